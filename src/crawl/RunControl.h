@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+
+enum class Engine
+{
+    Baidu,
+    Sogou
+};
+
+// What a crawl worker may do to the window. Each call is carried out on the UI thread as one
+// unit while the worker waits; a worker never touches a control itself. Texts are GBK bytes.
+class RunControl
+{
+public:
+    virtual ~RunControl() = default;
+
+    virtual void AddResultLine(Engine engine, const std::string &line) = 0;
+    virtual void ScrollToLastLine(Engine engine) = 0;
+    virtual void BeginWorkerRun(Engine engine) = 0;
+    virtual void StepProgress(Engine engine) = 0;
+    virtual void FillProgress(Engine engine) = 0;
+    virtual bool StopRequested() = 0;
+    virtual void ReportRunError(Engine engine) = 0;
+    virtual void FinishRunIfLast(Engine engine) = 0;
+
+    // Settings, read anew at each use so that a change during a run takes effect at once.
+    virtual std::string ReadTypedKeyword() = 0;
+    virtual std::string ReadEncodedKeyword() = 0;
+    virtual std::string ReadDepth() = 0;
+    virtual std::string ReadInterval() = 0;
+    virtual bool ReadLowIndexFilter() = 0;
+};

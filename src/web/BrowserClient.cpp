@@ -1,0 +1,1 @@
+#include "BrowserClient.h"

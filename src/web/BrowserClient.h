@@ -1,0 +1,28 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "Sites.h"
+
+// An HTTP/1.1 client with the fixed browser-like request profile, made for one page request
+// (with its redirect hops). Cookies and the connection live only as long as the client.
+class BrowserClient
+{
+public:
+    explicit BrowserClient(std::string referer, RequestLimits limits = {});
+    ~BrowserClient();
+    BrowserClient(const BrowserClient &) = delete;
+    BrowserClient &operator=(const BrowserClient &) = delete;
+
+    // Blocking GET of an "http://" URL; returns the body bytes as the server sent them.
+    // Throws PageError (HttpStatusError for a final status outside 2xx).
+    std::string Get(std::string_view url);
+
+private:
+    class Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+std::unique_ptr<BrowserClient> NewBrowserClient(std::string referer, RequestLimits limits = {});

@@ -1,0 +1,1 @@
+#include "Metrics.h"

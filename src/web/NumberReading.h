@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string_view>
+
+// A text that does not read as a signed 32-bit whole number.
+class ConversionError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Trims bytes <= 32 at both ends, then reads an optional sign followed by decimal digits or by
+// "$", "x", "X", "0x", "0X" and hexadecimal digits (hexadecimal may use all 32 bits and wraps to
+// negative). Throws ConversionError for anything else.
+std::int32_t ReadNumber(std::string_view text);
+
+// The same reading for a setting typed into the window: leading blanks (byte 32) are skipped,
+// nothing else is trimmed, so a trailing blank fails the read.
+std::int32_t ReadSettingNumber(std::string_view text);

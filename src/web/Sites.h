@@ -1,0 +1,39 @@
+#pragma once
+
+#include <chrono>
+#include <stdexcept>
+#include <string>
+
+// Time limits of one page request. The product uses the defaults; tests shorten them.
+struct RequestLimits
+{
+    std::chrono::milliseconds connect{5000};
+    std::chrono::milliseconds wait{5000};
+    std::chrono::milliseconds lookup{5000};
+};
+
+// The three search sites, each "host" or "host:port", and the limits every request uses.
+struct Sites
+{
+    std::string baiduHost = "www.baidu.com";
+    std::string indexHost = "index.baidu.com";
+    std::string sogouHost = "www.sogou.com";
+    RequestLimits limits;
+
+    std::string BaiduBase() const { return "http://" + baiduHost; }
+    std::string IndexBase() const { return "http://" + indexHost; }
+    std::string SogouBase() const { return "http://" + sogouHost; }
+};
+
+class SiteConfigError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// True for "host" or "host:port" with a plain host name or IPv4 address and a port 1..65535.
+bool IsValidHostSetting(const std::string &value);
+
+// Reads VORNIX_BAIDU_HOST, VORNIX_INDEX_HOST and VORNIX_SOGOU_HOST; an unset or empty variable
+// keeps the default. Throws SiteConfigError naming the variable for a malformed value.
+Sites SitesFromEnvironment();
