@@ -1,0 +1,29 @@
+#include <cstdio>
+
+#include <QApplication>
+
+#include "MainLoop.h"
+#include "Sites.h"
+#include "Unit1.h"
+#include "about.h"
+#include "help.h"
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+
+    Sites sites;
+    try {
+        sites = SitesFromEnvironment();
+    } catch (const SiteConfigError &error) {
+        std::fprintf(stderr, "vornix: %s\n", error.what());
+        return 2;
+    }
+
+    auto *form = new TForm1(sites);
+    // Made once at start-up and never shown; the About and Help buttons show boxes of their own.
+    new Tfrm_about(form);
+    new Tfrm_help(form);
+    form->show();
+    RunUntilMainWindowCloses(app);
+}

@@ -1,0 +1,42 @@
+#include "ResultList.h"
+
+#include "GbkText.h"
+#include "ResultLineDelegate.h"
+
+namespace {
+
+constexpr int kBytesRole = Qt::UserRole;
+
+} // namespace
+
+ResultList::ResultList(QWidget *parent)
+    : QListWidget(parent)
+{
+    setItemDelegate(new ResultLineDelegate(this));
+    setUniformItemSizes(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setAutoScroll(false);
+}
+
+void ResultList::AddLine(const std::string &bytes)
+{
+    auto *item = new QListWidgetItem(FromGbk(bytes));
+    item->setData(kBytesRole, QByteArray::fromStdString(bytes));
+    addItem(item);
+}
+
+std::string ResultList::Line(int row) const
+{
+    return item(row)->data(kBytesRole).toByteArray().toStdString();
+}
+
+std::vector<std::string> ResultList::Lines() const
+{
+    std::vector<std::string> lines;
+    lines.reserve(std::size_t(count()));
+    for (int row = 0; row < count(); ++row)
+        lines.push_back(Line(row));
+    return lines;
+}

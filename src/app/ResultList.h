@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <QListWidget>
+
+// A result list: every line is kept as the GBK bytes a worker produced and only decoded for
+// display, so that saving writes exactly what the pages sent.
+class ResultList : public QListWidget
+{
+    Q_OBJECT
+
+public:
+    explicit ResultList(QWidget *parent = nullptr);
+
+    void AddLine(const std::string &bytes);
+    std::string Line(int row) const;
+    std::vector<std::string> Lines() const;
+};

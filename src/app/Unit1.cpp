@@ -1,0 +1,381 @@
+#include "Unit1.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+
+#include "GbkText.h"
+#include "KeywordForms.h"
+#include "ResultFile.h"
+#include "ResultList.h"
+#include "StepProgressBar.h"
+#include "Tbaidu.h"
+#include "TextOperations.h"
+#include "Tsogou.h"
+#include "WindowRunControl.h"
+#include "about.h"
+#include "help.h"
+
+namespace {
+
+const QString kMessageCaption = QStringLiteral("提示：");
+// "出现错误"
+const std::string kErrorLine = "\xb3\xf6\xcf\xd6\xb4\xed\xce\xf3";
+
+QFont WindowFont()
+{
+    QFont font;
+    // 宋体 where it exists, otherwise whichever CJK face the system has.
+    font.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun"),
+                      QStringLiteral("WenQuanYi Zen Hei"), QStringLiteral("Noto Sans CJK SC"),
+                      QStringLiteral("Droid Sans Fallback")});
+    font.setPixelSize(12);
+    return font;
+}
+
+template <class Widget>
+Widget *Place(Widget *widget, const QString &name, int left, int top, int width, int height)
+{
+    widget->setObjectName(name);
+    widget->setGeometry(left, top, width, height);
+    return widget;
+}
+
+// An edit box with its label on the left, 8 px from it, as the labelled edits of the frame.
+QLineEdit *LabelledEdit(QWidget *parent, const QString &name, const QString &label, QRect box,
+                        int labelWidth, const QString &text)
+{
+    auto *edit = Place(new QLineEdit(text, parent), name, box.x(), box.y(), box.width(),
+                       box.height());
+    auto *caption = Place(new QLabel(label, parent), name + QStringLiteral("_label"),
+                          box.x() - 8 - labelWidth, box.y() + (box.height() - 12) / 2, labelWidth,
+                          12);
+    caption->setBuddy(edit);
+    return edit;
+}
+
+QPushButton *Button(QWidget *parent, const QString &name, const QString &caption, int left, int top)
+{
+    return Place(new QPushButton(caption, parent), name, left, top, 65, 25);
+}
+
+QCheckBox *CheckBox(QWidget *parent, const QString &name, const QString &caption, int left,
+                    int width, bool ticked)
+{
+    auto *box = Place(new QCheckBox(caption, parent), name, left, 72, width, 17);
+    box->setChecked(ticked);
+    return box;
+}
+
+void ShowMessage(QWidget *owner, QMessageBox::Icon icon, const QString &text)
+{
+    QMessageBox box(icon, kMessageCaption, text, QMessageBox::Ok, owner);
+    box.exec();
+}
+
+} // namespace
+
+TForm1::TForm1(Sites sites, QWidget *parent)
+    : QWidget(parent)
+    , m_sites(std::move(sites))
+    , m_runControl(std::make_shared<WindowRunControl>(this))
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral(
+        "Vornix 1.0 - 百度相关查询 搜狗相关查询 百度指数查询 百度收录量查询"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(688, 446);
+    setFont(WindowFont());
+    BuildControls();
+    SetTabOrder();
+    FormCreate();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::BuildControls()
+{
+    GroupBox1 = Place(new QGroupBox(this), QStringLiteral("GroupBox1"), 24, 16, 641, 105);
+    ListBox1 = Place(new ResultList(this), QStringLiteral("ListBox1"), 24, 136, 305, 265);
+    ListBox2 = Place(new ResultList(this), QStringLiteral("ListBox2"), 344, 136, 321, 265);
+    ProgressBar1 = Place(new StepProgressBar(this), QStringLiteral("ProgressBar1"), 24, 416, 305, 17);
+    ProgressBar2 = Place(new StepProgressBar(this), QStringLiteral("ProgressBar2"), 344, 416, 321, 17);
+
+    QWidget *frame = GroupBox1;
+    lbledt_key = LabelledEdit(frame, QStringLiteral("lbledt_key"),
+                              QStringLiteral("请输入查询关键字："), {128, 29, 257, 20}, 108, {});
+    lbledt_depth = LabelledEdit(frame, QStringLiteral("lbledt_depth"), QStringLiteral("深度"),
+                                {48, 68, 33, 20}, 24, QStringLiteral("1"));
+    lbledt_time = LabelledEdit(frame, QStringLiteral("lbledt_time"), QStringLiteral("间隔"),
+                               {128, 68, 33, 20}, 24, QStringLiteral("0"));
+    ckb_baidu = CheckBox(frame, QStringLiteral("ckb_baidu"), QStringLiteral("百度"), 168, 49, true);
+    ckb_sogou = CheckBox(frame, QStringLiteral("ckb_sogou"), QStringLiteral("搜狗"), 224, 49, false);
+    ckb_lost = CheckBox(frame, QStringLiteral("ckb_lost"), QStringLiteral("自动过滤低指数"), 280,
+                        105, true);
+    Button1 = Button(frame, QStringLiteral("Button1"), QStringLiteral("开始"), 400, 24);
+    Button4 = Button(frame, QStringLiteral("Button4"), QStringLiteral("关于"), 480, 24);
+    Button2 = Button(frame, QStringLiteral("Button2"), QStringLiteral("停止"), 560, 24);
+    Button3 = Button(frame, QStringLiteral("Button3"), QStringLiteral("保存"), 400, 64);
+    btn_help = Button(frame, QStringLiteral("btn_help"), QStringLiteral("帮助"), 480, 64);
+    btn_exit = Button(frame, QStringLiteral("btn_exit"), QStringLiteral("退出"), 560, 64);
+
+    connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
+    connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
+    connect(Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
+    connect(btn_help, &QPushButton::clicked, this, &TForm1::btn_helpClick);
+    connect(btn_exit, &QPushButton::clicked, this, &TForm1::btn_exitClick);
+    connect(ListBox1, &QListWidget::itemDoubleClicked, this, &TForm1::ListBox1DblClick);
+    connect(ListBox2, &QListWidget::itemDoubleClicked, this, &TForm1::ListBox2DblClick);
+    lbledt_key->installEventFilter(this);
+}
+
+void TForm1::SetTabOrder()
+{
+    GroupBox1->setFocusPolicy(Qt::NoFocus);
+    const QList<QWidget *> order = {ListBox1,  lbledt_depth, Button1,   Button2,  Button3,
+                                    lbledt_time, btn_exit,  ckb_baidu, ckb_sogou, ckb_lost,
+                                    lbledt_key,  Button4,   btn_help,  ListBox2};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+}
+
+void TForm1::FormCreate()
+{
+    Button2->setEnabled(false);
+}
+
+void TForm1::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_centred || !screen())
+        return;
+    m_centred = true;
+    QRect outer = frameGeometry();
+    outer.moveCenter(screen()->availableGeometry().center());
+    move(outer.topLeft());
+}
+
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    m_closing = true;
+    event->accept();
+}
+
+bool TForm1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == lbledt_key) {
+        if (event->type() == QEvent::KeyPress)
+            lbledt_keyKeyPress(static_cast<QKeyEvent *>(event)->key());
+        else if (event->type() == QEvent::MouseButtonDblClick)
+            lbledt_keyDblClick();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TForm1::lbledt_keyKeyPress(int key)
+{
+    // Like a click, so Enter does nothing while a run is on and two runs never share the lists.
+    if (key == Qt::Key_Return || key == Qt::Key_Enter)
+        Button1->click();
+}
+
+void TForm1::lbledt_keyDblClick()
+{
+    lbledt_key->clear();
+}
+
+void TForm1::ShowWarning(const QString &text)
+{
+    ShowMessage(this, QMessageBox::Warning, text);
+}
+
+void TForm1::Button1Click()
+{
+    const QString typed = lbledt_key->text();
+    if (typed.isEmpty()) {
+        ShowWarning(QStringLiteral("查询关键字不能为空"));
+        return;
+    }
+    const auto keyword = ToGbk(typed);
+    if (!keyword) {
+        ShowWarning(QStringLiteral("查询关键字含有无法用GBK表示的字符"));
+        return;
+    }
+    if (!ckb_baidu->isChecked() && !ckb_sogou->isChecked()) {
+        ShowWarning(QStringLiteral("百度或搜狗必须选择一个"));
+        return;
+    }
+    ListBox1->clear();
+    ListBox2->clear();
+    m_encodedKeyword = EncodeKeyword(*keyword);
+    if (ckb_baidu->isChecked()) {
+        ++m_runningWorkers;
+        CrawlWorker::Start(std::make_unique<Tbdthread>(m_runControl, m_sites));
+    }
+    if (ckb_sogou->isChecked()) {
+        ++m_runningWorkers;
+        CrawlWorker::Start(std::make_unique<Tsogouthread>(m_runControl, m_sites));
+    }
+    // The workers disable Start themselves; doing it now closes the gap before they get to it.
+    Button1->setEnabled(false);
+}
+
+void TForm1::Button2Click()
+{
+    Button2->setEnabled(false);
+}
+
+void TForm1::Button3Click()
+{
+    if ((ListBox1->count() == 0 && ListBox2->count() == 0) || !Button1->isEnabled()) {
+        ShowWarning(QStringLiteral("请等待查询结束后进行保存工作"));
+        return;
+    }
+    const std::pair<QString, const ResultList *> files[] = {
+        {QStringLiteral("baidu_result.txt"), ListBox1},
+        {QStringLiteral("sogou_result.txt"), ListBox2},
+    };
+    for (const auto &[name, list] : files) {
+        QString reason;
+        if (!SaveLinesFile(name, list->Lines(), reason)) {
+            ShowMessage(this, QMessageBox::Critical,
+                        QStringLiteral("无法保存文件 %1：%2").arg(name, reason));
+            return;
+        }
+    }
+    ShowMessage(this, QMessageBox::Information,
+                QStringLiteral("查询结果已保存在baidu和sogou的result.txt中"));
+}
+
+void TForm1::Button4Click()
+{
+    Tfrm_about dialog(this);
+    dialog.exec();
+}
+
+void TForm1::btn_helpClick()
+{
+    Tfrm_help dialog(this);
+    dialog.exec();
+}
+
+void TForm1::btn_exitClick()
+{
+    close();
+}
+
+void TForm1::ListBox1DblClick()
+{
+    TakeKeywordOf(ListBox1);
+}
+
+void TForm1::ListBox2DblClick()
+{
+    TakeKeywordOf(ListBox2);
+}
+
+void TForm1::TakeKeywordOf(ResultList *list)
+{
+    const int row = list->currentRow();
+    if (row < 0 || !list->item(row)->isSelected())
+        return;
+    if (const auto keyword = KeywordOfResultLine(list->Line(row)))
+        lbledt_key->setText(FromGbk(*keyword));
+}
+
+ResultList *TForm1::ListOf(Engine engine) const
+{
+    return engine == Engine::Baidu ? ListBox1 : ListBox2;
+}
+
+StepProgressBar *TForm1::BarOf(Engine engine) const
+{
+    return engine == Engine::Baidu ? ProgressBar1 : ProgressBar2;
+}
+
+void TForm1::AddResultLine(Engine engine, const std::string &line)
+{
+    ListOf(engine)->AddLine(line);
+}
+
+void TForm1::ScrollToLastLine(Engine engine)
+{
+    ListOf(engine)->scrollToBottom();
+}
+
+void TForm1::BeginWorkerRun(Engine engine)
+{
+    Button1->setEnabled(false);
+    Button2->setEnabled(true);
+    StepProgressBar *bar = BarOf(engine);
+    bar->setMaximum(engine == Engine::Baidu ? 10 : 100);
+    bar->setMinimum(0);
+    bar->SetStep(1);
+    bar->setValue(0);
+}
+
+void TForm1::StepProgress(Engine engine)
+{
+    BarOf(engine)->StepIt();
+}
+
+void TForm1::FillProgress(Engine engine)
+{
+    BarOf(engine)->Fill();
+}
+
+bool TForm1::StopRequested() const
+{
+    // A stop has been asked for exactly while the Stop button is disabled.
+    return !Button2->isEnabled();
+}
+
+void TForm1::ReportRunError(Engine engine)
+{
+    AddResultLine(engine, kErrorLine);
+    FillProgress(engine);
+}
+
+void TForm1::FinishRunIfLast(Engine engine)
+{
+    if (m_runningWorkers > 0)
+        --m_runningWorkers;
+    if (m_runningWorkers > 0)
+        return;
+    Button1->setEnabled(true);
+    Button2->setEnabled(false);
+    FillProgress(engine);
+}
+
+std::string TForm1::ReadTypedKeyword() const
+{
+    return ToGbkReplacing(lbledt_key->text());
+}
+
+std::string TForm1::ReadEncodedKeyword() const
+{
+    return m_encodedKeyword;
+}
+
+std::string TForm1::ReadDepth() const
+{
+    return ToGbkReplacing(lbledt_depth->text());
+}
+
+std::string TForm1::ReadInterval() const
+{
+    return ToGbkReplacing(lbledt_time->text());
+}
+
+bool TForm1::ReadLowIndexFilter() const
+{
+    return ckb_lost->isChecked();
+}

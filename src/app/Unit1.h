@@ -1,0 +1,98 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <QWidget>
+
+#include "RunControl.h"
+#include "Sites.h"
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class ResultList;
+class StepProgressBar;
+class WindowRunControl;
+
+// The main window. It holds all run state (buttons, bars, lists, the encoded keyword, the
+// count of running workers) and is the only thing that touches it; workers reach it through
+// WindowRunControl, which calls the run-control operations below on the UI thread.
+class TForm1 : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TForm1(Sites sites, QWidget *parent = nullptr);
+    ~TForm1() override;
+
+    // Run-control operations, UI thread only.
+    void AddResultLine(Engine engine, const std::string &line);
+    void ScrollToLastLine(Engine engine);
+    void BeginWorkerRun(Engine engine);
+    void StepProgress(Engine engine);
+    void FillProgress(Engine engine);
+    bool StopRequested() const;
+    void ReportRunError(Engine engine);
+    void FinishRunIfLast(Engine engine);
+    std::string ReadTypedKeyword() const;
+    std::string ReadEncodedKeyword() const;
+    std::string ReadDepth() const;
+    std::string ReadInterval() const;
+    bool ReadLowIndexFilter() const;
+
+    // True once the window has begun to close; nothing a worker hands over is carried out then.
+    bool IsClosing() const { return m_closing; }
+
+    void Button1Click();
+    void Button2Click();
+    void Button3Click();
+    void Button4Click();
+    void btn_helpClick();
+    void btn_exitClick();
+    void ListBox1DblClick();
+    void ListBox2DblClick();
+    void lbledt_keyDblClick();
+    void lbledt_keyKeyPress(int key);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void FormCreate();
+    void BuildControls();
+    void SetTabOrder();
+    void ShowWarning(const QString &text);
+    void TakeKeywordOf(ResultList *list);
+    ResultList *ListOf(Engine engine) const;
+    StepProgressBar *BarOf(Engine engine) const;
+
+    QGroupBox *GroupBox1;
+    ResultList *ListBox1;
+    ResultList *ListBox2;
+    StepProgressBar *ProgressBar1;
+    StepProgressBar *ProgressBar2;
+    QLineEdit *lbledt_key;
+    QLineEdit *lbledt_depth;
+    QLineEdit *lbledt_time;
+    QCheckBox *ckb_baidu;
+    QCheckBox *ckb_sogou;
+    QCheckBox *ckb_lost;
+    QPushButton *Button1;
+    QPushButton *Button4;
+    QPushButton *Button2;
+    QPushButton *Button3;
+    QPushButton *btn_help;
+    QPushButton *btn_exit;
+
+    Sites m_sites;
+    std::string m_encodedKeyword;
+    int m_runningWorkers = 0;
+    bool m_closing = false;
+    bool m_centred = false;
+    std::shared_ptr<WindowRunControl> m_runControl;
+};

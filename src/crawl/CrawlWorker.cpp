@@ -1,0 +1,82 @@
+#include "CrawlWorker.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <limits>
+#include <thread>
+
+#include "BrowserClient.h"
+#include "NumberReading.h"
+#include "TimeText.h"
+
+namespace {
+
+// "开始时间：" and "结束时间："
+const std::string kStartTimePrefix = "\xbf\xaa\xca\xbc\xca\xb1\xbc\xe4\xa3\xba";
+const std::string kEndTimePrefix = "\xbd\xe1\xca\xf8\xca\xb1\xbc\xe4\xa3\xba";
+
+std::string NowText()
+{
+    return TimeText(QDateTime::currentDateTime());
+}
+
+} // namespace
+
+CrawlWorker::CrawlWorker(Engine engine, std::shared_ptr<RunControl> control, Sites sites)
+    : m_engine(engine)
+    , m_control(std::move(control))
+    , m_sites(std::move(sites))
+{
+}
+
+void CrawlWorker::Execute()
+{
+    try {
+        AddLine(WaitingLine());
+        m_control->BeginWorkerRun(m_engine);
+        AddLine(kStartTimePrefix + NowText());
+        m_control->ScrollToLastLine(m_engine);
+        if (CrawlBody() == BodyEnd::Completed) {
+            m_control->FillProgress(m_engine);
+            AddLine(kEndTimePrefix + NowText());
+        }
+    } catch (...) {
+        m_control->ReportRunError(m_engine);
+    }
+    m_control->ScrollToLastLine(m_engine);
+    m_control->FinishRunIfLast(m_engine);
+}
+
+void CrawlWorker::Start(std::unique_ptr<CrawlWorker> worker)
+{
+    std::thread([w = std::move(worker)] { w->Execute(); }).detach();
+}
+
+bool CrawlWorker::StopCheck()
+{
+    if (m_control->StopRequested())
+        m_terminated = true;
+    return m_terminated;
+}
+
+void CrawlWorker::WaitInterval()
+{
+    const std::int64_t seconds = ReadSettingNumber(m_control->ReadInterval());
+    // A negative interval waits nothing; a huge one is capped so that the wait stays bounded.
+    const std::int64_t ms = std::clamp<std::int64_t>(seconds * 1000, 0,
+                                                     std::numeric_limits<std::int32_t>::max());
+    if (ms > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+std::string CrawlWorker::FetchPage(const std::string &base, const std::string &pathAndQuery) const
+{
+    const auto client = NewBrowserClient(base, m_sites.limits);
+    return client->Get(base + pathAndQuery);
+}
+
+void CrawlWorker::AddLine(const std::string &line) const
+{
+    m_control->AddResultLine(m_engine, line);
+}

@@ -1,0 +1,165 @@
+#include "Tbaidu.h"
+
+#include <cstdint>
+#include <optional>
+
+#include "KeywordForms.h"
+#include "Metrics.h"
+#include "NumberReading.h"
+
+namespace {
+
+constexpr int kPassesPerLevel = 10;
+constexpr std::int32_t kLowIndexLimit = 300;
+
+// "请稍候，百度数据读取中......"
+const std::string kWaitingLine =
+    "\xc7\xeb\xc9\xd4\xba\xf2\xa3\xac\xb0\xd9\xb6\xc8\xca\xfd\xbe\xdd\xb6\xc1\xc8\xa1\xd6\xd0"
+    "......";
+// "的百度指数是："
+const std::string kSeedIndexText = "\xb5\xc4\xb0\xd9\xb6\xc8\xd6\xb8\xca\xfd\xca\xc7\xa3\xba";
+// ">相关搜索</td>"
+const std::string kBlockStart = ">\xcf\xe0\xb9\xd8\xcb\xd1\xcb\xf7</td>";
+const std::string kBlockEnd = "<tr><td>&nbsp;</td></tr></table>";
+
+bool HasRelatedBlock(const std::string &page)
+{
+    return page.find(kBlockStart) != std::string::npos;
+}
+
+// The related-search links of a page; link i lies in piece i.
+fsArray RelatedLinks(const std::string &page)
+{
+    return SplitByMarker(TextBetween(page, kBlockStart, kBlockEnd), "a></td>");
+}
+
+std::optional<std::string> TakeKeyword(const fsArray &links, int i)
+{
+    if (i >= int(links.size()))
+        return std::nullopt;
+    const fsArray parts = SplitByMarker(links[std::size_t(i)], "ie=gb2312");
+    if (parts.size() < 2)
+        return std::nullopt;
+    return TextBetween(parts[1], "\">", "</");
+}
+
+} // namespace
+
+Tbdthread::Tbdthread(std::shared_ptr<RunControl> control, Sites sites)
+    : CrawlWorker(Engine::Baidu, std::move(control), std::move(sites))
+{
+}
+
+std::string Tbdthread::WaitingLine() const
+{
+    return kWaitingLine;
+}
+
+std::string Tbdthread::SearchPage(const std::string &keyword) const
+{
+    return FetchPage(SitesInUse().BaiduBase(), "/s?wd=" + keyword);
+}
+
+CrawlWorker::BodyEnd Tbdthread::CrawlBody()
+{
+    const std::string typed = Control().ReadTypedKeyword();
+    const std::int32_t seedIndex = GetBaiduIndex(SitesInUse(), Control().ReadEncodedKeyword());
+    AddLine(" @ " + typed + kSeedIndexText + std::to_string(seedIndex));
+
+    const std::string page = SearchPage(Control().ReadEncodedKeyword());
+    if (!HasRelatedBlock(page))
+        return BodyEnd::Completed;
+    const fsArray links = RelatedLinks(page);
+    for (int i = 0; i < kPassesPerLevel; ++i) {
+        if (StopCheck())
+            return BodyEnd::Stopped;
+        RunPassSilently([&] { FirstLevelPass(links, i); });
+    }
+    return BodyEnd::Completed;
+}
+
+void Tbdthread::FirstLevelPass(const fsArray &links, int i)
+{
+    WaitInterval();
+    const auto keyword = TakeKeyword(links, i);
+    if (!keyword)
+        return;
+    const std::string query = QueryKeyword(*keyword);
+    Control().StepProgress(Engine::Baidu);
+    const std::int32_t index = GetBaiduIndex(SitesInUse(), query);
+    if (Control().ReadLowIndexFilter() && index <= kLowIndexLimit)
+        return;
+    const std::int32_t pages = GetBaiduPageCount(SitesInUse(), query);
+    AddLine(ResultLine(" > ", SpacesAsPercent20(*keyword), index, pages));
+    Control().ScrollToLastLine(Engine::Baidu);
+    if (ReadSettingNumber(Control().ReadDepth()) > 1)
+        CrawlSecondLevel(query);
+}
+
+void Tbdthread::CrawlSecondLevel(const std::string &keyword)
+{
+    std::string page;
+    try {
+        page = SearchPage(keyword);
+    } catch (...) {
+        // A level-2 page that cannot be had leaves its level-1 keyword without descendants.
+        return;
+    }
+    if (!HasRelatedBlock(page))
+        return;
+    const fsArray links = RelatedLinks(page);
+    for (int i = 0; i < kPassesPerLevel; ++i) {
+        if (StopCheck())
+            return;
+        RunPassSilently([&] { SecondLevelPass(links, i); });
+    }
+}
+
+void Tbdthread::SecondLevelPass(const fsArray &links, int i)
+{
+    WaitInterval();
+    const auto keyword = TakeKeyword(links, i);
+    if (!keyword)
+        return;
+    const std::string query = QueryKeyword(*keyword);
+    const std::int32_t index = GetBaiduIndex(SitesInUse(), query);
+    if (Control().ReadLowIndexFilter() && index <= kLowIndexLimit)
+        return;
+    const std::int32_t pages = GetBaiduPageCount(SitesInUse(), query);
+    AddLine(ResultLine(" >> ", *keyword, index, pages));
+    Control().ScrollToLastLine(Engine::Baidu);
+    if (ReadSettingNumber(Control().ReadDepth()) > 2)
+        CrawlThirdLevel(query);
+}
+
+void Tbdthread::CrawlThirdLevel(const std::string &keyword)
+{
+    // A failure to get this page ends the calling level-2 pass.
+    const std::string page = SearchPage(keyword);
+    if (!HasRelatedBlock(page))
+        return;
+    const fsArray links = RelatedLinks(page);
+    for (int i = 0; i < kPassesPerLevel; ++i) {
+        if (StopCheck())
+            return;
+        RunPassSilently([&] { ThirdLevelPass(links, i); });
+    }
+}
+
+void Tbdthread::ThirdLevelPass(const fsArray &links, int i)
+{
+    const auto keyword = TakeKeyword(links, i);
+    if (!keyword)
+        return;
+    const std::string query = QueryKeyword(*keyword);
+    const std::int32_t index = GetBaiduIndex(SitesInUse(), query);
+    // An index page without today's row reads as 1: such keywords, and negative values, go.
+    if (index != 0 && index <= 1)
+        return;
+    WaitInterval();
+    const std::int32_t pages = GetBaiduPageCount(SitesInUse(), query);
+    if (Control().ReadLowIndexFilter() && index <= kLowIndexLimit)
+        return;
+    AddLine(ResultLine(" >>> ", *keyword, index, pages));
+    Control().ScrollToLastLine(Engine::Baidu);
+}

@@ -1,0 +1,64 @@
+#include "Tsogou.h"
+
+#include <cstdint>
+
+#include "KeywordForms.h"
+#include "Metrics.h"
+
+namespace {
+
+constexpr int kPasses = 100;
+constexpr std::int32_t kLowIndexLimit = 300;
+
+// "请稍候，搜狗数据读取中......"
+const std::string kWaitingLine =
+    "\xc7\xeb\xc9\xd4\xba\xf2\xa3\xac\xcb\xd1\xb9\xb7\xca\xfd\xbe\xdd\xb6\xc1\xc8\xa1\xd6\xd0"
+    "......";
+// "<th>被搜索次数</th>"
+const std::string kTableHeader = "<th>\xb1\xbb\xcb\xd1\xcb\xf7\xb4\xce\xca\xfd</th>";
+const std::string kTableEnd = "<div id=\"search-box2\">";
+
+} // namespace
+
+Tsogouthread::Tsogouthread(std::shared_ptr<RunControl> control, Sites sites)
+    : CrawlWorker(Engine::Sogou, std::move(control), std::move(sites))
+{
+}
+
+std::string Tsogouthread::WaitingLine() const
+{
+    return kWaitingLine;
+}
+
+CrawlWorker::BodyEnd Tsogouthread::CrawlBody()
+{
+    const std::string page = FetchPage(SitesInUse().SogouBase(),
+                                       "/websearch/morehint.jsp?query=" +
+                                           Control().ReadEncodedKeyword());
+    if (page.find(kTableHeader) == std::string::npos)
+        return BodyEnd::Completed;
+    // Piece 0 is the rest of the header row; piece k is the k-th hint row.
+    const fsArray rows = SplitByMarker(TextBetween(page, kTableHeader, kTableEnd), "<tr>");
+    for (int i = 1; i <= kPasses; ++i) {
+        if (StopCheck())
+            return BodyEnd::Stopped;
+        RunPassSilently([&] { Pass(rows, i); });
+    }
+    return BodyEnd::Completed;
+}
+
+void Tsogouthread::Pass(const fsArray &rows, int i)
+{
+    WaitInterval();
+    Control().StepProgress(Engine::Sogou);
+    if (i >= int(rows.size()))
+        return;
+    const std::string keyword = TextBetween(rows[std::size_t(i)], "target=\"_blank\">", "</a>");
+    const std::string query = QueryKeyword(keyword);
+    const std::int32_t index = GetBaiduIndex(SitesInUse(), query);
+    if (Control().ReadLowIndexFilter() && index <= kLowIndexLimit)
+        return;
+    const std::int32_t pages = GetBaiduPageCount(SitesInUse(), query);
+    AddLine(ResultLine(" > ", SpacesAsPercent20(keyword), index, pages));
+    Control().ScrollToLastLine(Engine::Sogou);
+}

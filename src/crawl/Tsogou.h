@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+#include "CrawlWorker.h"
+#include "TextOperations.h"
+
+// Walks the first hundred rows of Sogou's related-hints table for the seed keyword.
+class Tsogouthread : public CrawlWorker
+{
+public:
+    Tsogouthread(std::shared_ptr<RunControl> control, Sites sites);
+
+private:
+    std::string WaitingLine() const override;
+    BodyEnd CrawlBody() override;
+
+    void Pass(const fsArray &rows, int i);
+};

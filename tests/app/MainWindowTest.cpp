@@ -1,0 +1,529 @@
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
+
+#include "WindowFixture.h"
+#include "about.h"
+#include "help.h"
+
+namespace {
+
+const QString kEndTimePrefix = QStringLiteral("结束时间：");
+const QString kErrorLine = QStringLiteral("出现错误");
+
+QStringList Texts(const ResultList *list)
+{
+    QStringList texts;
+    for (int row = 0; row < list->count(); ++row)
+        texts << list->item(row)->text();
+    return texts;
+}
+
+QStringList ResultTexts(const ResultList *list)
+{
+    QStringList results;
+    for (const QString &text : Texts(list)) {
+        if (text.startsWith(QStringLiteral(" >")))
+            results << text;
+    }
+    return results;
+}
+
+bool EndsWithEndTime(const ResultList *list)
+{
+    return list->count() > 0 && list->item(list->count() - 1)->text().startsWith(kEndTimePrefix);
+}
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// Makes the working directory a fresh temporary one for the life of the object.
+class WorkingDirectory
+{
+public:
+    WorkingDirectory()
+        : m_previous(QDir::currentPath())
+    {
+        QDir::setCurrent(m_dir.path());
+    }
+    ~WorkingDirectory() { QDir::setCurrent(m_previous); }
+
+    QString File(const QString &name) const { return m_dir.filePath(name); }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_previous;
+};
+
+} // namespace
+
+class MainWindowTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        m_sites = std::make_unique<FakeSearchSites>();
+        m_server = std::make_unique<LoopbackServer>(m_sites->Handler());
+        m_window = std::make_unique<WindowUnderTest>(SitesAt(*m_server));
+        m_window->form->show();
+    }
+
+    void cleanup()
+    {
+        // Let a run that a test left behind end before its server goes away.
+        QTRY_VERIFY_WITH_TIMEOUT(m_window->Start()->isEnabled(), 20000);
+        m_window.reset();
+        m_server.reset();
+        m_sites.reset();
+    }
+
+    void startUpState()
+    {
+        TForm1 *form = m_window->form.get();
+        QCOMPARE(form->windowTitle(),
+                 QStringLiteral("Vornix 1.0 - 百度相关查询 搜狗相关查询 百度指数查询 百度收录量查询"));
+        QCOMPARE(form->size(), QSize(688, 446));
+        QCOMPARE(form->minimumSize(), form->maximumSize());
+        QVERIFY(!(form->windowFlags() & Qt::WindowMaximizeButtonHint));
+        QVERIFY(!(form->windowFlags() & Qt::WindowMinimizeButtonHint));
+        QVERIFY(m_window->Start()->isEnabled());
+        QVERIFY(!m_window->Stop()->isEnabled());
+        QCOMPARE(m_window->Keyword()->text(), QString());
+        QCOMPARE(m_window->Depth()->text(), QStringLiteral("1"));
+        QCOMPARE(m_window->Interval()->text(), QStringLiteral("0"));
+        QVERIFY(m_window->Baidu()->isChecked());
+        QVERIFY(!m_window->Sogou()->isChecked());
+        QVERIFY(m_window->Filter()->isChecked());
+        QCOMPARE(m_window->BaiduList()->count(), 0);
+        QCOMPARE(m_window->SogouList()->count(), 0);
+        for (StepProgressBar *bar : {m_window->BaiduBar(), m_window->SogouBar()}) {
+            QCOMPARE(bar->value(), 0);
+            QCOMPARE(bar->maximum(), 100);
+            QCOMPARE(bar->Step(), 10);
+        }
+        QCOMPARE(form->font().pixelSize(), 12);
+    }
+
+    void controlGeometry_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("geometry");
+        QTest::addColumn<QString>("text");
+        const auto row = [](const char *name, QRect geometry, const QString &text) {
+            QTest::newRow(name) << QString::fromLatin1(name) << geometry << text;
+        };
+        row("GroupBox1", {24, 16, 641, 105}, {});
+        row("ListBox1", {24, 136, 305, 265}, {});
+        row("ListBox2", {344, 136, 321, 265}, {});
+        row("ProgressBar1", {24, 416, 305, 17}, {});
+        row("ProgressBar2", {344, 416, 321, 17}, {});
+        row("lbledt_key", {128, 29, 257, 20}, {});
+        row("lbledt_key_label", {12, 33, 108, 12}, QStringLiteral("请输入查询关键字："));
+        row("lbledt_depth", {48, 68, 33, 20}, QStringLiteral("1"));
+        row("lbledt_depth_label", {16, 72, 24, 12}, QStringLiteral("深度"));
+        row("lbledt_time", {128, 68, 33, 20}, QStringLiteral("0"));
+        row("lbledt_time_label", {96, 72, 24, 12}, QStringLiteral("间隔"));
+        row("ckb_baidu", {168, 72, 49, 17}, QStringLiteral("百度"));
+        row("ckb_sogou", {224, 72, 49, 17}, QStringLiteral("搜狗"));
+        row("ckb_lost", {280, 72, 105, 17}, QStringLiteral("自动过滤低指数"));
+        row("Button1", {400, 24, 65, 25}, QStringLiteral("开始"));
+        row("Button4", {480, 24, 65, 25}, QStringLiteral("关于"));
+        row("Button2", {560, 24, 65, 25}, QStringLiteral("停止"));
+        row("Button3", {400, 64, 65, 25}, QStringLiteral("保存"));
+        row("btn_help", {480, 64, 65, 25}, QStringLiteral("帮助"));
+        row("btn_exit", {560, 64, 65, 25}, QStringLiteral("退出"));
+    }
+
+    void controlGeometry()
+    {
+        QFETCH(QString, name);
+        QFETCH(QRect, geometry);
+        QFETCH(QString, text);
+        auto *widget = m_window->form->findChild<QWidget *>(name);
+        QVERIFY(widget);
+        QCOMPARE(widget->geometry(), geometry);
+        if (!text.isEmpty())
+            QCOMPARE(widget->property(widget->inherits("QLineEdit") ? "text" : "text").toString(),
+                     text);
+    }
+
+    void tabOrderFollowsTheFrame()
+    {
+        const QStringList expected = {
+            QStringLiteral("ListBox1"),  QStringLiteral("lbledt_depth"), QStringLiteral("Button1"),
+            QStringLiteral("Button2"),   QStringLiteral("Button3"),      QStringLiteral("lbledt_time"),
+            QStringLiteral("btn_exit"),  QStringLiteral("ckb_baidu"),    QStringLiteral("ckb_sogou"),
+            QStringLiteral("ckb_lost"),  QStringLiteral("lbledt_key"),   QStringLiteral("Button4"),
+            QStringLiteral("btn_help"),  QStringLiteral("ListBox2")};
+        QStringList order;
+        QWidget *widget = m_window->BaiduList();
+        for (int i = 0; i < 100 && order.size() < expected.size(); ++i) {
+            if (widget->focusPolicy() & Qt::TabFocus)
+                order << widget->objectName();
+            widget = widget->nextInFocusChain();
+        }
+        QCOMPARE(order, expected);
+    }
+
+    void startRefusals_data()
+    {
+        QTest::addColumn<QString>("keyword");
+        QTest::addColumn<bool>("baidu");
+        QTest::addColumn<bool>("sogou");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("empty") << QString() << true << false << QStringLiteral("查询关键字不能为空");
+        QTest::newRow("empty, no engine") << QString() << false << false
+                                          << QStringLiteral("查询关键字不能为空");
+        QTest::newRow("no engine") << QStringLiteral("kw") << false << false
+                                   << QStringLiteral("百度或搜狗必须选择一个");
+        QTest::newRow("not GBK") << QStringLiteral("kw\U0001F600") << true << true
+                                 << QStringLiteral("查询关键字含有无法用GBK表示的字符");
+    }
+
+    void startRefusals()
+    {
+        QFETCH(QString, keyword);
+        QFETCH(bool, baidu);
+        QFETCH(bool, sogou);
+        QFETCH(QString, message);
+        m_window->form->AddResultLine(Engine::Baidu, "kept");
+        m_window->Keyword()->setText(keyword);
+        m_window->Baidu()->setChecked(baidu);
+        m_window->Sogou()->setChecked(sogou);
+
+        SeenBox box;
+        CloseNextMessageBox(box);
+        m_window->Start()->click();
+
+        QVERIFY(box.seen);
+        QCOMPARE(box.text, message);
+        QCOMPARE(box.caption, QStringLiteral("提示："));
+        QCOMPARE(box.icon, QMessageBox::Warning);
+        QCOMPARE(box.owner, m_window->form.get());
+        QCOMPARE(Texts(m_window->BaiduList()), QStringList{QStringLiteral("kept")});
+        QVERIFY(m_window->Start()->isEnabled());
+    }
+
+    void enterInTheKeywordBoxStartsLikeAClick()
+    {
+        SeenBox box;
+        CloseNextMessageBox(box);
+        QTest::keyClick(m_window->Keyword(), Qt::Key_Return);
+        QVERIFY(box.seen);
+        QCOMPARE(box.text, QStringLiteral("查询关键字不能为空"));
+    }
+
+    void doubleClickInTheKeywordBoxEmptiesIt()
+    {
+        m_window->Keyword()->setText(QStringLiteral("手机"));
+        QTest::mouseDClick(m_window->Keyword(), Qt::LeftButton);
+        QCOMPARE(m_window->Keyword()->text(), QString());
+    }
+
+    void baiduRunFillsTheListDepthFirst()
+    {
+        m_sites->SetRelated("%CA%D6%BB%FA", {"a", "b"});
+        m_sites->SetRelated("a", {"a1"});
+        m_window->Keyword()->setText(QStringLiteral("手机"));
+        m_window->Depth()->setText(QStringLiteral("2"));
+        m_window->Start()->click();
+        QVERIFY(!m_window->Start()->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(m_window->Start()->isEnabled(), 15000);
+
+        const QStringList texts = Texts(m_window->BaiduList());
+        QCOMPARE(texts.value(0), QStringLiteral("请稍候，百度数据读取中......"));
+        QVERIFY(texts.value(1).startsWith(QStringLiteral("开始时间：")));
+        QCOMPARE(texts.value(2), QStringLiteral(" @ 手机的百度指数是：1000"));
+        QCOMPARE(ResultTexts(m_window->BaiduList()),
+                 (QStringList{QStringLiteral(" > a - 1000 - 1057"),
+                              QStringLiteral(" >> a1 - 1000 - 1057"),
+                              QStringLiteral(" > b - 1000 - 1057")}));
+        QVERIFY(EndsWithEndTime(m_window->BaiduList()));
+        QVERIFY(!m_window->Stop()->isEnabled());
+        QVERIFY(m_window->BaiduBar()->IsFull());
+        QCOMPARE(m_window->BaiduBar()->maximum(), 10);
+        QCOMPARE(m_window->SogouBar()->value(), 0);
+        QCOMPARE(m_window->SogouList()->count(), 0);
+    }
+
+    void stoppedBaiduOnlyRunBringsStartBack()
+    {
+        std::vector<std::string> many;
+        for (int i = 0; i < 10; ++i)
+            many.push_back("k" + std::to_string(i));
+        m_sites->SetRelated("seed", many);
+        m_sites->SetDelay(std::chrono::milliseconds(50));
+        m_window->Filter()->setChecked(false);
+        m_window->Keyword()->setText(QStringLiteral("seed"));
+        m_window->Start()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!ResultTexts(m_window->BaiduList()).isEmpty(), 15000);
+        m_window->Stop()->click();
+        QVERIFY(!m_window->Stop()->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(m_window->Start()->isEnabled(), 15000);
+        QVERIFY(!m_window->Stop()->isEnabled());
+        QVERIFY(!EndsWithEndTime(m_window->BaiduList()));
+        QVERIFY(ResultTexts(m_window->BaiduList()).size() < 10);
+        QVERIFY(m_window->BaiduBar()->IsFull());
+    }
+
+    void twoEnginesEndWithTheLastWorker_data()
+    {
+        QTest::addColumn<bool>("sogouFails");
+        QTest::addColumn<bool>("untickDuringRun");
+        QTest::newRow("both end normally") << false << false;
+        QTest::newRow("the slower one fails") << true << false;
+        QTest::newRow("boxes changed during the run") << false << true;
+    }
+
+    void twoEnginesEndWithTheLastWorker()
+    {
+        QFETCH(bool, sogouFails);
+        QFETCH(bool, untickDuringRun);
+        // Sogou's hints page comes from a slow server of its own, so Baidu ends first.
+        FakeSearchSites slowSites;
+        slowSites.SetDelay(std::chrono::milliseconds(1500));
+        slowSites.SetHints("seed", {"h1", "h2"});
+        if (sogouFails)
+            slowSites.FailTarget("/websearch/morehint.jsp?query=seed");
+        LoopbackServer slow(slowSites.Handler());
+        Sites sites = SitesAt(*m_server);
+        sites.sogouHost = slow.HostPort();
+        WindowUnderTest window(sites);
+        window.form->show();
+        m_sites->SetRelated("seed", {"a"});
+        window.Filter()->setChecked(false);
+        window.Sogou()->setChecked(true);
+        window.Keyword()->setText(QStringLiteral("seed"));
+        window.Start()->click();
+        if (untickDuringRun) {
+            window.Baidu()->setChecked(false);
+            window.Sogou()->setChecked(false);
+        }
+
+        QTRY_VERIFY_WITH_TIMEOUT(EndsWithEndTime(window.BaiduList()), 15000);
+        QVERIFY(!window.Start()->isEnabled());
+        QVERIFY(window.Stop()->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(window.Start()->isEnabled(), 15000);
+        QVERIFY(!window.Stop()->isEnabled());
+        if (sogouFails) {
+            QCOMPARE(Texts(window.SogouList()).last(), kErrorLine);
+        } else {
+            QVERIFY(EndsWithEndTime(window.SogouList()));
+            QCOMPARE(ResultTexts(window.SogouList()).size(), 2);
+        }
+        QVERIFY(window.SogouBar()->IsFull());
+    }
+
+    void twoEnginesStoppedBothEnd()
+    {
+        m_sites->SetDelay(std::chrono::milliseconds(100));
+        m_sites->SetHints("seed", {"h1", "h2", "h3", "h4", "h5"});
+        m_sites->SetRelated("seed", {"a", "b", "c", "d"});
+        m_window->Filter()->setChecked(false);
+        m_window->Sogou()->setChecked(true);
+        m_window->Keyword()->setText(QStringLiteral("seed"));
+        m_window->Start()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(m_window->Stop()->isEnabled(), 15000);
+        m_window->Stop()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(m_window->Start()->isEnabled(), 15000);
+        QVERIFY(!m_window->Stop()->isEnabled());
+    }
+
+    void enterDuringARunStartsNothing()
+    {
+        m_sites->SetDelay(std::chrono::milliseconds(300));
+        m_window->Keyword()->setText(QStringLiteral("seed"));
+        m_window->Start()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(m_window->BaiduList()->count() >= 2, 15000);
+        const int lines = m_window->BaiduList()->count();
+        QTest::keyClick(m_window->Keyword(), Qt::Key_Return);
+        QVERIFY(m_window->BaiduList()->count() >= lines);
+        QTRY_VERIFY_WITH_TIMEOUT(m_window->Start()->isEnabled(), 15000);
+        QCOMPARE(Texts(m_window->BaiduList()).count(QStringLiteral("请稍候，百度数据读取中......")),
+                 1);
+    }
+
+    void runErrorLeavesAStopRequestStanding()
+    {
+        TForm1 *form = m_window->form.get();
+        form->BeginWorkerRun(Engine::Sogou);
+        m_window->Stop()->click();
+        form->ReportRunError(Engine::Sogou);
+        QVERIFY(form->StopRequested());
+        QCOMPARE(Texts(m_window->SogouList()), QStringList{kErrorLine});
+        QVERIFY(m_window->SogouBar()->IsFull());
+        form->FinishRunIfLast(Engine::Sogou);
+    }
+
+    void doubleClickTakesTheKeywordOfAResultLine_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("keyword");
+        const QString before = QStringLiteral("before");
+        QTest::newRow("level 1 with spaces") << QByteArray(" > iphone%2015 - 301 - 1057")
+                                             << QStringLiteral("iphone 15");
+        QTest::newRow("level 2") << QByteArray(" >> wi-fi - 5000 - 12") << QStringLiteral("wi-fi");
+        QTest::newRow("level 3") << QByteArray(" >>> a>b - 0 - 1") << QStringLiteral("a>b");
+        QTest::newRow("GBK") << QByteArray(" > \xca\xd6\xbb\xfa - 400 - 9") << QStringLiteral("手机");
+        QTest::newRow("seed line") << QByteArray(" @ a-b>c\xb5\xc4\xb0\xd9\xb6\xc8 - 1") << before;
+        QTest::newRow("start time") << QByteArray("\xbf\xaa\xca\xbc\xca\xb1\xbc\xe4\xa3\xba"
+                                                  "15-12-26 1:00:00 > x - 1 - 2")
+                                    << before;
+        QTest::newRow("error line") << QByteArray("\xb3\xf6\xcf\xd6\xb4\xed\xce\xf3") << before;
+    }
+
+    void doubleClickTakesTheKeywordOfAResultLine()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QString, keyword);
+        for (ResultList *list : {m_window->BaiduList(), m_window->SogouList()}) {
+            m_window->Keyword()->setText(QStringLiteral("before"));
+            list->clear();
+            list->AddLine("first");
+            list->AddLine(line.toStdString());
+            const QRect row = list->visualItemRect(list->item(1));
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
+            QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, row.center());
+            QCOMPARE(m_window->Keyword()->text(), keyword);
+        }
+    }
+
+    void doubleClickOnAnEmptyListChangesNothing()
+    {
+        m_window->Keyword()->setText(QStringLiteral("before"));
+        QTest::mouseDClick(m_window->BaiduList()->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
+        QCOMPARE(m_window->Keyword()->text(), QStringLiteral("before"));
+    }
+
+    void saveWritesBothListsAsTheirBytes()
+    {
+        WorkingDirectory dir;
+        {
+            QFile old(dir.File(QStringLiteral("sogou_result.txt")));
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("an older and much longer file\r\n");
+        }
+        m_window->form->AddResultLine(Engine::Baidu, "\xc7\xeb\xc9\xd4\xba\xf2 a&b");
+        m_window->form->AddResultLine(Engine::Baidu, " > \xca\xd6\xbb\xfa%20x - 301 - 5");
+        m_window->form->AddResultLine(Engine::Baidu, "bad \x81 byte");
+
+        SeenBox box;
+        CloseNextMessageBox(box);
+        m_window->Save()->click();
+
+        QCOMPARE(box.icon, QMessageBox::Information);
+        QCOMPARE(box.caption, QStringLiteral("提示："));
+        QCOMPARE(box.text, QStringLiteral("查询结果已保存在baidu和sogou的result.txt中"));
+        QCOMPARE(ReadAll(dir.File(QStringLiteral("baidu_result.txt"))),
+                 QByteArray("\xc7\xeb\xc9\xd4\xba\xf2 a&b\r\n > \xca\xd6\xbb\xfa%20x - 301 - 5\r\n"
+                            "bad \x81 byte\r\n"));
+        QCOMPARE(ReadAll(dir.File(QStringLiteral("sogou_result.txt"))), QByteArray());
+    }
+
+    void saveRefusesWhileEmptyOrRunning()
+    {
+        WorkingDirectory dir;
+        SeenBox box;
+        CloseNextMessageBox(box);
+        m_window->Save()->click();
+        QCOMPARE(box.text, QStringLiteral("请等待查询结束后进行保存工作"));
+        QCOMPARE(box.icon, QMessageBox::Warning);
+
+        m_window->form->AddResultLine(Engine::Sogou, "line");
+        m_window->form->BeginWorkerRun(Engine::Sogou);
+        box = {};
+        CloseNextMessageBox(box);
+        m_window->Save()->click();
+        QCOMPARE(box.text, QStringLiteral("请等待查询结束后进行保存工作"));
+        QVERIFY(!QFile::exists(dir.File(QStringLiteral("baidu_result.txt"))));
+        QVERIFY(!QFile::exists(dir.File(QStringLiteral("sogou_result.txt"))));
+        m_window->form->FinishRunIfLast(Engine::Sogou);
+    }
+
+    void failingSaveLeavesTheExistingFileWhole()
+    {
+        WorkingDirectory dir;
+        const QByteArray old = "old contents\r\n";
+        {
+            QFile file(dir.File(QStringLiteral("baidu_result.txt")));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(old);
+        }
+        m_window->form->AddResultLine(Engine::Baidu, std::string(4096, 'x'));
+        m_window->form->AddResultLine(Engine::Sogou, "sogou");
+
+        // Files may not grow past 1 KiB while saving; this holds for root too.
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit saved{};
+        getrlimit(RLIMIT_FSIZE, &saved);
+        rlimit small = saved;
+        small.rlim_cur = 1024;
+        setrlimit(RLIMIT_FSIZE, &small);
+        SeenBox box;
+        CloseNextMessageBox(box);
+        m_window->Save()->click();
+        setrlimit(RLIMIT_FSIZE, &saved);
+
+        QCOMPARE(box.icon, QMessageBox::Critical);
+        QVERIFY2(box.text.contains(QStringLiteral("baidu_result.txt")), qPrintable(box.text));
+        QCOMPARE(ReadAll(dir.File(QStringLiteral("baidu_result.txt"))), old);
+        QVERIFY(!QFile::exists(dir.File(QStringLiteral("sogou_result.txt"))));
+        QCOMPARE(QDir(dir.File(QString())).entryList(QDir::Files),
+                 QStringList{QStringLiteral("baidu_result.txt")});
+    }
+
+    void aboutAndHelpShowFreshDialogsEachPress()
+    {
+        for (const char *button : {"Button4", "btn_help"}) {
+            QList<QWidget *> shown;
+            for (int press = 0; press < 2; ++press) {
+                QTimer::singleShot(0, [&shown] {
+                    QWidget *dialog = QApplication::activeModalWidget();
+                    shown << dialog;
+                    if (dialog)
+                        dialog->close();
+                });
+                m_window->Control<QPushButton>(button)->click();
+            }
+            QCOMPARE(shown.size(), 2);
+            QVERIFY(shown[0] && shown[1]);
+            QVERIFY(shown[0]->parentWidget() == m_window->form.get());
+            QCOMPARE(m_window->form->findChildren<Tfrm_about *>().size(), 0);
+            QCOMPARE(m_window->form->findChildren<Tfrm_help *>().size(), 0);
+        }
+    }
+
+    void closingDuringARunEndsTheProcessAtOnce()
+    {
+        QProcess helper;
+        helper.setProgram(QStringLiteral(CLOSE_DURING_RUN_HELPER));
+        helper.start();
+        QVERIFY(helper.waitForStarted(10000));
+        // The helper's server answers only after 30 s; waiting for its workers would time out.
+        QVERIFY2(helper.waitForFinished(15000), "the program did not end when its window closed");
+        QCOMPARE(helper.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(helper.exitCode(), 0);
+        const QByteArray output = helper.readAllStandardOutput();
+        QVERIFY2(output.contains("run started"), output.constData());
+        QVERIFY2(!helper.readAllStandardError().contains("QThread"), "thread warning at exit");
+    }
+
+private:
+    std::unique_ptr<FakeSearchSites> m_sites;
+    std::unique_ptr<LoopbackServer> m_server;
+    std::unique_ptr<WindowUnderTest> m_window;
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "MainWindowTest.moc"

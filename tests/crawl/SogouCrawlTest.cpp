@@ -1,0 +1,144 @@
+#include "Tsogou.h"
+
+#include "CrawlFixture.h"
+
+namespace {
+
+// "请稍候，搜狗数据读取中......"
+const std::string kWaitingLine =
+    "\xc7\xeb\xc9\xd4\xba\xf2\xa3\xac\xcb\xd1\xb9\xb7\xca\xfd\xbe\xdd\xb6\xc1\xc8\xa1\xd6\xd0"
+    "......";
+const std::string kHintsTarget = "/websearch/morehint.jsp?query=seed";
+
+class SogouCrawl : public CrawlFixture
+{
+protected:
+    void Run()
+    {
+        Tsogouthread worker(m_control, Endpoints());
+        worker.Execute();
+    }
+
+    std::vector<std::string> Lines() const { return m_control->Lines(Engine::Sogou); }
+
+    static std::vector<std::string> Rows(int count)
+    {
+        std::vector<std::string> rows;
+        for (int i = 1; i <= count; ++i)
+            rows.push_back("r" + std::to_string(i));
+        return rows;
+    }
+};
+
+TEST_F(SogouCrawl, SevenRowsGiveSevenLinesAndAHundredSteps)
+{
+    m_control->lowIndexFilter = false;
+    m_sites.SetHints("seed", Rows(7));
+    Run();
+
+    const auto lines = Lines();
+    ASSERT_EQ(lines.size(), 10u);
+    EXPECT_EQ(lines[0], kWaitingLine);
+    EXPECT_EQ(lines[1].rfind(kStartTimePrefix, 0), 0u);
+    EXPECT_EQ(lines[2], " > r1 - 1000 - 1057");
+    EXPECT_EQ(lines[8], " > r7 - 1000 - 1057");
+    EXPECT_EQ(lines[9].rfind(kEndTimePrefix, 0), 0u);
+    EXPECT_EQ(m_control->Progress(Engine::Sogou).steps, 100);
+    EXPECT_EQ(m_control->Progress(Engine::Sogou).maximum, 100);
+    EXPECT_EQ(m_control->Events().back(), "finish");
+}
+
+TEST_F(SogouCrawl, FilterAndSpacesAndAFailingLookup)
+{
+    m_sites.SetHints("seed", {"low", "edge", "keep", "two words", "bad", "C#"});
+    m_sites.SetIndex("low", 12);
+    m_sites.SetIndex("edge", 300);
+    m_sites.SetIndex("keep", 301);
+    m_sites.SetIndex("two%20words", 5000);
+    m_sites.SetIndex("bad", 400);
+    m_sites.FailTarget("/s?wd=bad");
+    m_sites.SetIndex("C%23", 900);
+    Run();
+
+    EXPECT_EQ(ResultLines(Engine::Sogou),
+              (std::vector<std::string>{" > keep - 301 - 1057", " > two%20words - 5000 - 1057",
+                                        " > C# - 900 - 1057"}));
+    const auto requests = m_server.Requests();
+    EXPECT_EQ(CountPageCountRequests(requests, "edge"), 0);
+    EXPECT_EQ(CountPageCountRequests(requests, "keep"), 1);
+}
+
+TEST_F(SogouCrawl, PagesWithoutUsableTableEndNormally)
+{
+    struct Case
+    {
+        std::string name;
+        std::string page;
+        int steps;
+    };
+    // "被搜索次数"
+    const std::string header = "<th>\xb1\xbb\xcb\xd1\xcb\xf7\xb4\xce\xca\xfd</th>";
+    const std::string row = "<tr><td><a target=\"_blank\">r1</a></td></tr>";
+    const Case cases[] = {
+        {"no header cell", "<html>" + row + "<div id=\"search-box2\"></html>", 0},
+        {"empty body", "", 0},
+        {"end marker missing", header + row + row, 100},
+        {"end marker first", "<div id=\"search-box2\">" + header + row, 100},
+    };
+    for (const Case &c : cases) {
+        m_control = std::make_shared<RecordingRunControl>();
+        m_control->encodedKeyword = "seed";
+        m_control->stopWhen = [&](const auto &) { return c.steps == 0; };
+        m_sites.SetPage(kHintsTarget, c.page);
+        Run();
+        const auto lines = Lines();
+        ASSERT_EQ(lines.size(), 3u) << c.name;
+        EXPECT_EQ(lines[2].rfind(kEndTimePrefix, 0), 0u) << c.name;
+        EXPECT_EQ(m_control->Progress(Engine::Sogou).steps, c.steps) << c.name;
+        EXPECT_EQ(m_control->Progress(Engine::Sogou).position, 100) << c.name;
+    }
+}
+
+TEST_F(SogouCrawl, FailingHintsRequestTakesTheErrorExit)
+{
+    m_sites.FailTarget(kHintsTarget);
+    Run();
+    EXPECT_EQ(Lines().size(), 2u);
+    const auto events = m_control->Events();
+    EXPECT_EQ(std::vector<std::string>(events.end() - 3, events.end()),
+              (std::vector<std::string>{"error", "scroll", "finish"}));
+}
+
+TEST_F(SogouCrawl, StopIsNoticedAtTheTopOfTheNextPass)
+{
+    struct Case
+    {
+        int stopAfterRow;  // 0: stop before the first pass
+        size_t resultLines;
+        bool endLine;
+    };
+    const Case cases[] = {{0, 0, false}, {40, 40, false}, {100, 100, true}};
+    for (const Case &c : cases) {
+        m_control = std::make_shared<RecordingRunControl>();
+        m_control->encodedKeyword = "seed";
+        m_control->lowIndexFilter = false;
+        const std::string trigger =
+            c.stopAfterRow == 0 ? "" : " > r" + std::to_string(c.stopAfterRow) + " - 1000 - 1057";
+        m_control->stopWhen = [trigger](const std::vector<std::string> &lines) {
+            if (trigger.empty())
+                return true;
+            for (const auto &line : lines) {
+                if (line == trigger)
+                    return true;
+            }
+            return false;
+        };
+        m_sites.SetHints("seed", Rows(100));
+        Run();
+        EXPECT_EQ(ResultLines(Engine::Sogou).size(), c.resultLines) << c.stopAfterRow;
+        EXPECT_EQ(Lines().back().rfind(kEndTimePrefix, 0) == 0, c.endLine) << c.stopAfterRow;
+        EXPECT_EQ(m_control->Progress(Engine::Sogou).steps, int(c.resultLines));
+    }
+}
+
+} // namespace

@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include "GbkText.h"
+#include "KeywordForms.h"
+#include "TimeText.h"
+
+namespace {
+
+TEST(KeywordForms, QueryKeywordEncodesOnlyBytesThatChangeAQuery)
+{
+    EXPECT_EQ(QueryKeyword("a b#c&d+e"), "a%20b%23c%26d%2Be");
+    EXPECT_EQ(QueryKeyword("\xca\xd6\xbb\xfa%/?="), "\xca\xd6\xbb\xfa%/?=");
+    EXPECT_EQ(SpacesAsPercent20(" C# x "), "%20C#%20x%20");
+    EXPECT_EQ(ResultLine(" >> ", "k", -5, 2147483647), " >> k - -5 - 2147483647");
+}
+
+TEST(TimeText, ShortDateAndLongTimeLeavingOutMidnight)
+{
+    const QLocale c = QLocale::c();
+    const QDate day(2026, 12, 15);
+    const std::string date = c.toString(day, QLocale::ShortFormat).toStdString();
+    EXPECT_EQ(TimeText(QDateTime(day, QTime(0, 0, 0)), c), date);
+    EXPECT_EQ(TimeText(QDateTime(day, QTime(0, 0, 1)), c),
+              date + " " + c.toString(QTime(0, 0, 1), QLocale::LongFormat).toStdString());
+}
+
+TEST(TimeText, ChineseLocaleComesOutAsGbk)
+{
+    const QLocale zh(QLocale::Chinese, QLocale::China);
+    const QDateTime moment(QDate(2026, 12, 15), QTime(13, 5, 9));
+    const std::string text = TimeText(moment, zh);
+    EXPECT_EQ(FromGbk(text), zh.toString(moment.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
+                                 zh.toString(moment.time(), QLocale::LongFormat));
+}
+
+TEST(GbkText, RoundTripsAndRefusesWhatGbkCannotHold)
+{
+    EXPECT_EQ(ToGbk(QStringLiteral("手机 a")), std::string("\xca\xd6\xbb\xfa a"));
+    EXPECT_EQ(FromGbk("\xca\xd6\xbb\xfa"), QStringLiteral("手机"));
+    EXPECT_FALSE(ToGbk(QStringLiteral("a\U0001F600")).has_value());
+    EXPECT_EQ(ToGbkReplacing(QStringLiteral("a\U0001F600")), "a?");
+}
+
+} // namespace
+
+namespace {
+
+TEST(KeywordForms, KeywordOfResultLineTakesTextBetweenMarkerAndNumbers)
+{
+    struct Case
+    {
+        std::string line;
+        std::optional<std::string> keyword;
+    };
+    const Case cases[] = {
+        {" > iphone%2015 - 301 - 1057", "iphone 15"},
+        {" >> wi-fi - 5000 - 12", "wi-fi"},
+        {" >>> a > b - -5 - 0", "a > b"},
+        {" > x - 1 - 2 - 3 - 4", "x - 1 - 2"},
+        {" >  - 1 - 2", ""},
+        {" > \xca\xd6\xbb\xfa - 1 - 2", "\xca\xd6\xbb\xfa"},
+        {" @ seed\xb5\xc4 - 1", std::nullopt},
+        {"\xbf\xaa\xca\xbc\xca\xb1\xbc\xe4\xa3\xba" "2026-12-15 13:00:00", std::nullopt},
+        {"\xb3\xf6\xcf\xd6\xb4\xed\xce\xf3", std::nullopt},
+        {" > kw - 1 - x", std::nullopt},
+        {" > kw - 12", std::nullopt},
+        {">> kw - 1 - 2", std::nullopt},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(KeywordOfResultLine(c.line), c.keyword) << c.line;
+}
+
+} // namespace

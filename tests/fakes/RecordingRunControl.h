@@ -1,0 +1,57 @@
+#pragma once
+
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "RunControl.h"
+
+// A stand-in for the window: records what a worker does and answers its reads from fields that
+// a test sets. Safe to call from a worker thread.
+class RecordingRunControl : public RunControl
+{
+public:
+    struct Bar
+    {
+        int maximum = 100;
+        int position = 0;
+        int steps = 0;
+    };
+
+    // Settings as the window would show them.
+    std::string typedKeyword;
+    std::string encodedKeyword;
+    std::string depth = "1";
+    std::string interval = "0";
+    bool lowIndexFilter = true;
+
+    // Decides StopRequested; sees the lines written so far. Never requests a stop by default.
+    std::function<bool(const std::vector<std::string> &lines)> stopWhen;
+
+    void AddResultLine(Engine engine, const std::string &line) override;
+    void ScrollToLastLine(Engine engine) override;
+    void BeginWorkerRun(Engine engine) override;
+    void StepProgress(Engine engine) override;
+    void FillProgress(Engine engine) override;
+    bool StopRequested() override;
+    void ReportRunError(Engine engine) override;
+    void FinishRunIfLast(Engine engine) override;
+    std::string ReadTypedKeyword() override;
+    std::string ReadEncodedKeyword() override;
+    std::string ReadDepth() override;
+    std::string ReadInterval() override;
+    bool ReadLowIndexFilter() override;
+
+    std::vector<std::string> Lines(Engine engine) const;
+    std::vector<std::string> Events() const;  // "begin", "step", "fill", "error", "finish", ...
+    Bar Progress(Engine engine) const;
+
+private:
+    void Record(std::string event);
+
+    mutable std::mutex m_mutex;
+    std::vector<std::string> m_lines[2];
+    std::vector<std::string> m_events;
+    Bar m_bars[2];
+};
