@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QDialog>
+
+class QEvent;
+class QKeyEvent;
+class QLabel;
+class QPushButton;
+
+// The about box: product name and version, rights line, the maker's link and contact numbers.
+class Tfrm_about : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit Tfrm_about(QWidget *parent = nullptr);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void FormCreate();
+    void Button1Click();
+    void lbl_comClick();
+
+    QLabel *m_Image2 = nullptr;
+    QLabel *m_lbl_ver = nullptr;
+    QLabel *m_lbl_copyright = nullptr;
+    QLabel *m_lbl_com = nullptr;
+    QLabel *m_lbl_qq = nullptr;
+    QPushButton *m_Button1 = nullptr;
+};

@@ -1,0 +1,81 @@
+#include "help.h"
+
+#include "DialogFont.h"
+#include "VornixResources.h"
+
+#include <QFile>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace {
+
+QString UsageText()
+{
+    QFile file(QStringLiteral(":/vornix/usage.txt"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QString text = QString::fromUtf8(file.readAll());
+    // The file ends its last line with a newline; the box must not show an empty 36th line.
+    if (text.endsWith(QLatin1Char('\n')))
+        text.chop(1);
+    return text;
+}
+
+} // namespace
+
+Tfrm_help::Tfrm_help(QWidget *parent)
+    : QDialog(parent)
+{
+    InitVornixResources();
+    setObjectName(QStringLiteral("frm_help"));
+    setWindowTitle(QStringLiteral(u"帮助"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
+                   | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+    setFont(DialogFont());
+    // The box was laid out as 430 x 270 with its frame; the window manager adds the frame, so
+    // the client area is that size less a classic 4-pixel border and 30-pixel title bar.
+    resize(430 - 2 * 4, 270 - 4 - 30);
+    move(278, 239);
+
+    // Created first so that it comes first in the tab order.
+    m_btn_ok = new QPushButton(QStringLiteral(u"确定"), this);
+    m_btn_ok->setObjectName(QStringLiteral("btn_ok"));
+    m_btn_ok->setGeometry(320, 200, 75, 25);
+    m_btn_ok->setDefault(true);
+    connect(m_btn_ok, &QPushButton::clicked, this, &Tfrm_help::btn_okClick);
+
+    m_Memo1 = new QPlainTextEdit(this);
+    m_Memo1->setObjectName(QStringLiteral("Memo1"));
+    m_Memo1->setGeometry(16, 16, 385, 169);
+    m_Memo1->setFrameShape(QFrame::NoFrame);
+    m_Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_Memo1->setReadOnly(true);
+    m_Memo1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    m_Memo1->setTabChangesFocus(true);
+    m_Memo1->setFocusPolicy(Qt::StrongFocus);
+    QPalette memoPalette = m_Memo1->palette();
+    memoPalette.setColor(QPalette::Base, QColor(236, 233, 216));
+    m_Memo1->setPalette(memoPalette);
+    m_Memo1->setPlainText(UsageText());
+
+    setTabOrder(m_btn_ok, m_Memo1);
+    m_btn_ok->setFocus();
+}
+
+void Tfrm_help::btn_okClick()
+{
+    close();
+}
+
+void Tfrm_help::keyPressEvent(QKeyEvent *event)
+{
+    // No button here answers to Esc, so Esc must not reject the box either.
+    if (event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QDialog>
+
+class QKeyEvent;
+class QPlainTextEdit;
+class QPushButton;
+
+// The help box: the usage text in a read-only box and a button to close it.
+class Tfrm_help : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit Tfrm_help(QWidget *parent = nullptr);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void btn_okClick();
+
+    QPushButton *m_btn_ok = nullptr;
+    QPlainTextEdit *m_Memo1 = nullptr;
+};

@@ -1,0 +1,116 @@
+#include "about.h"
+#include "help.h"
+
+#include "ModalRun.h"
+
+#include <memory>
+
+#include <QPushButton>
+#include <QTest>
+#include <QWindow>
+
+namespace {
+
+std::unique_ptr<QDialog> MakeDialog(const QString &kind)
+{
+    if (kind == QLatin1String("about"))
+        return std::make_unique<Tfrm_about>();
+    return std::make_unique<Tfrm_help>();
+}
+
+QString ButtonName(const QString &kind)
+{
+    return kind == QLatin1String("about") ? QStringLiteral("Button1") : QStringLiteral("btn_ok");
+}
+
+} // namespace
+
+// Both boxes close only through their button, Enter and the window's close commands.
+class DialogClosingTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void keys_data();
+    void keys();
+    void closeWays_data();
+    void closeWays();
+};
+
+void DialogClosingTest::keys_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("toButton");
+    QTest::addColumn<bool>("closes");
+
+    for (const QString &kind : {QStringLiteral("about"), QStringLiteral("help")}) {
+        const QByteArray k = kind.toLatin1();
+        QTest::addRow("%s: Return on the box", k.constData()) << kind << int(Qt::Key_Return) << false << true;
+        QTest::addRow("%s: Enter on the box", k.constData()) << kind << int(Qt::Key_Enter) << false << true;
+        QTest::addRow("%s: Return on the button", k.constData()) << kind << int(Qt::Key_Return) << true << true;
+        QTest::addRow("%s: Esc on the box", k.constData()) << kind << int(Qt::Key_Escape) << false << false;
+        QTest::addRow("%s: Esc on the button", k.constData()) << kind << int(Qt::Key_Escape) << true << false;
+    }
+}
+
+void DialogClosingTest::keys()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, key);
+    QFETCH(bool, toButton);
+    QFETCH(bool, closes);
+
+    const std::unique_ptr<QDialog> dialog = MakeDialog(kind);
+    auto *button = dialog->findChild<QPushButton *>(ButtonName(kind));
+    QVERIFY(button);
+    bool ran = false;
+    bool closedByKey = false;
+    const int result = ExecWith(*dialog, [&] {
+        ran = true;
+        QWidget *target = toButton ? static_cast<QWidget *>(button) : dialog.get();
+        QTest::keyClick(target, static_cast<Qt::Key>(key));
+        closedByKey = !dialog->isVisible();
+        if (dialog->isVisible())
+            dialog->close();
+    });
+    QVERIFY(ran);
+    QCOMPARE(closedByKey, closes);
+    QCOMPARE(result, int(QDialog::Rejected));
+}
+
+void DialogClosingTest::closeWays_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("way");
+    for (const QString &kind : {QStringLiteral("about"), QStringLiteral("help")}) {
+        for (const QString &way : {QStringLiteral("button click"), QStringLiteral("close()"),
+                                  QStringLiteral("window close")}) {
+            QTest::addRow("%s: %s", qPrintable(kind), qPrintable(way)) << kind << way;
+        }
+    }
+}
+
+// Every way of closing ends the modal loop with the result cancel.
+void DialogClosingTest::closeWays()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, way);
+
+    const std::unique_ptr<QDialog> dialog = MakeDialog(kind);
+    auto *button = dialog->findChild<QPushButton *>(ButtonName(kind));
+    QVERIFY(button);
+    const int result = ExecWith(*dialog, [&] {
+        if (way == QLatin1String("button click"))
+            QTest::mouseClick(button, Qt::LeftButton);
+        else if (way == QLatin1String("close()"))
+            dialog->close();
+        else if (QWindow *window = dialog->windowHandle())
+            window->close();
+    });
+    QCOMPARE(result, int(QDialog::Rejected));
+    QVERIFY(!dialog->isVisible());
+}
+
+QTEST_MAIN(DialogClosingTest)
+#include "DialogClosingTest.moc"
