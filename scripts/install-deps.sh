@@ -8,7 +8,7 @@ packages=(
     qt6-base-dev libboost-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-wqy-zenhei
-    xvfb xauth
+    xvfb xauth xdotool
 )
 
 missing=()

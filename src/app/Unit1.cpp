@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "DialogFont.h"
 #include "GbkText.h"
 #include "KeywordForms.h"
 #include "ResultFile.h"
@@ -27,17 +28,6 @@ namespace {
 const QString kMessageCaption = QStringLiteral("提示：");
 // "出现错误"
 const std::string kErrorLine = "\xb3\xf6\xcf\xd6\xb4\xed\xce\xf3";
-
-QFont WindowFont()
-{
-    QFont font;
-    // 宋体 where it exists, otherwise whichever CJK face the system has.
-    font.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun"),
-                      QStringLiteral("WenQuanYi Zen Hei"), QStringLiteral("Noto Sans CJK SC"),
-                      QStringLiteral("Droid Sans Fallback")});
-    font.setPixelSize(12);
-    return font;
-}
 
 template <class Widget>
 Widget *Place(Widget *widget, const QString &name, int left, int top, int width, int height)
@@ -92,7 +82,7 @@ TForm1::TForm1(Sites sites, QWidget *parent)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(688, 446);
-    setFont(WindowFont());
+    setFont(DialogFont());
     BuildControls();
     SetTabOrder();
     FormCreate();

@@ -1,4 +1,6 @@
+#include <QDialog>
 #include <QDir>
+#include <QPointer>
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
@@ -9,8 +11,6 @@
 #include <sys/resource.h>
 
 #include "WindowFixture.h"
-#include "about.h"
-#include "help.h"
 
 namespace {
 
@@ -485,22 +485,28 @@ private Q_SLOTS:
 
     void aboutAndHelpShowFreshDialogsEachPress()
     {
-        for (const char *button : {"Button4", "btn_help"}) {
-            QList<QWidget *> shown;
+        const std::pair<const char *, const char *> buttons[] = {{"Button4", "Tfrm_about"},
+                                                                 {"btn_help", "Tfrm_help"}};
+        for (const auto &[button, dialogClass] : buttons) {
+            QList<QPointer<QWidget>> shown;
+            QList<QWidget *> owners;
+            QStringList classes;
             for (int press = 0; press < 2; ++press) {
-                QTimer::singleShot(0, [&shown] {
+                QTimer::singleShot(0, [&shown, &owners, &classes] {
                     QWidget *dialog = QApplication::activeModalWidget();
                     shown << dialog;
+                    owners << (dialog ? dialog->parentWidget() : nullptr);
+                    classes << QString::fromLatin1(dialog ? dialog->metaObject()->className() : "");
                     if (dialog)
                         dialog->close();
                 });
                 m_window->Control<QPushButton>(button)->click();
+                QVERIFY2(shown.size() == press + 1 && shown.last().isNull(),
+                         "the dialog lives on after it closed");
             }
-            QCOMPARE(shown.size(), 2);
-            QVERIFY(shown[0] && shown[1]);
-            QVERIFY(shown[0]->parentWidget() == m_window->form.get());
-            QCOMPARE(m_window->form->findChildren<Tfrm_about *>().size(), 0);
-            QCOMPARE(m_window->form->findChildren<Tfrm_help *>().size(), 0);
+            QCOMPARE(owners, (QList<QWidget *>{m_window->form.get(), m_window->form.get()}));
+            QCOMPARE(classes, QStringList(2, QString::fromLatin1(dialogClass)));
+            QCOMPARE(m_window->form->findChildren<QDialog *>().size(), 0);
         }
     }
 

@@ -1,0 +1,104 @@
+#include "ExpectedRun.h"
+
+#include <algorithm>
+
+#include "KeywordForms.h"
+#include "TextOperations.h"
+
+namespace {
+
+using Site = ExpectedRun::Request::Site;
+
+constexpr std::size_t kLinksPerPage = 10;
+constexpr std::size_t kHintRows = 100;
+
+class Walker
+{
+public:
+    Walker(const PracticeGraph &graph, int depth, bool filter, ExpectedRun &run)
+        : m_graph(graph), m_depth(depth), m_filter(filter), m_run(run)
+    {
+    }
+
+    void Level(const std::string &keyword, int level)
+    {
+        const auto related = m_graph.Related(keyword);
+        for (std::size_t i = 0; i < std::min(related.size(), kLinksPerPage); ++i)
+            Keyword(related[i], level);
+    }
+
+    void Hints(const std::string &seed)
+    {
+        const auto hints = m_graph.Hints(seed);
+        for (std::size_t i = 0; i < std::min(hints.size(), kHintRows); ++i) {
+            const std::string &hint = hints[i];
+            const std::string query = QueryKeyword(hint);
+            const int index = Index(query, hint);
+            if (m_filter && index <= 300)
+                continue;
+            m_run.sogouResults.push_back(
+                ResultLine(" > ", SpacesAsPercent20(hint), index, PageCount(query, hint)));
+        }
+    }
+
+    int Index(const std::string &query, const std::string &keyword)
+    {
+        m_run.requests.push_back({Site::Index, "/main/word.php?word=" + query});
+        return m_graph.IndexValue(keyword);
+    }
+
+    int PageCount(const std::string &query, const std::string &keyword)
+    {
+        m_run.requests.push_back({Site::Baidu, "/s?wd=" + query});
+        return m_graph.PageCount(keyword);
+    }
+
+private:
+    void Keyword(const std::string &keyword, int level)
+    {
+        const std::string query = QueryKeyword(keyword);
+        const int index = Index(query, keyword);
+        if (level == 3) {
+            if (index != 0 && index <= 1)
+                return;
+            const int pages = PageCount(query, keyword);
+            if (m_filter && index <= 300)
+                return;
+            m_run.baiduResults.push_back(ResultLine(" >>> ", keyword, index, pages));
+            return;
+        }
+        if (m_filter && index <= 300)
+            return;
+        const int pages = PageCount(query, keyword);
+        m_run.baiduResults.push_back(level == 1
+                                         ? ResultLine(" > ", SpacesAsPercent20(keyword), index, pages)
+                                         : ResultLine(" >> ", keyword, index, pages));
+        if (m_depth > level) {
+            m_run.requests.push_back({Site::Baidu, "/s?wd=" + query});
+            Level(keyword, level + 1);
+        }
+    }
+
+    const PracticeGraph &m_graph;
+    int m_depth;
+    bool m_filter;
+    ExpectedRun &m_run;
+};
+
+} // namespace
+
+ExpectedRun ExpectRun(const PracticeGraph &graph, const std::string &seed, int depth,
+                      bool lowIndexFilter)
+{
+    ExpectedRun run;
+    Walker walker(graph, depth, lowIndexFilter, run);
+    const std::string encoded = EncodeKeyword(seed);
+    // "的百度指数是："
+    run.seedLine = " @ " + seed + "\xb5\xc4\xb0\xd9\xb6\xc8\xd6\xb8\xca\xfd\xca\xc7\xa3\xba" +
+                   std::to_string(walker.Index(encoded, seed));
+    run.requests.push_back({Site::Baidu, "/s?wd=" + encoded});
+    walker.Level(seed, 1);
+    run.requests.push_back({Site::Sogou, "/websearch/morehint.jsp?query=" + encoded});
+    walker.Hints(seed);
+    return run;
+}

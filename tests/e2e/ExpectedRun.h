@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "PracticeGraph.h"
+
+// What a whole run against the practice site must list and which requests it makes, worked out
+// from the site's graph rather than by crawling.
+struct ExpectedRun
+{
+    struct Request
+    {
+        enum class Site
+        {
+            Baidu,
+            Index,
+            Sogou
+        } site;
+        std::string target;
+    };
+
+    std::string seedLine;                  // " @ <seed>的百度指数是：<value>"
+    std::vector<std::string> baiduResults; // " > ", " >> ", " >>> " lines in list order
+    std::vector<std::string> sogouResults;
+    std::vector<Request> requests;         // in the order the workers make them, Baidu first
+};
+
+// `seed` is the typed keyword as GBK bytes; the filter is either on (drop index <= 300) or off.
+ExpectedRun ExpectRun(const PracticeGraph &graph, const std::string &seed, int depth,
+                      bool lowIndexFilter);

@@ -1,0 +1,134 @@
+// The real window and workers, headless, against the practice site: a two-engine run at depth 3
+// with the filter off, then Save, with both files checked against the site's graph.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "ExpectedRun.h"
+#include "GbkText.h"
+#include "WindowFixture.h"
+
+namespace {
+
+constexpr std::uint32_t kGraphSeed = 7;
+
+std::vector<std::string> FileLines(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const std::string bytes = file.readAll().toStdString();
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2)
+        lines.push_back(bytes.substr(start, end - start));
+    if (start != bytes.size())
+        lines.push_back("<no CR LF at the end>");
+    return lines;
+}
+
+bool StartsWith(const std::string &text, const std::string &prefix)
+{
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+} // namespace
+
+class WholeRunTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_site.setProgram(QStringLiteral(PRACTICE_SITE));
+        m_site.setArguments({QStringLiteral("--seed"), QString::number(kGraphSeed)});
+        m_site.start();
+        QVERIFY(m_site.waitForStarted(10000));
+        QByteArray banner;
+        for (int i = 0; i < 50 && banner.count('\n') < 3; ++i) {
+            m_site.waitForReadyRead(200);
+            banner += m_site.readAllStandardOutput();
+        }
+        for (const QByteArray &line : banner.split('\n')) {
+            const QList<QByteArray> parts = line.trimmed().split('=');
+            if (parts.size() != 2)
+                continue;
+            const std::string host = parts[1].toStdString();
+            if (parts[0] == "VORNIX_BAIDU_HOST")
+                m_sites.baiduHost = host;
+            else if (parts[0] == "VORNIX_INDEX_HOST")
+                m_sites.indexHost = host;
+            else if (parts[0] == "VORNIX_SOGOU_HOST")
+                m_sites.sogouHost = host;
+        }
+        QVERIFY2(IsValidHostSetting(m_sites.baiduHost) && IsValidHostSetting(m_sites.indexHost) &&
+                     IsValidHostSetting(m_sites.sogouHost),
+                 banner.constData());
+    }
+
+    void cleanupTestCase()
+    {
+        m_site.terminate();
+        QVERIFY(m_site.waitForFinished(10000));
+        QCOMPARE(m_site.exitCode(), 0);
+    }
+
+    void twoEngineRunAtDepthThreeIsSavedAsTheGraphSays()
+    {
+        const QString typed = QStringLiteral("手机");
+        const std::string seed = *ToGbk(typed);
+        const ExpectedRun expected = ExpectRun(PracticeGraph(kGraphSeed), seed, 3, false);
+        QVERIFY(expected.baiduResults.size() > 100);
+        QVERIFY(expected.sogouResults.size() > 10);
+
+        WindowUnderTest window(m_sites);
+        window.form->show();
+        window.Keyword()->setText(typed);
+        window.Depth()->setText(QStringLiteral("3"));
+        window.Filter()->setChecked(false);
+        window.Sogou()->setChecked(true);
+        window.Start()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(window.Start()->isEnabled(), 300000);
+        QVERIFY(!window.Stop()->isEnabled());
+
+        QTemporaryDir dir;
+        const QString previous = QDir::currentPath();
+        QDir::setCurrent(dir.path());
+        SeenBox box;
+        CloseNextMessageBox(box);
+        window.Save()->click();
+        QDir::setCurrent(previous);
+        QCOMPARE(box.icon, QMessageBox::Information);
+
+        // "开始时间：", "结束时间："
+        const std::string startTime = "\xbf\xaa\xca\xbc\xca\xb1\xbc\xe4\xa3\xba";
+        const std::string endTime = "\xbd\xe1\xca\xf8\xca\xb1\xbc\xe4\xa3\xba";
+
+        const auto baidu = FileLines(dir.filePath(QStringLiteral("baidu_result.txt")));
+        QCOMPARE(baidu.size(), expected.baiduResults.size() + 4);
+        QCOMPARE(FromGbk(baidu[0]), QStringLiteral("请稍候，百度数据读取中......"));
+        QVERIFY(StartsWith(baidu[1], startTime));
+        QCOMPARE(baidu[2], expected.seedLine);
+        QVERIFY(std::equal(expected.baiduResults.begin(), expected.baiduResults.end(),
+                           baidu.begin() + 3));
+        QVERIFY(StartsWith(baidu.back(), endTime));
+
+        const auto sogou = FileLines(dir.filePath(QStringLiteral("sogou_result.txt")));
+        QCOMPARE(sogou.size(), expected.sogouResults.size() + 3);
+        QCOMPARE(FromGbk(sogou[0]), QStringLiteral("请稍候，搜狗数据读取中......"));
+        QVERIFY(StartsWith(sogou[1], startTime));
+        QVERIFY(std::equal(expected.sogouResults.begin(), expected.sogouResults.end(),
+                           sogou.begin() + 2));
+        QVERIFY(StartsWith(sogou.back(), endTime));
+    }
+
+private:
+    QProcess m_site;
+    Sites m_sites;
+};
+
+QTEST_MAIN(WholeRunTest)
+#include "WholeRunTest.moc"
