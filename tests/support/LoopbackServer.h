@@ -29,6 +29,9 @@ struct ScriptedAnswer
     std::chrono::milliseconds delay{0};      // before the first byte is written
     bool closeAfter = false;                 // close the connection after writing
     bool silent = false;                     // write nothing and hold the connection open
+    // Written after bytes, each after a pause, so that an answer can arrive in slow pieces.
+    std::vector<std::string> moreBytes;
+    std::chrono::milliseconds pause{0};
 };
 
 // A scripted HTTP server on 127.0.0.1 for tests. Each request is handed to the handler on a

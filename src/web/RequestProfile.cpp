@@ -1,0 +1,31 @@
+#include "RequestProfile.h"
+
+namespace {
+
+void AddHeader(std::string &text, std::string_view name, std::string_view value)
+{
+    text += name;
+    text += ": ";
+    text += value;
+    text += "\r\n";
+}
+
+}  // namespace
+
+std::string RequestText(const Url &url, std::string_view referer, std::string_view cookies)
+{
+    // Written by hand: the order and the exact set of headers are what the sites see.
+    std::string text = "GET " + url.target + " HTTP/1.1\r\n";
+    AddHeader(text, "Connection", "Keep-Alive");
+    AddHeader(text, "Content-Type", "application/x-www-form-urlencoded");
+    AddHeader(text, "Cache-control", "no-cache");
+    AddHeader(text, "Host", url.HostHeader());
+    AddHeader(text, "Accept", kProfileAccept);
+    AddHeader(text, "Accept-Language", "zh-cn");
+    AddHeader(text, "Referer", referer);
+    AddHeader(text, "User-Agent", kProfileUserAgent);
+    if (!cookies.empty())
+        AddHeader(text, "Cookie", cookies);
+    text += "\r\n";
+    return text;
+}

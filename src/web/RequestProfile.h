@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "Url.h"
+
+// The browser the search sites are shown. Only the Referer differs between requests.
+inline constexpr std::string_view kProfileAccept =
+    "image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, application/vnd.ms-excel, "
+    "application/msword, application/x-shockwave-flash, application/x-icq, */*";
+inline constexpr std::string_view kProfileUserAgent =
+    "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.2; SV1; .NET CLR 1.1.4322)";
+
+// The complete GET request for url: request line, the profile's headers in their fixed order,
+// "Cookie" last when cookies is not empty, then the empty line.
+std::string RequestText(const Url &url, std::string_view referer, std::string_view cookies);

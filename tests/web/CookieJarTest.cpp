@@ -1,0 +1,137 @@
+#include "CookieJar.h"
+#include "Url.h"
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Received
+{
+    std::string from;
+    std::string header;
+    bool version2 = false;
+};
+
+struct CookieCase
+{
+    const char *name;
+    std::vector<Received> received;
+    std::string to;
+    std::string expected;
+};
+
+void PrintTo(const CookieCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class CookieJarSends : public testing::TestWithParam<CookieCase>
+{ };
+
+TEST_P(CookieJarSends, MatchingCookiesOnly)
+{
+    const CookieCase &c = GetParam();
+    CookieJar jar;
+    for (const Received &r : c.received) {
+        if (r.version2)
+            jar.Store2(ParseUrl(r.from), r.header);
+        else
+            jar.Store(ParseUrl(r.from), r.header);
+    }
+    EXPECT_EQ(jar.HeaderFor(ParseUrl(c.to)), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CookieJar, CookieJarSends,
+    testing::Values(
+        CookieCase{"HostOnlySameHost", {{"http://a.com/x", "k=v"}}, "http://a.com/y", "k=v"},
+        CookieCase{"HostOnlyNotToSubdomain", {{"http://a.com/", "k=v"}}, "http://b.a.com/", ""},
+        CookieCase{"HostNameAnyCase", {{"http://A.com/", "k=v"}}, "http://a.COM/", "k=v"},
+        CookieCase{"PortIsIgnored", {{"http://a.com:81/", "k=v"}}, "http://a.com:82/", "k=v"},
+        CookieCase{"DomainToSubdomain",
+                   {{"http://www.a.com/", "k=v; Domain=.a.com"}},
+                   "http://img.a.com/",
+                   "k=v"},
+        CookieCase{
+            "DomainToItself", {{"http://www.a.com/", "k=v; domain=A.com"}}, "http://a.com/", "k=v"},
+        CookieCase{"DomainIsNotASuffixMatch",
+                   {{"http://www.a.com/", "k=v; Domain=a.com"}},
+                   "http://bada.com/",
+                   ""},
+        CookieCase{
+            "ForeignDomainRefused", {{"http://a.com/", "k=v; Domain=b.com"}}, "http://b.com/", ""},
+        CookieCase{"IpHostDomainMustBeEqual",
+                   {{"http://127.0.0.1/", "k=v; Domain=0.0.1"}},
+                   "http://127.0.0.1/",
+                   ""},
+        CookieCase{"IpHostDomainEqual",
+                   {{"http://127.0.0.1/", "k=v; Domain=127.0.0.1"}},
+                   "http://127.0.0.1/",
+                   "k=v"},
+        CookieCase{"PathPrefixAtSlash",
+                   {{"http://a.com/", "k=v; Path=/docs"}},
+                   "http://a.com/docs/x",
+                   "k=v"},
+        CookieCase{
+            "PathExact", {{"http://a.com/", "k=v; Path=/docs"}}, "http://a.com/docs?q", "k=v"},
+        CookieCase{"PathPrefixNotAtSlash",
+                   {{"http://a.com/", "k=v; Path=/docs"}},
+                   "http://a.com/docsx",
+                   ""},
+        CookieCase{"PathAbove", {{"http://a.com/", "k=v; Path=/docs"}}, "http://a.com/", ""},
+        CookieCase{"DefaultPathIsTheDirectory",
+                   {{"http://a.com/dir/page", "k=v"}},
+                   "http://a.com/dir/other",
+                   "k=v"},
+        CookieCase{
+            "DefaultPathNotOutside", {{"http://a.com/dir/page", "k=v"}}, "http://a.com/other", ""},
+        CookieCase{"MaxAgeZeroRemoves",
+                   {{"http://a.com/", "k=v"}, {"http://a.com/", "k=x; Max-Age=0"}},
+                   "http://a.com/",
+                   ""},
+        CookieCase{
+            "NegativeMaxAgeNotStored", {{"http://a.com/", "k=v; Max-Age=-1"}}, "http://a.com/", ""},
+        CookieCase{"MaxAgeBeatsExpires",
+                   {{"http://a.com/", "k=v; Expires=Thu, 01 Jan 1970 00:00:00 GMT; Max-Age=60"}},
+                   "http://a.com/",
+                   "k=v"},
+        CookieCase{"PastExpiresRemoves",
+                   {{"http://a.com/", "k=v"},
+                    {"http://a.com/", "k=; expires=Thu, 01-Jan-70 00:00:01 GMT"}},
+                   "http://a.com/",
+                   ""},
+        CookieCase{"FutureExpiresKeeps",
+                   {{"http://a.com/", "k=v; Expires=Wed, 09 Jun 2100 10:18:14 GMT"}},
+                   "http://a.com/",
+                   "k=v"},
+        CookieCase{"UnreadableExpiresIgnored",
+                   {{"http://a.com/", "k=v; Expires=soon"}},
+                   "http://a.com/",
+                   "k=v"},
+        CookieCase{"SecureNeverSent", {{"http://a.com/", "k=v; Secure"}}, "http://a.com/", ""},
+        CookieCase{"ReplacedValue",
+                   {{"http://a.com/", "k=1"}, {"http://a.com/", "k=2"}},
+                   "http://a.com/",
+                   "k=2"},
+        CookieCase{"LongerPathFirstThenOlder",
+                   {{"http://a.com/", "a=1; Path=/"},
+                    {"http://a.com/", "b=2; Path=/x/y"},
+                    {"http://a.com/x/y/z", "c=3"}},
+                   "http://a.com/x/y/z",
+                   "b=2; c=3; a=1"},
+        CookieCase{"Cookie2ListsSeveral",
+                   {{"http://a.com/", "a=1; Version=1, b=\"2\"; Version=1", true}},
+                   "http://a.com/",
+                   "a=1; b=\"2\""},
+        CookieCase{"NoEqualsIgnored",
+                   {{"http://a.com/", "novalue"}, {"http://a.com/", "=v"}},
+                   "http://a.com/",
+                   ""},
+        CookieCase{"EmptyValueKept", {{"http://a.com/", "k="}}, "http://a.com/", "k="}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+}  // namespace
