@@ -1,0 +1,120 @@
+#include "PracticeRoute.h"
+
+#include "FailurePlan.h"
+#include "PracticeGraph.h"
+#include "PracticePages.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+TEST(PracticeRoute, KeywordOfTarget)
+{
+    struct Case
+    {
+        PracticeSite site;
+        std::string target;
+        std::optional<std::string> keyword;
+    };
+    const Case cases[] = {
+        {PracticeSite::Baidu, "/s?wd=%CA%D6", std::string("\xCA\xD6")},
+        {PracticeSite::Baidu, "/s?wd=", std::string()},
+        {PracticeSite::Baidu, "/s?wd=a%20b", std::string("a b")},
+        {PracticeSite::Index, "/main/word.php?word=a+b", std::string("a b")},
+        {PracticeSite::Sogou, "/websearch/morehint.jsp?query=x", std::string("x")},
+        // Each site answers only its own page.
+        {PracticeSite::Baidu, "/main/word.php?word=x", std::nullopt},
+        {PracticeSite::Index, "/s?wd=x", std::nullopt},
+        {PracticeSite::Sogou, "/s?wd=x", std::nullopt},
+        {PracticeSite::Baidu, "/", std::nullopt},
+        {PracticeSite::Baidu, "/s", std::nullopt},
+        {PracticeSite::Baidu, "/S?wd=x", std::nullopt},
+        {PracticeSite::Baidu, "/s?ie=utf-8&wd=x", std::nullopt},
+        {PracticeSite::Index, "/main/word.php?words=x", std::nullopt},
+        {PracticeSite::Sogou, "http://www.sogou.com/websearch/morehint.jsp?query=x", std::nullopt},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(KeywordOfTarget(c.site, c.target), c.keyword) << c.target;
+}
+
+TEST(PracticeRoute, EachSiteServesItsPageAndNothingElse)
+{
+    const PracticeGraph graph(4);
+    const FailurePlan plan(4, 0.0);
+    const std::string keyword = "\xCA\xD6\xBB\xFA app";  // 手机 app
+
+    const RoutedAnswer search =
+        RouteRequest(graph, plan, PracticeSite::Baidu, "GET", "/s?wd=%CA%D6%BB%FA+app");
+    EXPECT_EQ(search.status, 200);
+    EXPECT_EQ(search.body, SearchPage(graph, keyword));
+    const RoutedAnswer index = RouteRequest(graph, plan, PracticeSite::Index, "GET",
+                                            "/main/word.php?word=\xCA\xD6\xBB\xFA%20app");
+    EXPECT_EQ(index.body, IndexPage(graph, keyword));
+    const RoutedAnswer hints = RouteRequest(graph, plan, PracticeSite::Sogou, "GET",
+                                            "/websearch/morehint.jsp?query=%CA%D6%BB%FA+app");
+    EXPECT_EQ(hints.body, HintsPage(graph, keyword));
+
+    for (const RoutedAnswer &refused :
+         {RouteRequest(graph, plan, PracticeSite::Baidu, "POST", "/s?wd=x"),
+          RouteRequest(graph, plan, PracticeSite::Baidu, "GET", "/favicon.ico")}) {
+        EXPECT_EQ(refused.fate, AnswerFate::NotFound);
+        EXPECT_EQ(refused.status, 404);
+        EXPECT_EQ(refused.body, NotFoundPage());
+    }
+}
+
+TEST(PracticeRoute, FailurePlanFailsItsShareHalfSilentHalfNotFound)
+{
+    struct Case
+    {
+        double share;
+        double low;
+        double high;
+    };
+    const Case cases[] = {{0.0, 0.0, 0.0}, {0.3, 0.25, 0.35}, {1.0, 1.0, 1.0}};
+    const PracticeGraph graph(1);
+    const std::vector<std::string> keywords = graph.Hints("iphone 15");
+    ASSERT_EQ(keywords.size(), PracticeGraph::kMaxHints);
+
+    for (const Case &c : cases) {
+        const FailurePlan plan(1, c.share);
+        int notFound = 0;
+        int silent = 0;
+        int total = 0;
+        for (const std::string &hint : keywords) {
+            for (const std::string &keyword : graph.Related(hint)) {
+                for (const PracticeSite site : kPracticeSites) {
+                    const AnswerFate fate = plan.FateOf(site, keyword);
+                    notFound += fate == AnswerFate::NotFound ? 1 : 0;
+                    silent += fate == AnswerFate::Silent ? 1 : 0;
+                    ++total;
+                }
+            }
+        }
+        const double failed = static_cast<double>(notFound + silent) / total;
+        EXPECT_GE(failed, c.low) << c.share;
+        EXPECT_LE(failed, c.high) << c.share;
+        if (c.share > 0.0) {
+            const double silentShare = static_cast<double>(silent) / (notFound + silent);
+            EXPECT_GT(silentShare, 0.4) << c.share;
+            EXPECT_LT(silentShare, 0.6) << c.share;
+        }
+    }
+}
+
+TEST(PracticeRoute, FateFollowsTheKeywordNotItsEncoding)
+{
+    const PracticeGraph graph(2);
+    const FailurePlan plan(2, 0.5);
+    const std::string keyword = "iphone 15";
+    const AnswerFate fate = plan.FateOf(PracticeSite::Index, keyword);
+    for (const char *target : {"/main/word.php?word=iphone+15", "/main/word.php?word=iphone%2015",
+                               "/main/word.php?word=%69phone%2015"}) {
+        EXPECT_EQ(RouteRequest(graph, plan, PracticeSite::Index, "GET", target).fate, fate)
+            << target;
+        EXPECT_EQ(RouteRequest(graph, plan, PracticeSite::Index, "GET", target).fate,
+                  RouteRequest(graph, plan, PracticeSite::Index, "GET", target).fate);
+    }
+}
