@@ -3,6 +3,8 @@
 #include "GbkText.h"
 #include "ResultLineDelegate.h"
 
+#include <QTimer>
+
 namespace {
 
 constexpr int kBytesRole = Qt::UserRole;
@@ -25,6 +27,17 @@ void ResultList::AddLine(const std::string &bytes)
     auto *item = new QListWidgetItem(FromGbk(bytes));
     item->setData(kBytesRole, QByteArray::fromStdString(bytes));
     addItem(item);
+}
+
+void ResultList::ScrollToLastLine()
+{
+    if (m_scrollPending)
+        return;
+    m_scrollPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_scrollPending = false;
+        scrollToBottom();
+    });
 }
 
 std::string ResultList::Line(int row) const

@@ -15,6 +15,12 @@ public:
     explicit ResultList(QWidget *parent = nullptr);
 
     void AddLine(const std::string &bytes);
+    // Brings the last line into view once the lines that are arriving now are in: laying out a
+    // long list for every single line would make the window stutter.
+    void ScrollToLastLine();
     std::string Line(int row) const;
     std::vector<std::string> Lines() const;
+
+private:
+    bool m_scrollPending = false;
 };

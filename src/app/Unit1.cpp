@@ -125,6 +125,11 @@ void TForm1::BuildControls()
     connect(ListBox1, &QListWidget::itemDoubleClicked, this, &TForm1::ListBox1DblClick);
     connect(ListBox2, &QListWidget::itemDoubleClicked, this, &TForm1::ListBox2DblClick);
     lbledt_key->installEventFilter(this);
+
+    for (QLineEdit *edit : {lbledt_key, lbledt_depth, lbledt_time})
+        connect(edit, &QLineEdit::textChanged, this, &TForm1::PublishSettings);
+    connect(ckb_lost, &QCheckBox::toggled, this, &TForm1::PublishSettings);
+    Button2->installEventFilter(this);
 }
 
 void TForm1::SetTabOrder()
@@ -140,6 +145,13 @@ void TForm1::SetTabOrder()
 void TForm1::FormCreate()
 {
     Button2->setEnabled(false);
+    PublishSettings();
+}
+
+void TForm1::PublishSettings()
+{
+    m_runControl->Publish({ReadTypedKeyword(), ReadEncodedKeyword(), ReadDepth(), ReadInterval(),
+                           ReadLowIndexFilter(), StopRequested()});
 }
 
 void TForm1::showEvent(QShowEvent *event)
@@ -156,11 +168,15 @@ void TForm1::showEvent(QShowEvent *event)
 void TForm1::closeEvent(QCloseEvent *event)
 {
     m_closing = true;
+    PublishSettings();
     event->accept();
 }
 
 bool TForm1::eventFilter(QObject *watched, QEvent *event)
 {
+    // The stop request is nothing but the Stop button's state.
+    if (watched == Button2 && event->type() == QEvent::EnabledChange)
+        PublishSettings();
     if (watched == lbledt_key) {
         if (event->type() == QEvent::KeyPress)
             lbledt_keyKeyPress(static_cast<QKeyEvent *>(event)->key());
@@ -206,6 +222,7 @@ void TForm1::Button1Click()
     ListBox1->clear();
     ListBox2->clear();
     m_encodedKeyword = EncodeKeyword(*keyword);
+    PublishSettings();
     if (ckb_baidu->isChecked()) {
         ++m_runningWorkers;
         CrawlWorker::Start(std::make_unique<Tbdthread>(m_runControl, m_sites));
@@ -298,7 +315,7 @@ void TForm1::AddResultLine(Engine engine, const std::string &line)
 
 void TForm1::ScrollToLastLine(Engine engine)
 {
-    ListOf(engine)->scrollToBottom();
+    ListOf(engine)->ScrollToLastLine();
 }
 
 void TForm1::BeginWorkerRun(Engine engine)
@@ -324,8 +341,9 @@ void TForm1::FillProgress(Engine engine)
 
 bool TForm1::StopRequested() const
 {
-    // A stop has been asked for exactly while the Stop button is disabled.
-    return !Button2->isEnabled();
+    // A stop has been asked for exactly while the Stop button is disabled; a closing window
+    // asks every worker to stop.
+    return !Button2->isEnabled() || m_closing;
 }
 
 void TForm1::ReportRunError(Engine engine)

@@ -64,6 +64,8 @@ protected:
 
 private:
     void FormCreate();
+    // Hands the settings and the stop request to the workers' copy; called on every change.
+    void PublishSettings();
     void BuildControls();
     void SetTabOrder();
     void ShowWarning(const QString &text);

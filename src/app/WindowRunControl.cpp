@@ -10,95 +10,111 @@ WindowRunControl::WindowRunControl(TForm1 *form)
 {
 }
 
-template <class Result, class Operation>
-Result WindowRunControl::OnUiThread(Operation operation, Result whenClosed)
+void WindowRunControl::Publish(Settings settings)
 {
-    Result result = whenClosed;
+    std::lock_guard lock(m_mutex);
+    m_settings = std::move(settings);
+}
+
+template <class Change>
+void WindowRunControl::Post(Change change)
+{
     QCoreApplication *app = QCoreApplication::instance();
     if (!app)
-        return result;
+        return;
+    QMetaObject::invokeMethod(
+        app,
+        [form = m_form, change = std::move(change)] {
+            if (form && !form->IsClosing())
+                change(*form);
+        },
+        Qt::QueuedConnection);
+}
+
+template <class Change>
+void WindowRunControl::Wait(Change change)
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app)
+        return;
     QMetaObject::invokeMethod(
         app,
         [&] {
             if (m_form && !m_form->IsClosing())
-                result = operation(*m_form);
+                change(*m_form);
         },
         Qt::BlockingQueuedConnection);
-    return result;
 }
 
-template <class Operation>
-void WindowRunControl::OnUiThread(Operation operation)
+template <class Field>
+Field WindowRunControl::Read(Field Settings::*field) const
 {
-    OnUiThread(
-        [&](TForm1 &form) {
-            operation(form);
-            return true;
-        },
-        false);
+    std::lock_guard lock(m_mutex);
+    return m_settings.*field;
 }
 
 void WindowRunControl::AddResultLine(Engine engine, const std::string &line)
 {
-    OnUiThread([&](TForm1 &form) { form.AddResultLine(engine, line); });
+    Post([engine, line](TForm1 &form) { form.AddResultLine(engine, line); });
 }
 
 void WindowRunControl::ScrollToLastLine(Engine engine)
 {
-    OnUiThread([&](TForm1 &form) { form.ScrollToLastLine(engine); });
+    Post([engine](TForm1 &form) { form.ScrollToLastLine(engine); });
 }
 
 void WindowRunControl::BeginWorkerRun(Engine engine)
 {
-    OnUiThread([&](TForm1 &form) { form.BeginWorkerRun(engine); });
+    // Enables Stop: the worker's next stop check must see that.
+    Wait([engine](TForm1 &form) { form.BeginWorkerRun(engine); });
 }
 
 void WindowRunControl::StepProgress(Engine engine)
 {
-    OnUiThread([&](TForm1 &form) { form.StepProgress(engine); });
+    Post([engine](TForm1 &form) { form.StepProgress(engine); });
 }
 
 void WindowRunControl::FillProgress(Engine engine)
 {
-    OnUiThread([&](TForm1 &form) { form.FillProgress(engine); });
+    Post([engine](TForm1 &form) { form.FillProgress(engine); });
 }
 
 bool WindowRunControl::StopRequested()
 {
-    return OnUiThread([](TForm1 &form) { return form.StopRequested(); }, true);
+    return Read(&Settings::stopRequested);
 }
 
 void WindowRunControl::ReportRunError(Engine engine)
 {
-    OnUiThread([&](TForm1 &form) { form.ReportRunError(engine); });
+    Post([engine](TForm1 &form) { form.ReportRunError(engine); });
 }
 
 void WindowRunControl::FinishRunIfLast(Engine engine)
 {
-    OnUiThread([&](TForm1 &form) { form.FinishRunIfLast(engine); });
+    Post([engine](TForm1 &form) { form.FinishRunIfLast(engine); });
 }
 
 std::string WindowRunControl::ReadTypedKeyword()
 {
-    return OnUiThread([](TForm1 &form) { return form.ReadTypedKeyword(); }, std::string());
+    return Read(&Settings::typedKeyword);
 }
 
 std::string WindowRunControl::ReadEncodedKeyword()
 {
-    return OnUiThread([](TForm1 &form) { return form.ReadEncodedKeyword(); }, std::string());
+    return Read(&Settings::encodedKeyword);
 }
 
 std::string WindowRunControl::ReadDepth()
 {
-    return OnUiThread([](TForm1 &form) { return form.ReadDepth(); }, std::string("1"));
+    return Read(&Settings::depth);
 }
 
 std::string WindowRunControl::ReadInterval()
 {
-    return OnUiThread([](TForm1 &form) { return form.ReadInterval(); }, std::string("0"));
+    return Read(&Settings::interval);
 }
 
 bool WindowRunControl::ReadLowIndexFilter()
 {
-    return OnUiThread([](TForm1 &form) { return form.ReadLowIndexFilter(); }, true);
+    return Read(&Settings::lowIndexFilter);
 }

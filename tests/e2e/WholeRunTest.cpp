@@ -2,12 +2,12 @@
 // with the filter off, then Save, with both files checked against the site's graph.
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "ExpectedRun.h"
 #include "GbkText.h"
+#include "PracticeSiteProcess.h"
 #include "WindowFixture.h"
 
 namespace {
@@ -43,38 +43,10 @@ class WholeRunTest : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        m_site.setProgram(QStringLiteral(PRACTICE_SITE));
-        m_site.setArguments({QStringLiteral("--seed"), QString::number(kGraphSeed)});
-        m_site.start();
-        QVERIFY(m_site.waitForStarted(10000));
-        QByteArray banner;
-        for (int i = 0; i < 50 && banner.count('\n') < 3; ++i) {
-            m_site.waitForReadyRead(200);
-            banner += m_site.readAllStandardOutput();
-        }
-        for (const QByteArray &line : banner.split('\n')) {
-            const QList<QByteArray> parts = line.trimmed().split('=');
-            if (parts.size() != 2)
-                continue;
-            const std::string host = parts[1].toStdString();
-            if (parts[0] == "VORNIX_BAIDU_HOST")
-                m_sites.baiduHost = host;
-            else if (parts[0] == "VORNIX_INDEX_HOST")
-                m_sites.indexHost = host;
-            else if (parts[0] == "VORNIX_SOGOU_HOST")
-                m_sites.sogouHost = host;
-        }
-        QVERIFY2(IsValidHostSetting(m_sites.baiduHost) && IsValidHostSetting(m_sites.indexHost) &&
-                     IsValidHostSetting(m_sites.sogouHost),
-                 banner.constData());
+        QVERIFY2(m_site.IsServing(), m_site.Banner().constData());
     }
 
-    void cleanupTestCase()
-    {
-        m_site.terminate();
-        QVERIFY(m_site.waitForFinished(10000));
-        QCOMPARE(m_site.exitCode(), 0);
-    }
+    void cleanupTestCase() { QCOMPARE(m_site.Stop(), 0); }
 
     void twoEngineRunAtDepthThreeIsSavedAsTheGraphSays()
     {
@@ -84,7 +56,7 @@ private Q_SLOTS:
         QVERIFY(expected.baiduResults.size() > 100);
         QVERIFY(expected.sogouResults.size() > 10);
 
-        WindowUnderTest window(m_sites);
+        WindowUnderTest window(m_site.SitesServed());
         window.form->show();
         window.Keyword()->setText(typed);
         window.Depth()->setText(QStringLiteral("3"));
@@ -126,8 +98,7 @@ private Q_SLOTS:
     }
 
 private:
-    QProcess m_site;
-    Sites m_sites;
+    PracticeSiteProcess m_site{QStringLiteral(PRACTICE_SITE), kGraphSeed};
 };
 
 QTEST_MAIN(WholeRunTest)

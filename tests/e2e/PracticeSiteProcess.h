@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+
+#include <QByteArray>
+#include <QProcess>
+
+#include "Sites.h"
+
+// The practice site run as a process of its own, with the sites it announced on start-up.
+class PracticeSiteProcess
+{
+public:
+    PracticeSiteProcess(const QString &program, std::uint32_t graphSeed);
+    ~PracticeSiteProcess();
+
+    // True once the three host settings have been read and are valid.
+    bool IsServing() const { return m_serving; }
+    const Sites &SitesServed() const { return m_sites; }
+    const QByteArray &Banner() const { return m_banner; }
+
+    // SIGTERM, then the exit status (0 for a clean stop); -1 when it did not end in time.
+    int Stop();
+
+private:
+    QProcess m_process;
+    QByteArray m_banner;
+    Sites m_sites;
+    bool m_serving = false;
+};
