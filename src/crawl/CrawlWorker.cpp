@@ -70,6 +70,12 @@ void CrawlWorker::WaitInterval()
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
+bool CrawlWorker::DroppedByFilter(std::int32_t indexValue) const
+{
+    constexpr std::int32_t kLowIndexLimit = 300;
+    return m_control->ReadLowIndexFilter() && indexValue <= kLowIndexLimit;
+}
+
 std::string CrawlWorker::FetchPage(const std::string &base, const std::string &pathAndQuery) const
 {
     const auto client = NewBrowserClient(base, m_sites.limits);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -36,6 +37,9 @@ protected:
 
     // Sleeps for the interval setting in seconds; throws when it is not a whole number.
     void WaitInterval();
+
+    // True when the low-index filter is ticked and the index value is 300 or less.
+    bool DroppedByFilter(std::int32_t indexValue) const;
 
     // The body of one pass: a failure skips that keyword and nothing else.
     template <class Pass>

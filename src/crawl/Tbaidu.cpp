@@ -10,7 +10,6 @@
 namespace {
 
 constexpr int kPassesPerLevel = 10;
-constexpr std::int32_t kLowIndexLimit = 300;
 
 // "请稍候，百度数据读取中......"
 const std::string kWaitingLine =
@@ -87,7 +86,7 @@ void Tbdthread::FirstLevelPass(const fsArray &links, int i)
     const std::string query = QueryKeyword(*keyword);
     Control().StepProgress(Engine::Baidu);
     const std::int32_t index = GetBaiduIndex(SitesInUse(), query);
-    if (Control().ReadLowIndexFilter() && index <= kLowIndexLimit)
+    if (DroppedByFilter(index))
         return;
     const std::int32_t pages = GetBaiduPageCount(SitesInUse(), query);
     AddLine(ResultLine(" > ", SpacesAsPercent20(*keyword), index, pages));
@@ -105,13 +104,19 @@ void Tbdthread::CrawlSecondLevel(const std::string &keyword)
         // A level-2 page that cannot be had leaves its level-1 keyword without descendants.
         return;
     }
+    WalkDeeperLevel(page, &Tbdthread::SecondLevelPass);
+}
+
+void Tbdthread::WalkDeeperLevel(const std::string &page,
+                                void (Tbdthread::*pass)(const fsArray &, int))
+{
     if (!HasRelatedBlock(page))
         return;
     const fsArray links = RelatedLinks(page);
     for (int i = 0; i < kPassesPerLevel; ++i) {
         if (StopCheck())
             return;
-        RunPassSilently([&] { SecondLevelPass(links, i); });
+        RunPassSilently([&] { (this->*pass)(links, i); });
     }
 }
 
@@ -123,7 +128,7 @@ void Tbdthread::SecondLevelPass(const fsArray &links, int i)
         return;
     const std::string query = QueryKeyword(*keyword);
     const std::int32_t index = GetBaiduIndex(SitesInUse(), query);
-    if (Control().ReadLowIndexFilter() && index <= kLowIndexLimit)
+    if (DroppedByFilter(index))
         return;
     const std::int32_t pages = GetBaiduPageCount(SitesInUse(), query);
     AddLine(ResultLine(" >> ", *keyword, index, pages));
@@ -135,15 +140,7 @@ void Tbdthread::SecondLevelPass(const fsArray &links, int i)
 void Tbdthread::CrawlThirdLevel(const std::string &keyword)
 {
     // A failure to get this page ends the calling level-2 pass.
-    const std::string page = SearchPage(keyword);
-    if (!HasRelatedBlock(page))
-        return;
-    const fsArray links = RelatedLinks(page);
-    for (int i = 0; i < kPassesPerLevel; ++i) {
-        if (StopCheck())
-            return;
-        RunPassSilently([&] { ThirdLevelPass(links, i); });
-    }
+    WalkDeeperLevel(SearchPage(keyword), &Tbdthread::ThirdLevelPass);
 }
 
 void Tbdthread::ThirdLevelPass(const fsArray &links, int i)
@@ -158,7 +155,7 @@ void Tbdthread::ThirdLevelPass(const fsArray &links, int i)
         return;
     WaitInterval();
     const std::int32_t pages = GetBaiduPageCount(SitesInUse(), query);
-    if (Control().ReadLowIndexFilter() && index <= kLowIndexLimit)
+    if (DroppedByFilter(index))
         return;
     AddLine(ResultLine(" >>> ", *keyword, index, pages));
     Control().ScrollToLastLine(Engine::Baidu);

@@ -17,6 +17,8 @@ private:
 
     void CrawlSecondLevel(const std::string &keyword);
     void CrawlThirdLevel(const std::string &keyword);
+    // The ten passes of a level-2 or level-3 page; a page without related searches has none.
+    void WalkDeeperLevel(const std::string &page, void (Tbdthread::*pass)(const fsArray &, int));
 
     void FirstLevelPass(const fsArray &links, int i);
     void SecondLevelPass(const fsArray &links, int i);

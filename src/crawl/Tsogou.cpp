@@ -8,7 +8,6 @@
 namespace {
 
 constexpr int kPasses = 100;
-constexpr std::int32_t kLowIndexLimit = 300;
 
 // "请稍候，搜狗数据读取中......"
 const std::string kWaitingLine =
@@ -56,7 +55,7 @@ void Tsogouthread::Pass(const fsArray &rows, int i)
     const std::string keyword = TextBetween(rows[std::size_t(i)], "target=\"_blank\">", "</a>");
     const std::string query = QueryKeyword(keyword);
     const std::int32_t index = GetBaiduIndex(SitesInUse(), query);
-    if (Control().ReadLowIndexFilter() && index <= kLowIndexLimit)
+    if (DroppedByFilter(index))
         return;
     const std::int32_t pages = GetBaiduPageCount(SitesInUse(), query);
     AddLine(ResultLine(" > ", SpacesAsPercent20(keyword), index, pages));

@@ -1,13 +1,13 @@
 #include "BrowserClient.h"
 
 #include "CookieJar.h"
+#include "HeaderText.h"
 #include "HostLookup.h"
 #include "PageError.h"
 #include "RequestProfile.h"
 #include "Url.h"
 
 #include <array>
-#include <cctype>
 #include <charconv>
 #include <optional>
 #include <utility>
@@ -31,26 +31,9 @@ constexpr int kMaxRequests = 15;
 constexpr std::size_t kMaxHeadBytes = 1 << 20;
 constexpr std::size_t kMaxBodyBytes = std::size_t{256} << 20;
 
-std::string Lower(std::string_view text)
-{
-    std::string lower(text);
-    for (char &c : lower)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return lower;
-}
-
 bool ContainsNoCase(std::string_view text, std::string_view word)
 {
-    return Lower(text).find(word) != std::string::npos;
-}
-
-std::string_view Trim(std::string_view text)
-{
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.remove_suffix(1);
-    return text;
+    return AsciiLower(text).find(word) != std::string::npos;
 }
 
 // The head of one answer: status line and header lines.
@@ -167,7 +150,7 @@ private:
     // True when the connection of the previous hop is used again.
     bool Connect(const Url &url)
     {
-        const std::string peer = Lower(url.host) + ":" + std::to_string(url.port);
+        const std::string peer = AsciiLower(url.host) + ":" + std::to_string(url.port);
         if (m_stream && peer == m_peer)
             return true;
         Close();
@@ -231,15 +214,15 @@ private:
                 if ((header->front() == ' ' || header->front() == '\t')
                     && !answer.headers.empty()) {
                     answer.headers.back().second += ' ';
-                    answer.headers.back().second += Trim(*header);
+                    answer.headers.back().second += TrimBlanks(*header);
                     continue;
                 }
                 const std::size_t colon = header->find(':');
                 if (colon == std::string::npos)
                     continue;
                 answer.headers.emplace_back(
-                    Lower(Trim(std::string_view(*header).substr(0, colon))),
-                    std::string(Trim(std::string_view(*header).substr(colon + 1))));
+                    AsciiLower(TrimBlanks(std::string_view(*header).substr(0, colon))),
+                    std::string(TrimBlanks(std::string_view(*header).substr(colon + 1))));
             }
         } while (answer.status == 100);
         return answer;
@@ -342,7 +325,7 @@ private:
             const std::optional<std::string> sizeLine = ReadLine();
             if (!sizeLine)
                 throw PageError("connection to " + m_peerName + " closed inside a chunked body");
-            const std::string_view digits = Trim(
+            const std::string_view digits = TrimBlanks(
                 std::string_view(*sizeLine).substr(0, sizeLine->find(';')));
             unsigned long long size = 0;
             const auto r = std::from_chars(digits.data(), digits.data() + digits.size(), size, 16);

@@ -1,5 +1,7 @@
 #include "CookieJar.h"
 
+#include "HeaderText.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -8,23 +10,6 @@
 #include <optional>
 
 namespace {
-
-std::string_view Trim(std::string_view text)
-{
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.remove_suffix(1);
-    return text;
-}
-
-std::string Lower(std::string_view text)
-{
-    std::string lower(text);
-    for (char &c : lower)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return lower;
-}
 
 bool IsIpAddress(std::string_view host)
 {
@@ -91,7 +76,7 @@ std::optional<std::chrono::sys_seconds> ParseCookieDate(std::string_view text)
             else if (!year)
                 year = token.size() <= 2 ? (a < 70 ? 2000 + a : 1900 + a) : a;
         } else if (!month && token.size() >= 3) {
-            const std::string name = Lower(token.substr(0, 3));
+            const std::string name = AsciiLower(token.substr(0, 3));
             const auto found = std::find(months.begin(), months.end(), name);
             if (found != months.end())
                 month = static_cast<int>(found - months.begin()) + 1;
@@ -136,12 +121,12 @@ void CookieJar::Store(const Url &from, std::string_view setCookie)
     if (equals == std::string_view::npos)
         return;
     Cookie cookie;
-    cookie.name = std::string(Trim(pair.substr(0, equals)));
-    cookie.value = std::string(Trim(pair.substr(equals + 1)));
+    cookie.name = std::string(TrimBlanks(pair.substr(0, equals)));
+    cookie.value = std::string(TrimBlanks(pair.substr(equals + 1)));
     if (cookie.name.empty())
         return;
 
-    const std::string host = Lower(from.host);
+    const std::string host = AsciiLower(from.host);
     cookie.domain = host;
     cookie.path = DefaultPath(from.Path());
     std::optional<long long> maxAge;
@@ -155,13 +140,13 @@ void CookieJar::Store(const Url &from, std::string_view setCookie)
         const std::string_view attribute = attributes.substr(0, end);
         attributes = attributes.substr(end);
         const std::size_t eq = attribute.find('=');
-        const std::string name = Lower(Trim(attribute.substr(0, eq)));
+        const std::string name = AsciiLower(TrimBlanks(attribute.substr(0, eq)));
         std::string_view value = eq == std::string_view::npos ? std::string_view{}
-                                                              : Trim(attribute.substr(eq + 1));
+                                                              : TrimBlanks(attribute.substr(eq + 1));
         if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
             value = value.substr(1, value.size() - 2);
         if (name == "domain" && !value.empty()) {
-            std::string domain = Lower(value);
+            std::string domain = AsciiLower(value);
             if (domain.front() == '.')
                 domain.erase(0, 1);
             // A site may not set cookies for a domain it does not belong to.
@@ -212,7 +197,7 @@ void CookieJar::Store2(const Url &from, std::string_view setCookie2)
 
 std::string CookieJar::HeaderFor(const Url &to) const
 {
-    const std::string host = Lower(to.host);
+    const std::string host = AsciiLower(to.host);
     const std::string path = to.Path();
     std::vector<const Cookie *> matching;
     for (const Cookie &cookie : m_cookies) {

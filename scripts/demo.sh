@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Offline demo: builds Vornix and the practice site, starts the site on loopback and points the
+# program at it, so a whole two-engine run works on a machine without internet.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+cmake --preset default
+cmake --build --preset default
+
+coproc SITE { exec ./build/practice-site --seed 7 "$@"; }
+site_pid=$SITE_PID
+trap 'kill "$site_pid" 2>/dev/null || true' EXIT
+for _ in 1 2 3; do
+    IFS= read -r -t 10 line <&"${SITE[0]}" || { echo "the practice site did not start" >&2; exit 1; }
+    case "$line" in
+        VORNIX_BAIDU_HOST=*|VORNIX_INDEX_HOST=*|VORNIX_SOGOU_HOST=*) export "$line" ;;
+        *) echo "unexpected line from the practice site: $line" >&2; exit 1 ;;
+    esac
+done
+echo "Practice site: $VORNIX_BAIDU_HOST (search), $VORNIX_INDEX_HOST (index), $VORNIX_SOGOU_HOST (hints)"
+./build/vornix
