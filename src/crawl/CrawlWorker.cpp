@@ -1,7 +1,6 @@
 #include "CrawlWorker.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <limits>
 #include <thread>
@@ -60,14 +59,17 @@ bool CrawlWorker::StopCheck()
     return m_terminated;
 }
 
+std::chrono::milliseconds IntervalWait(std::int32_t seconds)
+{
+    return std::chrono::milliseconds(std::clamp<std::int64_t>(
+        std::int64_t{seconds} * 1000, 0, std::numeric_limits<std::int32_t>::max()));
+}
+
 void CrawlWorker::WaitInterval()
 {
-    const std::int64_t seconds = ReadSettingNumber(m_control->ReadInterval());
-    // A negative interval waits nothing; a huge one is capped so that the wait stays bounded.
-    const std::int64_t ms = std::clamp<std::int64_t>(seconds * 1000, 0,
-                                                     std::numeric_limits<std::int32_t>::max());
-    if (ms > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    const auto wait = IntervalWait(ReadSettingNumber(m_control->ReadInterval()));
+    if (wait.count() > 0)
+        std::this_thread::sleep_for(wait);
 }
 
 bool CrawlWorker::DroppedByFilter(std::int32_t indexValue) const

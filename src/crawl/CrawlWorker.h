@@ -1,11 +1,16 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "RunControl.h"
 #include "Sites.h"
+
+// How long an interval setting of `seconds` waits: nothing for a negative value, and never
+// longer than 2^31 - 1 ms.
+std::chrono::milliseconds IntervalWait(std::int32_t seconds);
 
 // The run that both crawl workers share: waiting line, set-up, start-time line, the crawl body,
 // then the normal end, the stop exit or the error exit, and always the completion rule.

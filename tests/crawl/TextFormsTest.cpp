@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "CrawlWorker.h"
 #include "GbkText.h"
 #include "KeywordForms.h"
 #include "TimeText.h"
@@ -68,6 +69,25 @@ TEST(KeywordForms, KeywordOfResultLineTakesTextBetweenMarkerAndNumbers)
     };
     for (const Case &c : cases)
         EXPECT_EQ(KeywordOfResultLine(c.line), c.keyword) << c.line;
+}
+
+} // namespace
+
+namespace {
+
+TEST(IntervalWait, NegativeWaitsNothingAndHugeIsCapped)
+{
+    const std::pair<std::int32_t, std::int64_t> cases[] = {
+        {-5, 0},
+        {0, 0},
+        {2, 2000},
+        {2147483, 2147483000},
+        {2147484, 2147483647},
+        {2147483647, 2147483647},
+        {-2147483647 - 1, 0},
+    };
+    for (const auto &[seconds, ms] : cases)
+        EXPECT_EQ(IntervalWait(seconds).count(), ms) << seconds;
 }
 
 } // namespace
