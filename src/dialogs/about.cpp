@@ -9,7 +9,6 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPixmap>
@@ -32,7 +31,7 @@ namespace {
 #endif
 
 Tfrm_about::Tfrm_about(QWidget *parent)
-    : QDialog(parent)
+    : InfoDialog(parent)
 {
     InitVornixResources();
     setObjectName(QStringLiteral("frm_about"));
@@ -102,16 +101,6 @@ void Tfrm_about::lbl_comClick()
     QDesktopServices::openUrl(QUrl(MakerInfo::WebAddress()));
 }
 
-void Tfrm_about::keyPressEvent(QKeyEvent *event)
-{
-    // No button here answers to Esc, so Esc must not reject the box either.
-    if (event->matches(QKeySequence::Cancel)) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
 bool Tfrm_about::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_lbl_com && event->type() == QEvent::MouseButtonRelease) {
@@ -121,5 +110,5 @@ bool Tfrm_about::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
-    return QDialog::eventFilter(watched, event);
+    return InfoDialog::eventFilter(watched, event);
 }

@@ -1,14 +1,13 @@
 #pragma once
 
-#include <QDialog>
+#include "InfoDialog.h"
 
 class QEvent;
-class QKeyEvent;
 class QLabel;
 class QPushButton;
 
 // The about box: product name and version, rights line, the maker's link and contact numbers.
-class Tfrm_about : public QDialog
+class Tfrm_about : public InfoDialog
 {
     Q_OBJECT
 
@@ -16,7 +15,6 @@ public:
     explicit Tfrm_about(QWidget *parent = nullptr);
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -4,7 +4,6 @@
 #include "VornixResources.h"
 
 #include <QFile>
-#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -25,7 +24,7 @@ QString UsageText()
 } // namespace
 
 Tfrm_help::Tfrm_help(QWidget *parent)
-    : QDialog(parent)
+    : InfoDialog(parent)
 {
     InitVornixResources();
     setObjectName(QStringLiteral("frm_help"));
@@ -70,12 +69,3 @@ void Tfrm_help::btn_okClick()
     close();
 }
 
-void Tfrm_help::keyPressEvent(QKeyEvent *event)
-{
-    // No button here answers to Esc, so Esc must not reject the box either.
-    if (event->matches(QKeySequence::Cancel)) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}

@@ -1,21 +1,17 @@
 #pragma once
 
-#include <QDialog>
+#include "InfoDialog.h"
 
-class QKeyEvent;
 class QPlainTextEdit;
 class QPushButton;
 
 // The help box: the usage text in a read-only box and a button to close it.
-class Tfrm_help : public QDialog
+class Tfrm_help : public InfoDialog
 {
     Q_OBJECT
 
 public:
     explicit Tfrm_help(QWidget *parent = nullptr);
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void btn_okClick();
