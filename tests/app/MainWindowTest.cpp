@@ -8,7 +8,9 @@
 #include <QTest>
 
 #include <csignal>
+#ifdef Q_OS_UNIX
 #include <sys/resource.h>
+#endif
 
 #include "WindowFixture.h"
 
@@ -453,6 +455,9 @@ private Q_SLOTS:
 
     void failingSaveLeavesTheExistingFileWhole()
     {
+#ifndef Q_OS_UNIX
+        QSKIP("needs a file-size limit to make the write fail");
+#else
         WorkingDirectory dir;
         const QByteArray old = "old contents\r\n";
         {
@@ -481,6 +486,7 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(dir.File(QStringLiteral("sogou_result.txt"))));
         QCOMPARE(QDir(dir.File(QString())).entryList(QDir::Files),
                  QStringList{QStringLiteral("baidu_result.txt")});
+#endif
     }
 
     void aboutAndHelpShowFreshDialogsEachPress()
