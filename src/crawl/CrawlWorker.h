@@ -34,9 +34,6 @@ protected:
         Stopped
     };
 
-    // Set by the worker's own stop checks and never cleared.
-    bool Terminated() const { return m_terminated; }
-
     // The first step of every pass: notes a stop request and tells whether to leave.
     bool StopCheck();
 
@@ -60,7 +57,6 @@ protected:
 
     RunControl &Control() const { return *m_control; }
     const Sites &SitesInUse() const { return m_sites; }
-    Engine OwnEngine() const { return m_engine; }
     void AddLine(const std::string &line) const;
 
 private:

@@ -8,8 +8,10 @@ enum class Engine
     Sogou
 };
 
-// What a crawl worker may do to the window. Each call is carried out on the UI thread as one
-// unit while the worker waits; a worker never touches a control itself. Texts are GBK bytes.
+// What a crawl worker may do to the window; a worker never touches a control itself. Each
+// change is carried out on the UI thread as one unit, in the order the worker makes it, and a
+// read sees the window as it is at that moment, after the worker's earlier changes. Texts are
+// GBK bytes.
 class RunControl
 {
 public:
