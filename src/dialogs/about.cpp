@@ -1,11 +1,9 @@
 #include "about.h"
 
-#include "DialogFont.h"
 #include "GetFileVersionText.h"
 #include "MakerInfo.h"
 #include "ProgramVersion.h"
 #include "VersionBlock.h"
-#include "VornixResources.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -31,18 +29,10 @@ namespace {
 #endif
 
 Tfrm_about::Tfrm_about(QWidget *parent)
-    : InfoDialog(parent)
+    : InfoDialog(parent, QStringLiteral("frm_about"), QStringLiteral(u"关于"),
+                 Qt::MSWindowsFixedSizeDialogHint)
 {
-    InitVornixResources();
-    setObjectName(QStringLiteral("frm_about"));
-    setWindowTitle(QStringLiteral(u"关于"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                   | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
-                   | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint);
-    setFont(DialogFont());
     setFixedSize(422, 236);
-    // Opens where it was laid out, not centred over the main window.
-    move(278, 239);
 
     m_Image2 = new QLabel(this);
     m_Image2->setObjectName(QStringLiteral("Image2"));

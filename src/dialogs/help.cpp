@@ -1,7 +1,5 @@
 #include "help.h"
 
-#include "DialogFont.h"
-#include "VornixResources.h"
 
 #include <QFile>
 #include <QPlainTextEdit>
@@ -24,19 +22,12 @@ QString UsageText()
 } // namespace
 
 Tfrm_help::Tfrm_help(QWidget *parent)
-    : InfoDialog(parent)
+    : InfoDialog(parent, QStringLiteral("frm_help"), QStringLiteral(u"帮助"),
+                 Qt::WindowMinMaxButtonsHint)
 {
-    InitVornixResources();
-    setObjectName(QStringLiteral("frm_help"));
-    setWindowTitle(QStringLiteral(u"帮助"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                   | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
-                   | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
-    setFont(DialogFont());
     // The box was laid out as 430 x 270 with its frame; the window manager adds the frame, so
     // the client area is that size less a classic 4-pixel border and 30-pixel title bar.
     resize(430 - 2 * 4, 270 - 4 - 30);
-    move(278, 239);
 
     // Created first so that it comes first in the tab order.
     m_btn_ok = new QPushButton(QStringLiteral(u"确定"), this);
