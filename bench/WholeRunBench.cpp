@@ -1,7 +1,8 @@
 // A whole two-engine run (depth 3, filter off, interval 0) against the practice site, beside the
-// same requests made back to back by a minimal client. Prints the run's cost over that of its
-// requests, how long the UI thread spends on one hand-over from a worker, and the memory the
-// run adds to the idle window.
+// same requests made back to back by a minimal client, in several rounds that take turns so both
+// see the same machine. Prints the run's cost over that of its requests (medians of the rounds),
+// how long the UI thread spends on one hand-over from a worker, and the memory the runs add to
+// the idle window.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -19,6 +20,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -44,8 +46,11 @@ double ThreadCpuMs()
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
-// Times every call that a worker hands to the UI thread: the wall time, which includes being
-// preempted on a busy machine, and the UI thread's own processor time.
+constexpr int kRounds = 5;
+
+// Times every call that a worker hands to the UI thread, and every timer, since batches of
+// hand-overs can be paced by one: the wall time, which includes being preempted on a busy
+// machine, and the UI thread's own processor time.
 class TimedApplication : public QApplication
 {
 public:
@@ -53,7 +58,9 @@ public:
 
     bool notify(QObject *receiver, QEvent *event) override
     {
-        if (event->type() != QEvent::MetaCall || receiver != this)
+        const bool handOver = (event->type() == QEvent::MetaCall && receiver == this)
+                              || event->type() == QEvent::Timer;
+        if (!handOver)
             return QApplication::notify(receiver, event);
         const auto start = Clock::now();
         const double cpuStart = ThreadCpuMs();
@@ -65,6 +72,27 @@ public:
 
     std::vector<double> handOvers;
     std::vector<double> handOverCpu;
+};
+
+// Quits a loop when the watched button is enabled again.
+class EnabledWatch : public QObject
+{
+public:
+    EnabledWatch(QWidget *button, QEventLoop *loop)
+        : m_loop(loop)
+    {
+        button->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::EnabledChange && static_cast<QWidget *>(watched)->isEnabled())
+            m_loop->quit();
+        return false;
+    }
+
+private:
+    QEventLoop *m_loop;
 };
 
 long PeakResidentKiB()
@@ -145,30 +173,45 @@ int main(int argc, char *argv[])
     app.handOvers.clear();
     app.handOverCpu.clear();
 
-    QElapsedTimer runTimer;
-    runTimer.start();
-    start->click();
-    while (!start->isEnabled())
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    const double runSeconds = double(runTimer.nsecsElapsed()) / 1e9;
+    std::vector<double> runSeconds;
+    std::vector<double> requestSeconds;
+    double uiCpuMs = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        // The run ends when Start comes back; the loop sleeps until then, as the program's does.
+        QEventLoop runLoop;
+        EnabledWatch runEnd(start, &runLoop);
+        QElapsedTimer runTimer;
+        const double cpuStart = ThreadCpuMs();
+        runTimer.start();
+        start->click();
+        runLoop.exec();
+        runSeconds.push_back(double(runTimer.nsecsElapsed()) / 1e9);
+        uiCpuMs += ThreadCpuMs() - cpuStart;
+        requestSeconds.push_back(RequestsAloneSeconds(expected, sites));
+    }
     const long runKiB = PeakResidentKiB();
-
-    const double requestSeconds = RequestsAloneSeconds(expected, sites);
     site.Stop();
 
+    const double run = Percentile(runSeconds, 0.5);
+    const double requests = Percentile(requestSeconds, 0.5);
+    std::vector<double> ratios;
+    for (int round = 0; round < kRounds; ++round)
+        ratios.push_back(runSeconds[std::size_t(round)] / requestSeconds[std::size_t(round)]);
     std::printf("requests made by the run:          %zu\n", expected.requests.size());
-    std::printf("whole run:                         %.3f s\n", runSeconds);
-    std::printf("the same requests back to back:    %.3f s\n", requestSeconds);
-    std::printf("run / requests alone:              %.2f   (goal <= 1.10)\n",
-                runSeconds / requestSeconds);
-    std::printf("UI hand-overs:                     %zu\n", app.handOvers.size());
+    std::printf("rounds:                            %d\n", kRounds);
+    std::printf("whole run (median):                %.3f s\n", run);
+    std::printf("the same requests back to back:    %.3f s\n", requests);
+    std::printf("run / requests alone:              %.2f   (goal <= 1.10; rounds %.2f to %.2f)\n",
+                run / requests, Percentile(ratios, 0), Percentile(ratios, 1.0));
+    std::printf("UI thread processor time per run:  %.1f ms\n", uiCpuMs / kRounds);
+    std::printf("UI hand-overs and timers:          %zu\n", app.handOvers.size());
     std::printf("longest hand-over on the UI thread: %.3f ms processor, %.3f ms wall (goal < 2 ms)\n",
                 Percentile(app.handOverCpu, 1.0), Percentile(app.handOvers, 1.0));
     std::printf("99th percentile hand-over:         %.3f ms processor, %.3f ms wall\n",
                 Percentile(app.handOverCpu, 0.99), Percentile(app.handOvers, 0.99));
     std::printf("peak resident, idle window:        %.1f MB\n", double(idleKiB) / 1024);
-    std::printf("peak resident, after the run:      %.1f MB\n", double(runKiB) / 1024);
-    std::printf("added by the run:                  %.1f MB   (goal < 15 MB)\n",
+    std::printf("peak resident, after the runs:     %.1f MB\n", double(runKiB) / 1024);
+    std::printf("added by the runs:                 %.1f MB   (goal < 15 MB)\n",
                 double(runKiB - idleKiB) / 1024);
     return 0;
 }

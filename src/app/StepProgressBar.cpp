@@ -11,10 +11,19 @@ StepProgressBar::StepProgressBar(QWidget *parent)
 
 void StepProgressBar::StepIt()
 {
-    setValue(qMin(value() + m_step, maximum()));
+    SetValueLater(qMin(value() + m_step, maximum()));
 }
 
 void StepProgressBar::Fill()
 {
-    setValue(maximum());
+    SetValueLater(maximum());
+}
+
+void StepProgressBar::SetValueLater(int value)
+{
+    // QProgressBar repaints at once for every new value, which made each step of a fast run
+    // cost the window a whole repaint; painting with the next frame is soon enough.
+    setUpdatesEnabled(false);
+    setValue(value);
+    setUpdatesEnabled(true);  // schedules the repaint
 }

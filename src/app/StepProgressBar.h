@@ -17,5 +17,7 @@ public:
     bool IsFull() const { return value() == maximum(); }
 
 private:
+    void SetValueLater(int value);
+
     int m_step = 10;
 };

@@ -1,7 +1,12 @@
 #include "WindowRunControl.h"
 
+#include <algorithm>
+#include <condition_variable>
+#include <iterator>
+
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QTimer>
 
 #include "Unit1.h"
 
@@ -16,34 +21,97 @@ void WindowRunControl::Publish(Settings settings)
     m_settings = std::move(settings);
 }
 
-template <class Change>
-void WindowRunControl::Post(Change change)
+namespace {
+
+// Few enough that one batch never holds the window up noticeably.
+constexpr std::size_t kBatchSize = 128;
+// Batches follow each other no faster than screen frames: a fast run then costs the window one
+// repaint per frame rather than one per line.
+constexpr std::chrono::milliseconds kFrame{33};
+
+} // namespace
+
+void WindowRunControl::Post(Change change, Pace pace)
 {
-    QCoreApplication *app = QCoreApplication::instance();
-    if (!app)
-        return;
-    QMetaObject::invokeMethod(
-        app,
-        [form = m_form, change = std::move(change)] {
-            if (form && !form->IsClosing())
-                change(*form);
-        },
-        Qt::QueuedConnection);
+    Enqueue([this, change = std::move(change)] { CarryOut(change); }, pace);
 }
 
-template <class Change>
 void WindowRunControl::Wait(Change change)
+{
+    std::mutex doneMutex;
+    std::condition_variable doneSignal;
+    bool done = false;
+    Enqueue([&] {
+        CarryOut(change);
+        std::lock_guard lock(doneMutex);
+        done = true;
+        doneSignal.notify_one();
+    }, Pace::AtOnce);
+    std::unique_lock lock(doneMutex);
+    doneSignal.wait(lock, [&] { return done; });
+}
+
+void WindowRunControl::Enqueue(Step step, Pace pace)
 {
     QCoreApplication *app = QCoreApplication::instance();
     if (!app)
         return;
+    {
+        std::lock_guard lock(m_queueMutex);
+        m_queue.push_back(std::move(step));
+        if (m_queue.size() > 1 && pace == Pace::WithFrames)
+            return;  // a batch is already due
+    }
+    if (pace == Pace::AtOnce) {
+        // A batch due later then finds fewer steps, or none, which is harmless.
+        QMetaObject::invokeMethod(
+            app, [self = shared_from_this()] { self->CarryOutBatch(); }, Qt::QueuedConnection);
+        return;
+    }
     QMetaObject::invokeMethod(
-        app,
-        [&] {
-            if (m_form && !m_form->IsClosing())
-                change(*m_form);
-        },
-        Qt::BlockingQueuedConnection);
+        app, [self = shared_from_this()] { self->ScheduleBatch(); }, Qt::QueuedConnection);
+}
+
+void WindowRunControl::ScheduleBatch()
+{
+    const auto since = m_sinceBatch.isValid() ? std::chrono::milliseconds(m_sinceBatch.elapsed())
+                                              : kFrame;
+    if (since >= kFrame) {
+        CarryOutBatch();
+        return;
+    }
+    QTimer::singleShot(kFrame - since, QCoreApplication::instance(),
+                       [self = shared_from_this()] { self->CarryOutBatch(); });
+}
+
+void WindowRunControl::CarryOutBatch()
+{
+    m_sinceBatch.start();
+    std::vector<Step> batch;
+    bool more = false;
+    {
+        std::lock_guard lock(m_queueMutex);
+        const std::size_t count = std::min(kBatchSize, m_queue.size());
+        batch.assign(std::make_move_iterator(m_queue.begin()),
+                     std::make_move_iterator(m_queue.begin() + std::ptrdiff_t(count)));
+        m_queue.erase(m_queue.begin(), m_queue.begin() + std::ptrdiff_t(count));
+        more = !m_queue.empty();
+    }
+    if (more) {
+        // Asked for before this batch runs, so events that arrive meanwhile (painting, input)
+        // still get their turn between batches.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [self = shared_from_this()] { self->CarryOutBatch(); },
+            Qt::QueuedConnection);
+    }
+    for (const Step &step : batch)
+        step();
+}
+
+void WindowRunControl::CarryOut(const Change &change)
+{
+    if (m_form && !m_form->IsClosing())
+        change(*m_form);
 }
 
 template <class Field>
@@ -91,7 +159,8 @@ void WindowRunControl::ReportRunError(Engine engine)
 
 void WindowRunControl::FinishRunIfLast(Engine engine)
 {
-    Post([engine](TForm1 &form) { form.FinishRunIfLast(engine); });
+    // The end of a run shows at once, not a frame later.
+    Post([engine](TForm1 &form) { form.FinishRunIfLast(engine); }, Pace::AtOnce);
 }
 
 std::string WindowRunControl::ReadTypedKeyword()

@@ -1,20 +1,26 @@
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
+#include <QElapsedTimer>
 #include <QPointer>
 
 #include "RunControl.h"
 
 class TForm1;
 
-// How the workers reach the window. Changes are carried over to the UI thread in the order each
-// worker makes them and carried out there one at a time; once the window has begun to close
-// (or is gone) none is carried out any more. Settings and the stop request are read from a copy
-// that the window refreshes on the UI thread the moment a control changes, so a read costs the
-// worker no trip to the UI thread and still sees the value the control shows.
-class WindowRunControl : public RunControl
+// How the workers reach the window. Changes are carried over to the UI thread in the order the
+// workers make them; once the window has begun to close (or is gone) none is carried out any more.
+// Changes wait in one queue and are carried out in batches no more often than screen frames, so
+// that a fast run costs the window one repaint per frame rather than one per line. Settings and
+// the stop request are read from a copy that the window refreshes on the UI thread the moment a
+// control changes, so a read costs the worker no trip to the UI thread and still sees the value
+// the control shows.
+class WindowRunControl : public RunControl, public std::enable_shared_from_this<WindowRunControl>
 {
 public:
     struct Settings
@@ -47,12 +53,26 @@ public:
     bool ReadLowIndexFilter() override;
 
 private:
-    // Queued behind the worker's earlier changes; the worker goes on at once.
-    template <class Change>
-    void Post(Change change);
+    using Change = std::function<void(TForm1 &)>;
+    // A queued step for the UI thread: a change, or what lets a waiting worker go on.
+    using Step = std::function<void()>;
+
+    enum class Pace
+    {
+        WithFrames,  // may wait for the next frame's batch
+        AtOnce       // starts a batch now
+    };
+
+    // Queued behind the earlier changes; the worker goes on at once.
+    void Post(Change change, Pace pace = Pace::WithFrames);
     // Carried out before the worker goes on: for changes that its next reads depend on.
-    template <class Change>
     void Wait(Change change);
+    void Enqueue(Step step, Pace pace);
+    // UI thread: carries out the next batch now, or once a frame has passed since the last one.
+    void ScheduleBatch();
+    // UI thread: carries out the next batch and asks for another at once if steps are left.
+    void CarryOutBatch();
+    void CarryOut(const Change &change);
 
     template <class Field>
     Field Read(Field Settings::*field) const;
@@ -60,4 +80,7 @@ private:
     QPointer<TForm1> m_form;  // used on the UI thread only
     mutable std::mutex m_mutex;
     Settings m_settings;
+    std::mutex m_queueMutex;
+    std::vector<Step> m_queue;  // guarded by m_queueMutex; not empty while a batch is due
+    QElapsedTimer m_sinceBatch; // UI thread only
 };

@@ -5,6 +5,7 @@
 #include "HostLookup.h"
 #include "PageError.h"
 #include "RequestProfile.h"
+#include "TcpConnection.h"
 #include "Url.h"
 
 #include <array>
@@ -12,16 +13,6 @@
 #include <optional>
 #include <utility>
 #include <vector>
-
-#include <boost/asio/connect.hpp>
-#include <boost/asio/io_context.hpp>
-#include <boost/asio/write.hpp>
-#include <boost/beast/core/error.hpp>
-#include <boost/beast/core/tcp_stream.hpp>
-
-namespace asio = boost::asio;
-namespace beast = boost::beast;
-using tcp = asio::ip::tcp;
 
 namespace {
 
@@ -151,23 +142,16 @@ private:
     bool Connect(const Url &url)
     {
         const std::string peer = AsciiLower(url.host) + ":" + std::to_string(url.port);
-        if (m_stream && peer == m_peer)
+        if (m_connection.IsOpen() && peer == m_peer)
             return true;
         Close();
         const auto endpoints = LookUpHost(url.host, url.port, m_limits.lookup);
-        m_stream.emplace(m_ioc);
-        m_stream->expires_after(m_limits.connect);
-        beast::error_code error;
-        m_stream->async_connect(endpoints,
-                                [&](beast::error_code ec, const tcp::endpoint &) { error = ec; });
-        Run();
-        if (error) {
-            m_stream.reset();
-            if (error == beast::error::timeout)
-                throw PageError("no connection to " + PeerName(url) + " within "
-                                + std::to_string(m_limits.connect.count()) + " ms");
+        const std::error_code error = m_connection.Connect(endpoints, m_limits.connect, m_limits.wait);
+        if (error == std::errc::timed_out)
+            throw PageError("no connection to " + PeerName(url) + " within "
+                            + std::to_string(m_limits.connect.count()) + " ms");
+        if (error)
             throw PageError("no connection to " + PeerName(url) + ": " + error.message());
-        }
         m_peer = peer;
         m_peerName = PeerName(url);
         return false;
@@ -175,12 +159,8 @@ private:
 
     void Send(const std::string &request)
     {
-        m_stream->expires_after(m_limits.wait);
-        beast::error_code error;
-        asio::async_write(*m_stream, asio::buffer(request),
-                          [&](beast::error_code ec, std::size_t) { error = ec; });
-        Run();
-        if (error == beast::error::timeout)
+        const std::error_code error = m_connection.Send(request);
+        if (error == std::errc::timed_out)
             throw PageError("sending to " + m_peerName + " took longer than "
                             + std::to_string(m_limits.wait.count()) + " ms");
         if (error)
@@ -380,51 +360,32 @@ private:
     // One wait for data, bounded by the wait limit; false when the server closed the connection.
     bool Fill()
     {
-        if (!m_stream)
+        if (!m_connection.IsOpen())
             return false;
         if (m_pos > 0 && (m_pos == m_in.size() || m_pos > kMaxHeadBytes)) {
             m_in.erase(0, m_pos);
             m_pos = 0;
         }
-        std::array<char, 16384> chunk;
-        beast::error_code error;
-        std::size_t received = 0;
-        m_stream->expires_after(m_limits.wait);
-        m_stream->async_read_some(asio::buffer(chunk), [&](beast::error_code ec, std::size_t n) {
-            error = ec;
-            received = n;
-        });
-        Run();
-        if (error == asio::error::eof)
-            return false;
-        if (error == beast::error::timeout)
+        // This buffer is reused for every wait; only what arrived is kept.
+        std::error_code error;
+        const std::size_t received = m_connection.Receive(m_chunk.data(), m_chunk.size(), error);
+        if (error == std::errc::timed_out)
             throw PageError("no data from " + m_peerName + " within "
                             + std::to_string(m_limits.wait.count()) + " ms");
         if (error) {
-            if (m_pos == m_in.size() && error == asio::error::connection_reset)
+            if (m_pos == m_in.size() && error == std::errc::connection_reset)
                 return false;
             throw PageError("reading from " + m_peerName + " failed: " + error.message());
         }
-        m_in.append(chunk.data(), received);
+        if (received == 0)
+            return false;
+        m_in.append(m_chunk.data(), received);
         return true;
-    }
-
-    // Every operation is started alone and run to its end here, so the call blocks its caller
-    // while each wait stays bounded by the stream's expiry.
-    void Run()
-    {
-        m_ioc.restart();
-        m_ioc.run();
     }
 
     void Close()
     {
-        if (m_stream) {
-            beast::error_code ignored;
-            m_stream->socket().shutdown(tcp::socket::shutdown_both, ignored);
-            m_stream->socket().close(ignored);
-            m_stream.reset();
-        }
+        m_connection.Close();
         m_peer.clear();
         m_in.clear();
         m_pos = 0;
@@ -437,8 +398,8 @@ private:
 
     std::string m_referer;
     RequestLimits m_limits;
-    asio::io_context m_ioc;
-    std::optional<beast::tcp_stream> m_stream;  // after m_ioc, so it goes first
+    TcpConnection m_connection;
+    std::array<char, 16384> m_chunk;
     std::string m_peer;                         // lower-case "host:port" of the open connection
     std::string m_peerName;                     // the same as the caller wrote it, for messages
     // Received bytes; those before m_pos are consumed.

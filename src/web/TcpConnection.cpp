@@ -1,0 +1,185 @@
+#include "TcpConnection.h"
+
+#include <algorithm>
+
+#ifdef _WIN32
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#else
+#include <cerrno>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+#ifdef _WIN32
+int LastError()
+{
+    return WSAGetLastError();
+}
+
+bool IsTimeout(int error)
+{
+    return error == WSAETIMEDOUT || error == WSAEWOULDBLOCK;
+}
+
+bool IsInterrupted(int error)
+{
+    return error == WSAEINTR;
+}
+
+// Windows bounds connect by its own retry count rather than the send limit.
+bool SetLimit(SOCKET handle, int option, std::chrono::milliseconds limit)
+{
+    const DWORD ms = DWORD(std::max<long long>(1, limit.count()));
+    return setsockopt(handle, SOL_SOCKET, option, reinterpret_cast<const char *>(&ms), sizeof ms)
+           == 0;
+}
+
+constexpr int kSendFlags = 0;
+using Length = int;
+
+void CloseHandle(SOCKET handle)
+{
+    closesocket(handle);
+}
+
+// Winsock needs starting once per process before the first socket.
+bool SocketsReady()
+{
+    static const bool ready = [] {
+        WSADATA data;
+        return WSAStartup(MAKEWORD(2, 2), &data) == 0;
+    }();
+    return ready;
+}
+#else
+int LastError()
+{
+    return errno;
+}
+
+bool IsTimeout(int error)
+{
+    // A socket time limit running out shows as EAGAIN, and as EINPROGRESS for connect.
+    return error == EAGAIN || error == EWOULDBLOCK || error == EINPROGRESS;
+}
+
+bool IsInterrupted(int error)
+{
+    return error == EINTR;
+}
+
+bool SetLimit(int handle, int option, std::chrono::milliseconds limit)
+{
+    // A zero time limit would mean no limit at all.
+    const long long ms = std::max<long long>(1, limit.count());
+    timeval value{};
+    value.tv_sec = time_t(ms / 1000);
+    value.tv_usec = suseconds_t(ms % 1000 * 1000);
+    return setsockopt(handle, SOL_SOCKET, option, &value, sizeof value) == 0;
+}
+
+// A peer that has gone must give an error, not a signal that ends the program.
+constexpr int kSendFlags = MSG_NOSIGNAL;
+using Length = std::size_t;
+
+void CloseHandle(int handle)
+{
+    ::close(handle);
+}
+
+bool SocketsReady()
+{
+    return true;
+}
+#endif
+
+std::error_code ErrorOf(int error)
+{
+    if (IsTimeout(error))
+        return std::make_error_code(std::errc::timed_out);
+    return {error, std::system_category()};
+}
+
+}  // namespace
+
+TcpConnection::~TcpConnection()
+{
+    Close();
+}
+
+std::error_code TcpConnection::Connect(const std::vector<boost::asio::ip::tcp::endpoint> &endpoints,
+                                       std::chrono::milliseconds connectLimit,
+                                       std::chrono::milliseconds waitLimit)
+{
+    Close();
+    if (!SocketsReady())
+        return ErrorOf(LastError());
+    const auto deadline = Clock::now() + connectLimit;
+    std::error_code error = std::make_error_code(std::errc::host_unreachable);
+    for (const auto &endpoint : endpoints) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0)
+            return std::make_error_code(std::errc::timed_out);
+        m_handle = Handle(::socket(endpoint.protocol().family(), SOCK_STREAM, IPPROTO_TCP));
+        if (m_handle == kClosed)
+            return ErrorOf(LastError());
+        // The send limit bounds connect too; it is set to the wait limit once connected.
+        if (SetLimit(m_handle, SO_SNDTIMEO, left) && SetLimit(m_handle, SO_RCVTIMEO, waitLimit)) {
+            const int result = ::connect(m_handle, endpoint.data(), int(endpoint.size()));
+            if (result == 0 && (left == waitLimit || SetLimit(m_handle, SO_SNDTIMEO, waitLimit)))
+                return {};
+        }
+        error = ErrorOf(LastError());
+        Close();
+    }
+    return error;
+}
+
+std::error_code TcpConnection::Send(std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const std::size_t piece = std::min<std::size_t>(bytes.size(), 1 << 30);
+        const auto sent = ::send(m_handle, bytes.data(), Length(piece), kSendFlags);
+        if (sent < 0) {
+            if (IsInterrupted(LastError()))
+                continue;
+            return ErrorOf(LastError());
+        }
+        bytes.remove_prefix(std::size_t(sent));
+    }
+    return {};
+}
+
+std::size_t TcpConnection::Receive(char *buffer, std::size_t size, std::error_code &error)
+{
+    for (;;) {
+        const auto received = ::recv(m_handle, buffer, Length(std::min<std::size_t>(size, 1 << 30)), 0);
+        if (received >= 0) {
+            error.clear();
+            return std::size_t(received);
+        }
+        if (!IsInterrupted(LastError())) {
+            error = ErrorOf(LastError());
+            return 0;
+        }
+    }
+}
+
+bool TcpConnection::IsOpen() const
+{
+    return m_handle != kClosed;
+}
+
+void TcpConnection::Close()
+{
+    if (m_handle != kClosed) {
+        CloseHandle(m_handle);
+        m_handle = kClosed;
+    }
+}
