@@ -25,8 +25,8 @@ namespace {
 
 // Few enough that one batch never holds the window up noticeably.
 constexpr std::size_t kBatchSize = 128;
-// Batches follow each other no faster than screen frames: a fast run then costs the window one
-// repaint per frame rather than one per line.
+// Batches follow each other about thirty times a second at most: a list growing that often reads
+// as smooth, and a fast run costs the window one repaint per frame rather than one per line.
 constexpr std::chrono::milliseconds kFrame{33};
 
 } // namespace

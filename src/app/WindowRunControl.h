@@ -15,8 +15,8 @@ class TForm1;
 
 // How the workers reach the window. Changes are carried over to the UI thread in the order the
 // workers make them; once the window has begun to close (or is gone) none is carried out any more.
-// Changes wait in one queue and are carried out in batches no more often than screen frames, so
-// that a fast run costs the window one repaint per frame rather than one per line. Settings and
+// Changes wait in one queue and are carried out in batches, at most about thirty a second, so that
+// a fast run costs the window one repaint per batch rather than one per line. Settings and
 // the stop request are read from a copy that the window refreshes on the UI thread the moment a
 // control changes, so a read costs the worker no trip to the UI thread and still sees the value
 // the control shows.
