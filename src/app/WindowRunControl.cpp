@@ -41,35 +41,40 @@ void WindowRunControl::Wait(Change change)
     std::mutex doneMutex;
     std::condition_variable doneSignal;
     bool done = false;
-    Enqueue([&] {
-        CarryOut(change);
-        std::lock_guard lock(doneMutex);
-        done = true;
-        doneSignal.notify_one();
-    }, Pace::AtOnce);
+    const bool queued = Enqueue(
+        [&] {
+            CarryOut(change);
+            std::lock_guard lock(doneMutex);
+            done = true;
+            doneSignal.notify_one();
+        },
+        Pace::AtOnce);
+    if (!queued)
+        return;
     std::unique_lock lock(doneMutex);
     doneSignal.wait(lock, [&] { return done; });
 }
 
-void WindowRunControl::Enqueue(Step step, Pace pace)
+bool WindowRunControl::Enqueue(Step step, Pace pace)
 {
     QCoreApplication *app = QCoreApplication::instance();
     if (!app)
-        return;
+        return false;
     {
         std::lock_guard lock(m_queueMutex);
         m_queue.push_back(std::move(step));
         if (m_queue.size() > 1 && pace == Pace::WithFrames)
-            return;  // a batch is already due
+            return true;  // a batch is already due
     }
     if (pace == Pace::AtOnce) {
         // A batch due later then finds fewer steps, or none, which is harmless.
         QMetaObject::invokeMethod(
             app, [self = shared_from_this()] { self->CarryOutBatch(); }, Qt::QueuedConnection);
-        return;
+        return true;
     }
     QMetaObject::invokeMethod(
         app, [self = shared_from_this()] { self->ScheduleBatch(); }, Qt::QueuedConnection);
+    return true;
 }
 
 void WindowRunControl::ScheduleBatch()

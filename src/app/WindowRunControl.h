@@ -67,7 +67,8 @@ private:
     void Post(Change change, Pace pace = Pace::WithFrames);
     // Carried out before the worker goes on: for changes that its next reads depend on.
     void Wait(Change change);
-    void Enqueue(Step step, Pace pace);
+    // False when there is no application to carry the step out.
+    bool Enqueue(Step step, Pace pace);
     // UI thread: carries out the next batch now, or once a frame has passed since the last one.
     void ScheduleBatch();
     // UI thread: carries out the next batch and asks for another at once if steps are left.
