@@ -7,6 +7,7 @@
 #include <ws2tcpip.h>
 #else
 #include <cerrno>
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
