@@ -1,7 +1,7 @@
 #include "WindowRunControl.h"
 
 #include <algorithm>
-#include <condition_variable>
+#include <future>
 #include <iterator>
 
 #include <QCoreApplication>
@@ -9,6 +9,16 @@
 #include <QTimer>
 
 #include "Unit1.h"
+
+namespace {
+
+// Few enough that one batch never holds the window up noticeably.
+constexpr std::size_t kBatchSize = 128;
+// Batches follow each other about thirty times a second at most: a list growing that often reads
+// as smooth, and a fast run costs the window one repaint per frame rather than one per line.
+constexpr std::chrono::milliseconds kFrame{33};
+
+} // namespace
 
 WindowRunControl::WindowRunControl(TForm1 *form)
     : m_form(form)
@@ -21,16 +31,6 @@ void WindowRunControl::Publish(Settings settings)
     m_settings = std::move(settings);
 }
 
-namespace {
-
-// Few enough that one batch never holds the window up noticeably.
-constexpr std::size_t kBatchSize = 128;
-// Batches follow each other about thirty times a second at most: a list growing that often reads
-// as smooth, and a fast run costs the window one repaint per frame rather than one per line.
-constexpr std::chrono::milliseconds kFrame{33};
-
-} // namespace
-
 void WindowRunControl::Post(Change change, Pace pace)
 {
     Enqueue([this, change = std::move(change)] { CarryOut(change); }, pace);
@@ -38,27 +38,20 @@ void WindowRunControl::Post(Change change, Pace pace)
 
 void WindowRunControl::Wait(Change change)
 {
-    std::mutex doneMutex;
-    std::condition_variable doneSignal;
-    bool done = false;
+    std::promise<void> done;
     const bool queued = Enqueue(
         [&] {
             CarryOut(change);
-            std::lock_guard lock(doneMutex);
-            done = true;
-            doneSignal.notify_one();
+            done.set_value();
         },
         Pace::AtOnce);
-    if (!queued)
-        return;
-    std::unique_lock lock(doneMutex);
-    doneSignal.wait(lock, [&] { return done; });
+    if (queued)
+        done.get_future().wait();
 }
 
 bool WindowRunControl::Enqueue(Step step, Pace pace)
 {
-    QCoreApplication *app = QCoreApplication::instance();
-    if (!app)
+    if (!QCoreApplication::instance())
         return false;
     {
         std::lock_guard lock(m_queueMutex);
@@ -66,15 +59,17 @@ bool WindowRunControl::Enqueue(Step step, Pace pace)
         if (m_queue.size() > 1 && pace == Pace::WithFrames)
             return true;  // a batch is already due
     }
-    if (pace == Pace::AtOnce) {
-        // A batch due later then finds fewer steps, or none, which is harmless.
-        QMetaObject::invokeMethod(
-            app, [self = shared_from_this()] { self->CarryOutBatch(); }, Qt::QueuedConnection);
-        return true;
-    }
-    QMetaObject::invokeMethod(
-        app, [self = shared_from_this()] { self->ScheduleBatch(); }, Qt::QueuedConnection);
+    // A batch started at once leaves fewer steps, or none, to one that is due later: harmless.
+    Request(pace == Pace::AtOnce ? &WindowRunControl::CarryOutBatch
+                                 : &WindowRunControl::ScheduleBatch);
     return true;
+}
+
+void WindowRunControl::Request(void (WindowRunControl::*call)())
+{
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [self = shared_from_this(), call] { (*self.*call)(); },
+        Qt::QueuedConnection);
 }
 
 void WindowRunControl::ScheduleBatch()
@@ -102,13 +97,10 @@ void WindowRunControl::CarryOutBatch()
         m_queue.erase(m_queue.begin(), m_queue.begin() + std::ptrdiff_t(count));
         more = !m_queue.empty();
     }
-    if (more) {
-        // Asked for before this batch runs, so events that arrive meanwhile (painting, input)
-        // still get their turn between batches.
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [self = shared_from_this()] { self->CarryOutBatch(); },
-            Qt::QueuedConnection);
-    }
+    // Asked for before this batch runs, so events that arrive meanwhile (painting, input) still
+    // get their turn between batches.
+    if (more)
+        Request(&WindowRunControl::CarryOutBatch);
     for (const Step &step : batch)
         step();
 }

@@ -69,6 +69,8 @@ private:
     void Wait(Change change);
     // False when there is no application to carry the step out.
     bool Enqueue(Step step, Pace pace);
+    // Has the UI thread make the call once it gets to it.
+    void Request(void (WindowRunControl::*call)());
     // UI thread: carries out the next batch now, or once a frame has passed since the last one.
     void ScheduleBatch();
     // UI thread: carries out the next batch and asks for another at once if steps are left.

@@ -146,7 +146,8 @@ private:
             return true;
         Close();
         const auto endpoints = LookUpHost(url.host, url.port, m_limits.lookup);
-        const std::error_code error = m_connection.Connect(endpoints, m_limits.connect, m_limits.wait);
+        const std::error_code error =
+            m_connection.Connect(endpoints, m_limits.connect, m_limits.wait);
         if (error == std::errc::timed_out)
             throw PageError("no connection to " + PeerName(url) + " within "
                             + std::to_string(m_limits.connect.count()) + " ms");
@@ -366,9 +367,9 @@ private:
             m_in.erase(0, m_pos);
             m_pos = 0;
         }
-        // This buffer is reused for every wait; only what arrived is kept.
+        std::array<char, 16384> chunk;
         std::error_code error;
-        const std::size_t received = m_connection.Receive(m_chunk.data(), m_chunk.size(), error);
+        const std::size_t received = m_connection.Receive(chunk.data(), chunk.size(), error);
         if (error == std::errc::timed_out)
             throw PageError("no data from " + m_peerName + " within "
                             + std::to_string(m_limits.wait.count()) + " ms");
@@ -379,7 +380,7 @@ private:
         }
         if (received == 0)
             return false;
-        m_in.append(m_chunk.data(), received);
+        m_in.append(chunk.data(), received);
         return true;
     }
 
@@ -399,7 +400,6 @@ private:
     std::string m_referer;
     RequestLimits m_limits;
     TcpConnection m_connection;
-    std::array<char, 16384> m_chunk;
     std::string m_peer;                         // lower-case "host:port" of the open connection
     std::string m_peerName;                     // the same as the caller wrote it, for messages
     // Received bytes; those before m_pos are consumed.

@@ -100,6 +100,12 @@ bool SocketsReady()
 }
 #endif
 
+// One call moves at most this much, so the length fits every platform's parameter type.
+Length PieceLength(std::size_t size)
+{
+    return Length(std::min<std::size_t>(size, std::size_t{1} << 30));
+}
+
 std::error_code ErrorOf(int error)
 {
     if (IsTimeout(error))
@@ -145,8 +151,7 @@ std::error_code TcpConnection::Connect(const std::vector<boost::asio::ip::tcp::e
 std::error_code TcpConnection::Send(std::string_view bytes)
 {
     while (!bytes.empty()) {
-        const std::size_t piece = std::min<std::size_t>(bytes.size(), 1 << 30);
-        const auto sent = ::send(m_handle, bytes.data(), Length(piece), kSendFlags);
+        const auto sent = ::send(m_handle, bytes.data(), PieceLength(bytes.size()), kSendFlags);
         if (sent < 0) {
             if (IsInterrupted(LastError()))
                 continue;
@@ -160,7 +165,7 @@ std::error_code TcpConnection::Send(std::string_view bytes)
 std::size_t TcpConnection::Receive(char *buffer, std::size_t size, std::error_code &error)
 {
     for (;;) {
-        const auto received = ::recv(m_handle, buffer, Length(std::min<std::size_t>(size, 1 << 30)), 0);
+        const auto received = ::recv(m_handle, buffer, PieceLength(size), 0);
         if (received >= 0) {
             error.clear();
             return std::size_t(received);
