@@ -1,12 +1,16 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <QListWidget>
 
+#include "ResultRecord.h"
+
 // A result list: every line is kept as the GBK bytes a worker produced and only decoded for
-// display, so that saving writes exactly what the pages sent.
+// display, so that saving writes exactly what the pages sent; a line that lists a keyword also
+// keeps its record. Its context menu copies lines or keywords, selects all and asks for export.
 class ResultList : public QListWidget
 {
     Q_OBJECT
@@ -14,13 +18,27 @@ class ResultList : public QListWidget
 public:
     explicit ResultList(QWidget *parent = nullptr);
 
-    void AddLine(const std::string &bytes);
+    void AddLine(const std::string &bytes, std::optional<ResultRecord> record = std::nullopt);
     // Brings the last line into view once the lines that are arriving now are in: laying out a
     // long list for every single line would make the window stutter.
     void ScrollToLastLine();
     std::string Line(int row) const;
     std::vector<std::string> Lines() const;
+    std::optional<ResultRecord> Record(int row) const;
+    std::vector<ResultRecord> Records() const;
+
+    // The selected lines as shown, one per line, in list order.
+    void CopySelectedLines() const;
+    // The keywords of the selected result lines as a double-click would take them.
+    void CopySelectedKeywords() const;
+
+Q_SIGNALS:
+    // The user asked to export the records; the window decides whether and where.
+    void ExportRequested();
 
 private:
+    QAction *AddMenuAction(const QString &name, const QString &text, const QKeySequence &keys);
+    std::vector<int> SelectedRows() const;
+
     bool m_scrollPending = false;
 };

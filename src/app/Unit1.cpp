@@ -2,6 +2,8 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -11,8 +13,9 @@
 #include <QScreen>
 
 #include "DialogFont.h"
+#include "Engines.h"
 #include "GbkText.h"
-#include "KeywordForms.h"
+#include "ResultCsv.h"
 #include "ResultFile.h"
 #include "ResultList.h"
 #include "StepProgressBar.h"
@@ -124,7 +127,12 @@ void TForm1::BuildControls()
     connect(btn_exit, &QPushButton::clicked, this, &TForm1::btn_exitClick);
     connect(ListBox1, &QListWidget::itemDoubleClicked, this, &TForm1::ListBox1DblClick);
     connect(ListBox2, &QListWidget::itemDoubleClicked, this, &TForm1::ListBox2DblClick);
+    for (const EngineSpec &spec : AllEngines()) {
+        connect(ListOf(spec.engine), &ResultList::ExportRequested, this,
+                [this, engine = spec.engine] { ExportCsv(engine); });
+    }
     lbledt_key->installEventFilter(this);
+    connect(lbledt_key, &QLineEdit::textEdited, this, [this] { m_takenKeyword.reset(); });
 
     for (QLineEdit *edit : {lbledt_key, lbledt_depth, lbledt_time})
         connect(edit, &QLineEdit::textChanged, this, &TForm1::PublishSettings);
@@ -205,12 +213,11 @@ void TForm1::ShowWarning(const QString &text)
 
 void TForm1::Button1Click()
 {
-    const QString typed = lbledt_key->text();
-    if (typed.isEmpty()) {
+    if (lbledt_key->text().isEmpty()) {
         ShowWarning(QStringLiteral("查询关键字不能为空"));
         return;
     }
-    const auto keyword = ToGbk(typed);
+    const auto keyword = KeywordBytes();
     if (!keyword) {
         ShowWarning(QStringLiteral("查询关键字含有无法用GBK表示的字符"));
         return;
@@ -253,13 +260,35 @@ void TForm1::Button3Click()
     for (const auto &[name, list] : files) {
         QString reason;
         if (!SaveLinesFile(name, list->Lines(), reason)) {
-            ShowMessage(this, QMessageBox::Critical,
-                        QStringLiteral("无法保存文件 %1：%2").arg(name, reason));
+            ShowSaveError(name, reason);
             return;
         }
     }
     ShowMessage(this, QMessageBox::Information,
                 QStringLiteral("查询结果已保存在baidu和sogou的result.txt中"));
+}
+
+void TForm1::ShowSaveError(const QString &file, const QString &reason)
+{
+    ShowMessage(this, QMessageBox::Critical,
+                QStringLiteral("无法保存文件 %1：%2").arg(file, reason));
+}
+
+void TForm1::ExportCsv(Engine engine)
+{
+    if (!Button1->isEnabled()) {
+        ShowWarning(QStringLiteral("请等待查询结束后进行保存工作"));
+        return;
+    }
+    const QString proposed = QString::fromLatin1(SpecOf(engine).csvFile);
+    const QString path = QFileDialog::getSaveFileName(
+        this, QStringLiteral("导出CSV"), QDir::current().filePath(proposed),
+        QStringLiteral("CSV (*.csv)"));
+    if (path.isEmpty())
+        return;
+    QString reason;
+    if (!ReplaceFile(path, ResultCsv(ListOf(engine)->Records()), reason))
+        ShowSaveError(QDir::toNativeSeparators(path), reason);
 }
 
 void TForm1::Button4Click()
@@ -294,8 +323,20 @@ void TForm1::TakeKeywordOf(ResultList *list)
     const int row = list->currentRow();
     if (row < 0 || !list->item(row)->isSelected())
         return;
-    if (const auto keyword = KeywordOfResultLine(list->Line(row)))
-        lbledt_key->setText(FromGbk(*keyword));
+    const auto record = list->Record(row);
+    if (!record || !record->IsResult())
+        return;
+    TakenKeyword taken{{}, KeywordForBox(*record)};
+    taken.shown = FromGbk(taken.bytes);
+    m_takenKeyword = taken;
+    lbledt_key->setText(taken.shown);
+}
+
+std::optional<std::string> TForm1::KeywordBytes() const
+{
+    if (m_takenKeyword && m_takenKeyword->shown == lbledt_key->text())
+        return m_takenKeyword->bytes;
+    return ToGbk(lbledt_key->text());
 }
 
 ResultList *TForm1::ListOf(Engine engine) const
@@ -308,9 +349,10 @@ StepProgressBar *TForm1::BarOf(Engine engine) const
     return engine == Engine::Baidu ? ProgressBar1 : ProgressBar2;
 }
 
-void TForm1::AddResultLine(Engine engine, const std::string &line)
+void TForm1::AddResultLine(Engine engine, const std::string &line,
+                           std::optional<ResultRecord> record)
 {
-    ListOf(engine)->AddLine(line);
+    ListOf(engine)->AddLine(line, std::move(record));
 }
 
 void TForm1::ScrollToLastLine(Engine engine)
@@ -365,6 +407,8 @@ void TForm1::FinishRunIfLast(Engine engine)
 
 std::string TForm1::ReadTypedKeyword() const
 {
+    if (auto bytes = KeywordBytes())
+        return *std::move(bytes);
     return ToGbkReplacing(lbledt_key->text());
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <QWidget>
@@ -29,7 +30,8 @@ public:
     ~TForm1() override;
 
     // Run-control operations, UI thread only.
-    void AddResultLine(Engine engine, const std::string &line);
+    void AddResultLine(Engine engine, const std::string &line,
+                       std::optional<ResultRecord> record = std::nullopt);
     void ScrollToLastLine(Engine engine);
     void BeginWorkerRun(Engine engine);
     void StepProgress(Engine engine);
@@ -69,7 +71,13 @@ private:
     void BuildControls();
     void SetTabOrder();
     void ShowWarning(const QString &text);
+    void ShowSaveError(const QString &file, const QString &reason);
+    // Writes the engine's records as CSV to a file the user picks.
+    void ExportCsv(Engine engine);
     void TakeKeywordOf(ResultList *list);
+    // The keyword box as GBK: the bytes a double-click put there while the box still shows
+    // them, else its text; nullopt when the text holds a character GBK lacks.
+    std::optional<std::string> KeywordBytes() const;
     ResultList *ListOf(Engine engine) const;
     StepProgressBar *BarOf(Engine engine) const;
 
@@ -93,6 +101,14 @@ private:
 
     Sites m_sites;
     std::string m_encodedKeyword;
+    // The keyword a double-click took from a list, as shown and as its bytes; a keyword that
+    // GBK cannot decode would not survive the trip through the box's text.
+    struct TakenKeyword
+    {
+        QString shown;
+        std::string bytes;
+    };
+    std::optional<TakenKeyword> m_takenKeyword;
     int m_runningWorkers = 0;
     bool m_closing = false;
     bool m_centred = false;

@@ -118,9 +118,12 @@ Field WindowRunControl::Read(Field Settings::*field) const
     return m_settings.*field;
 }
 
-void WindowRunControl::AddResultLine(Engine engine, const std::string &line)
+void WindowRunControl::AddResultLine(Engine engine, const std::string &line,
+                                     std::optional<ResultRecord> record)
 {
-    Post([engine, line](TForm1 &form) { form.AddResultLine(engine, line); });
+    Post([engine, line, record = std::move(record)](TForm1 &form) mutable {
+        form.AddResultLine(engine, line, std::move(record));
+    });
 }
 
 void WindowRunControl::ScrollToLastLine(Engine engine)

@@ -38,7 +38,8 @@ public:
     // UI thread: the window's current settings and stop request.
     void Publish(Settings settings);
 
-    void AddResultLine(Engine engine, const std::string &line) override;
+    void AddResultLine(Engine engine, const std::string &line,
+                       std::optional<ResultRecord> record) override;
     void ScrollToLastLine(Engine engine) override;
     void BeginWorkerRun(Engine engine) override;
     void StepProgress(Engine engine) override;

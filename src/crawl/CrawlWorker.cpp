@@ -86,5 +86,11 @@ std::string CrawlWorker::FetchPage(const std::string &base, const std::string &p
 
 void CrawlWorker::AddLine(const std::string &line) const
 {
-    m_control->AddResultLine(m_engine, line);
+    m_control->AddResultLine(m_engine, line, std::nullopt);
+}
+
+void CrawlWorker::AddLine(const std::string &line, ResultRecord record) const
+{
+    record.engine = m_engine;
+    m_control->AddResultLine(m_engine, line, std::move(record));
 }

@@ -58,6 +58,8 @@ protected:
     RunControl &Control() const { return *m_control; }
     const Sites &SitesInUse() const { return m_sites; }
     void AddLine(const std::string &line) const;
+    // A line that lists a keyword; the record's engine is set to this worker's.
+    void AddLine(const std::string &line, ResultRecord record) const;
 
 private:
     virtual std::string WaitingLine() const = 0;

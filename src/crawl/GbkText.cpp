@@ -21,6 +21,13 @@ std::string ToGbkReplacing(const QString &text)
 
 QString FromGbk(std::string_view bytes)
 {
+    // The decoder keeps a lead byte at the very end for a next call that never comes; a space
+    // behind the bytes makes it a broken character that shows, and the space is cut off again.
     QStringDecoder decoder("GBK");
-    return decoder.decode(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+    std::string closed(bytes);
+    closed += ' ';
+    QString text = decoder.decode(QByteArrayView(closed.data(), qsizetype(closed.size())));
+    if (text.endsWith(QLatin1Char(' ')))
+        text.chop(1);
+    return text;
 }

@@ -41,47 +41,17 @@ std::string ResultLine(std::string_view marker, std::string_view keyword, std::i
     return line;
 }
 
-namespace {
-
-bool IsWholeNumber(std::string_view text)
+std::string Percent20AsSpaces(std::string_view keyword)
 {
-    if (!text.empty() && text.front() == '-')
-        text.remove_prefix(1);
-    return !text.empty() &&
-           text.find_first_not_of("0123456789") == std::string_view::npos;
-}
-
-// Cuts a trailing " - <number>" field off the text; false when there is none.
-bool CutNumberField(std::string_view &text)
-{
-    const auto separator = text.rfind(" - ");
-    if (separator == std::string_view::npos || !IsWholeNumber(text.substr(separator + 3)))
-        return false;
-    text = text.substr(0, separator);
-    return true;
-}
-
-} // namespace
-
-std::optional<std::string> KeywordOfResultLine(std::string_view line)
-{
-    static constexpr std::string_view kMarkers[] = {" >>> ", " >> ", " > "};
-    for (const std::string_view marker : kMarkers) {
-        if (line.substr(0, marker.size()) != marker)
-            continue;
-        std::string_view rest = line.substr(marker.size());
-        if (!CutNumberField(rest) || !CutNumberField(rest))
-            return std::nullopt;
-        std::string keyword;
-        for (std::size_t i = 0; i < rest.size(); ++i) {
-            if (rest.substr(i, 3) == "%20") {
-                keyword += ' ';
-                i += 2;
-            } else {
-                keyword += rest[i];
-            }
+    std::string text;
+    text.reserve(keyword.size());
+    for (std::size_t i = 0; i < keyword.size(); ++i) {
+        if (keyword.substr(i, 3) == "%20") {
+            text += ' ';
+            i += 2;
+        } else {
+            text += keyword[i];
         }
-        return keyword;
     }
-    return std::nullopt;
+    return text;
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +16,5 @@ std::string SpacesAsPercent20(std::string_view keyword);
 std::string ResultLine(std::string_view marker, std::string_view keyword, std::int32_t indexValue,
                        std::int32_t pageCount);
 
-// The keyword of a result line (" > ", " >> " or " >>> " + keyword + " - " + index value +
-// " - " + page count) with each "%20" turned back into a space; nullopt for any other line.
-std::optional<std::string> KeywordOfResultLine(std::string_view line);
+// The keyword with every "%20" turned back into a space.
+std::string Percent20AsSpaces(std::string_view keyword);

@@ -1,12 +1,10 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
-enum class Engine
-{
-    Baidu,
-    Sogou
-};
+#include "Engine.h"
+#include "ResultRecord.h"
 
 // What a crawl worker may do to the window; a worker never touches a control itself. Each
 // change is carried out on the UI thread as one unit, in the order the worker makes it, and a
@@ -17,7 +15,9 @@ class RunControl
 public:
     virtual ~RunControl() = default;
 
-    virtual void AddResultLine(Engine engine, const std::string &line) = 0;
+    // A line that lists a keyword (the seed line, a result line) comes with its record.
+    virtual void AddResultLine(Engine engine, const std::string &line,
+                               std::optional<ResultRecord> record) = 0;
     virtual void ScrollToLastLine(Engine engine) = 0;
     virtual void BeginWorkerRun(Engine engine) = 0;
     virtual void StepProgress(Engine engine) = 0;

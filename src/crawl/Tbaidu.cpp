@@ -42,6 +42,12 @@ std::optional<std::string> TakeKeyword(const fsArray &links, int i)
     return TextBetween(parts[1], "\">", "</");
 }
 
+Origin Extended(Origin origin, const std::string &keyword)
+{
+    origin.push_back(keyword);
+    return origin;
+}
+
 } // namespace
 
 Tbdthread::Tbdthread(std::shared_ptr<RunControl> control, Sites sites)
@@ -62,8 +68,11 @@ std::string Tbdthread::SearchPage(const std::string &keyword) const
 CrawlWorker::BodyEnd Tbdthread::CrawlBody()
 {
     const std::string typed = Control().ReadTypedKeyword();
-    const std::int32_t seedIndex = GetBaiduIndex(SitesInUse(), Control().ReadEncodedKeyword());
-    AddLine(" @ " + typed + kSeedIndexText + std::to_string(seedIndex));
+    const std::string encoded = Control().ReadEncodedKeyword();
+    const std::int32_t seedIndex = GetBaiduIndex(SitesInUse(), encoded);
+    AddLine(" @ " + typed + kSeedIndexText + std::to_string(seedIndex),
+            {.level = 0, .keyword = typed, .query = encoded, .indexValue = seedIndex,
+             .pageCount = std::nullopt, .origin = {}});
 
     const std::string page = SearchPage(Control().ReadEncodedKeyword());
     if (!HasRelatedBlock(page))
@@ -72,12 +81,12 @@ CrawlWorker::BodyEnd Tbdthread::CrawlBody()
     for (int i = 0; i < kPassesPerLevel; ++i) {
         if (StopCheck())
             return BodyEnd::Stopped;
-        RunPassSilently([&] { FirstLevelPass(links, i); });
+        RunPassSilently([&] { FirstLevelPass(links, i, {typed}); });
     }
     return BodyEnd::Completed;
 }
 
-void Tbdthread::FirstLevelPass(const fsArray &links, int i)
+void Tbdthread::FirstLevelPass(const fsArray &links, int i, const Origin &origin)
 {
     WaitInterval();
     const auto keyword = TakeKeyword(links, i);
@@ -89,13 +98,15 @@ void Tbdthread::FirstLevelPass(const fsArray &links, int i)
     if (DroppedByFilter(index))
         return;
     const std::int32_t pages = GetBaiduPageCount(SitesInUse(), query);
-    AddLine(ResultLine(" > ", SpacesAsPercent20(*keyword), index, pages));
+    AddLine(ResultLine(" > ", SpacesAsPercent20(*keyword), index, pages),
+            {.level = 1, .keyword = *keyword, .query = query, .indexValue = index,
+             .pageCount = pages, .origin = origin});
     Control().ScrollToLastLine(Engine::Baidu);
     if (ReadSettingNumber(Control().ReadDepth()) > 1)
-        CrawlSecondLevel(query);
+        CrawlSecondLevel(query, Extended(origin, *keyword));
 }
 
-void Tbdthread::CrawlSecondLevel(const std::string &keyword)
+void Tbdthread::CrawlSecondLevel(const std::string &keyword, const Origin &origin)
 {
     std::string page;
     try {
@@ -104,11 +115,10 @@ void Tbdthread::CrawlSecondLevel(const std::string &keyword)
         // A level-2 page that cannot be had leaves its level-1 keyword without descendants.
         return;
     }
-    WalkDeeperLevel(page, &Tbdthread::SecondLevelPass);
+    WalkDeeperLevel(page, &Tbdthread::SecondLevelPass, origin);
 }
 
-void Tbdthread::WalkDeeperLevel(const std::string &page,
-                                void (Tbdthread::*pass)(const fsArray &, int))
+void Tbdthread::WalkDeeperLevel(const std::string &page, Pass pass, const Origin &origin)
 {
     if (!HasRelatedBlock(page))
         return;
@@ -116,11 +126,11 @@ void Tbdthread::WalkDeeperLevel(const std::string &page,
     for (int i = 0; i < kPassesPerLevel; ++i) {
         if (StopCheck())
             return;
-        RunPassSilently([&] { (this->*pass)(links, i); });
+        RunPassSilently([&] { (this->*pass)(links, i, origin); });
     }
 }
 
-void Tbdthread::SecondLevelPass(const fsArray &links, int i)
+void Tbdthread::SecondLevelPass(const fsArray &links, int i, const Origin &origin)
 {
     WaitInterval();
     const auto keyword = TakeKeyword(links, i);
@@ -131,19 +141,21 @@ void Tbdthread::SecondLevelPass(const fsArray &links, int i)
     if (DroppedByFilter(index))
         return;
     const std::int32_t pages = GetBaiduPageCount(SitesInUse(), query);
-    AddLine(ResultLine(" >> ", *keyword, index, pages));
+    AddLine(ResultLine(" >> ", *keyword, index, pages),
+            {.level = 2, .keyword = *keyword, .query = query, .indexValue = index,
+             .pageCount = pages, .origin = origin});
     Control().ScrollToLastLine(Engine::Baidu);
     if (ReadSettingNumber(Control().ReadDepth()) > 2)
-        CrawlThirdLevel(query);
+        CrawlThirdLevel(query, Extended(origin, *keyword));
 }
 
-void Tbdthread::CrawlThirdLevel(const std::string &keyword)
+void Tbdthread::CrawlThirdLevel(const std::string &keyword, const Origin &origin)
 {
     // A failure to get this page ends the calling level-2 pass.
-    WalkDeeperLevel(SearchPage(keyword), &Tbdthread::ThirdLevelPass);
+    WalkDeeperLevel(SearchPage(keyword), &Tbdthread::ThirdLevelPass, origin);
 }
 
-void Tbdthread::ThirdLevelPass(const fsArray &links, int i)
+void Tbdthread::ThirdLevelPass(const fsArray &links, int i, const Origin &origin)
 {
     const auto keyword = TakeKeyword(links, i);
     if (!keyword)
@@ -157,6 +169,8 @@ void Tbdthread::ThirdLevelPass(const fsArray &links, int i)
     const std::int32_t pages = GetBaiduPageCount(SitesInUse(), query);
     if (DroppedByFilter(index))
         return;
-    AddLine(ResultLine(" >>> ", *keyword, index, pages));
+    AddLine(ResultLine(" >>> ", *keyword, index, pages),
+            {.level = 3, .keyword = *keyword, .query = query, .indexValue = index,
+             .pageCount = pages, .origin = origin});
     Control().ScrollToLastLine(Engine::Baidu);
 }

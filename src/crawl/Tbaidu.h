@@ -15,14 +15,17 @@ private:
     std::string WaitingLine() const override;
     BodyEnd CrawlBody() override;
 
-    void CrawlSecondLevel(const std::string &keyword);
-    void CrawlThirdLevel(const std::string &keyword);
-    // The ten passes of a level-2 or level-3 page; a page without related searches has none.
-    void WalkDeeperLevel(const std::string &page, void (Tbdthread::*pass)(const fsArray &, int));
+    using Pass = void (Tbdthread::*)(const fsArray &links, int i, const Origin &origin);
 
-    void FirstLevelPass(const fsArray &links, int i);
-    void SecondLevelPass(const fsArray &links, int i);
-    void ThirdLevelPass(const fsArray &links, int i);
+    // `origin` holds the keywords above the level's own keywords, seed first.
+    void CrawlSecondLevel(const std::string &keyword, const Origin &origin);
+    void CrawlThirdLevel(const std::string &keyword, const Origin &origin);
+    // The ten passes of a level-2 or level-3 page; a page without related searches has none.
+    void WalkDeeperLevel(const std::string &page, Pass pass, const Origin &origin);
+
+    void FirstLevelPass(const fsArray &links, int i, const Origin &origin);
+    void SecondLevelPass(const fsArray &links, int i, const Origin &origin);
+    void ThirdLevelPass(const fsArray &links, int i, const Origin &origin);
 
     std::string SearchPage(const std::string &keyword) const;
 };

@@ -31,6 +31,7 @@ std::string Tsogouthread::WaitingLine() const
 
 CrawlWorker::BodyEnd Tsogouthread::CrawlBody()
 {
+    const Origin origin{Control().ReadTypedKeyword()};
     const std::string page = FetchPage(SitesInUse().SogouBase(),
                                        "/websearch/morehint.jsp?query=" +
                                            Control().ReadEncodedKeyword());
@@ -41,12 +42,12 @@ CrawlWorker::BodyEnd Tsogouthread::CrawlBody()
     for (int i = 1; i <= kPasses; ++i) {
         if (StopCheck())
             return BodyEnd::Stopped;
-        RunPassSilently([&] { Pass(rows, i); });
+        RunPassSilently([&] { Pass(rows, i, origin); });
     }
     return BodyEnd::Completed;
 }
 
-void Tsogouthread::Pass(const fsArray &rows, int i)
+void Tsogouthread::Pass(const fsArray &rows, int i, const Origin &origin)
 {
     WaitInterval();
     Control().StepProgress(Engine::Sogou);
@@ -58,6 +59,8 @@ void Tsogouthread::Pass(const fsArray &rows, int i)
     if (DroppedByFilter(index))
         return;
     const std::int32_t pages = GetBaiduPageCount(SitesInUse(), query);
-    AddLine(ResultLine(" > ", SpacesAsPercent20(keyword), index, pages));
+    AddLine(ResultLine(" > ", SpacesAsPercent20(keyword), index, pages),
+            {.level = 1, .keyword = keyword, .query = query, .indexValue = index,
+             .pageCount = pages, .origin = origin});
     Control().ScrollToLastLine(Engine::Sogou);
 }

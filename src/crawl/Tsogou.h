@@ -15,5 +15,5 @@ private:
     std::string WaitingLine() const override;
     BodyEnd CrawlBody() override;
 
-    void Pass(const fsArray &rows, int i);
+    void Pass(const fsArray &rows, int i, const Origin &origin);
 };

@@ -7,11 +7,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
 #ifdef Q_OS_UNIX
-#include <sys/resource.h>
+#include "FileSizeLimit.h"
 #endif
 
+#include "TextOperations.h"
 #include "WindowFixture.h"
 
 namespace {
@@ -371,34 +371,81 @@ private Q_SLOTS:
     void doubleClickTakesTheKeywordOfAResultLine_data()
     {
         QTest::addColumn<QByteArray>("line");
-        QTest::addColumn<QString>("keyword");
+        QTest::addColumn<int>("level");  // -1: a line without a record
+        QTest::addColumn<QByteArray>("keyword");
+        QTest::addColumn<QString>("box");
         const QString before = QStringLiteral("before");
-        QTest::newRow("level 1 with spaces") << QByteArray(" > iphone%2015 - 301 - 1057")
-                                             << QStringLiteral("iphone 15");
-        QTest::newRow("level 2") << QByteArray(" >> wi-fi - 5000 - 12") << QStringLiteral("wi-fi");
-        QTest::newRow("level 3") << QByteArray(" >>> a>b - 0 - 1") << QStringLiteral("a>b");
-        QTest::newRow("GBK") << QByteArray(" > \xca\xd6\xbb\xfa - 400 - 9") << QStringLiteral("手机");
-        QTest::newRow("seed line") << QByteArray(" @ a-b>c\xb5\xc4\xb0\xd9\xb6\xc8 - 1") << before;
-        QTest::newRow("start time") << QByteArray("\xbf\xaa\xca\xbc\xca\xb1\xbc\xe4\xa3\xba"
-                                                  "15-12-26 1:00:00 > x - 1 - 2")
-                                    << before;
-        QTest::newRow("error line") << QByteArray("\xb3\xf6\xcf\xd6\xb4\xed\xce\xf3") << before;
+        QTest::newRow("level 1 with spaces") << QByteArray(" > iphone%2015 - 301 - 1057") << 1
+                                             << QByteArray("iphone 15") << QStringLiteral("iphone 15");
+        QTest::newRow("level 2") << QByteArray(" >> wi-fi - 5000 - 12") << 2 << QByteArray("wi-fi")
+                                 << QStringLiteral("wi-fi");
+        QTest::newRow("level 3") << QByteArray(" >>> a>b - 0 - 1") << 3 << QByteArray("a>b")
+                                 << QStringLiteral("a>b");
+        QTest::newRow("%20 on the page") << QByteArray(" >> x%20y - 0 - 1") << 2
+                                         << QByteArray("x%20y") << QStringLiteral("x y");
+        QTest::newRow("GBK") << QByteArray(" > \xca\xd6\xbb\xfa - 400 - 9") << 1
+                             << QByteArray("\xca\xd6\xbb\xfa") << QStringLiteral("手机");
+        QTest::newRow("seed line") << QByteArray(" @ a-b>c\xb5\xc4\xb0\xd9\xb6\xc8 - 1") << 0
+                                   << QByteArray("a-b>c") << before;
+        QTest::newRow("looks like a result") << QByteArray(" > x - 1 - 2") << -1 << QByteArray()
+                                             << before;
+        QTest::newRow("error line") << QByteArray("\xb3\xf6\xcf\xd6\xb4\xed\xce\xf3") << -1
+                                    << QByteArray() << before;
     }
 
     void doubleClickTakesTheKeywordOfAResultLine()
     {
         QFETCH(QByteArray, line);
-        QFETCH(QString, keyword);
+        QFETCH(int, level);
+        QFETCH(QByteArray, keyword);
+        QFETCH(QString, box);
+        std::optional<ResultRecord> record;
+        if (level >= 0)
+            record = ResultRecord{Engine::Baidu, level, keyword.toStdString(), {}, 1, 2, {"s"}};
         for (ResultList *list : {m_window->BaiduList(), m_window->SogouList()}) {
             m_window->Keyword()->setText(QStringLiteral("before"));
             list->clear();
             list->AddLine("first");
-            list->AddLine(line.toStdString());
+            list->AddLine(line.toStdString(), record);
             const QRect row = list->visualItemRect(list->item(1));
             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
             QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, row.center());
-            QCOMPARE(m_window->Keyword()->text(), keyword);
+            QCOMPARE(m_window->Keyword()->text(), box);
         }
+    }
+
+    // Bytes that GBK cannot decode show as U+FFFD in the box, but Start still sends them.
+    void keywordBytesSurviveTheTripThroughTheBox_data()
+    {
+        QTest::addColumn<QByteArray>("keyword");
+        QTest::newRow("lead byte at the end") << QByteArray("a\x81");
+        QTest::newRow("half a character") << QByteArray("\xd4\xbc\xd4");
+        QTest::newRow("lone lead byte") << QByteArray("\x81");
+    }
+
+    void keywordBytesSurviveTheTripThroughTheBox()
+    {
+        QFETCH(QByteArray, keyword);
+        const std::string bytes = keyword.toStdString();
+        ResultList *list = m_window->BaiduList();
+        list->AddLine(" > x - 1 - 2", ResultRecord{Engine::Baidu, 1, bytes, {}, 1, 2, {"s"}});
+        const QRect row = list->visualItemRect(list->item(0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, row.center());
+        QVERIFY(m_window->Keyword()->text().endsWith(QChar(0xFFFD)));
+
+        m_window->Start()->click();
+        QCOMPARE(m_window->form->ReadEncodedKeyword(), EncodeKeyword(bytes));
+        QCOMPARE(m_window->form->ReadTypedKeyword(), bytes);
+        QTRY_VERIFY_WITH_TIMEOUT(m_window->Start()->isEnabled(), 15000);
+        QCOMPARE(m_window->BaiduList()->Record(2)->keyword, bytes);
+
+        // Once edited, the box counts as typed text, which GBK cannot hold.
+        QTest::keyClicks(m_window->Keyword(), QStringLiteral("z"));
+        SeenBox box;
+        CloseNextMessageBox(box);
+        m_window->Start()->click();
+        QCOMPARE(box.text, QStringLiteral("查询关键字含有无法用GBK表示的字符"));
     }
 
     void doubleClickOnAnEmptyListChangesNothing()
@@ -468,17 +515,12 @@ private Q_SLOTS:
         m_window->form->AddResultLine(Engine::Baidu, std::string(4096, 'x'));
         m_window->form->AddResultLine(Engine::Sogou, "sogou");
 
-        // Files may not grow past 1 KiB while saving; this holds for root too.
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit saved{};
-        getrlimit(RLIMIT_FSIZE, &saved);
-        rlimit small = saved;
-        small.rlim_cur = 1024;
-        setrlimit(RLIMIT_FSIZE, &small);
         SeenBox box;
-        CloseNextMessageBox(box);
-        m_window->Save()->click();
-        setrlimit(RLIMIT_FSIZE, &saved);
+        {
+            ScopedFileSizeLimit limit(1024);
+            CloseNextMessageBox(box);
+            m_window->Save()->click();
+        }
 
         QCOMPARE(box.icon, QMessageBox::Critical);
         QVERIFY2(box.text.contains(QStringLiteral("baidu_result.txt")), qPrintable(box.text));

@@ -331,3 +331,41 @@ TEST_F(BaiduCrawl, IntervalThatIsNotANumberEndsEveryPassAtItsWait)
 }
 
 } // namespace
+
+TEST_F(BaiduCrawl, EveryListedKeywordCarriesItsRecord)
+{
+    m_control->depth = "3";
+    m_control->lowIndexFilter = false;
+    m_sites.SetIndex("seed", 4321);
+    m_sites.SetRelated("seed", {"a b"});
+    m_sites.SetRelated("a%20b", {"a1"});
+    m_sites.SetRelated("a1", {"a 11"});
+    m_sites.SetIndex("a1", -3);
+    Run();
+
+    const auto lines = Lines();
+    const auto records = m_control->Records(Engine::Baidu);
+    ASSERT_EQ(lines.size(), 7u);
+    ASSERT_EQ(records.size(), lines.size());
+    const ResultRecord expected[] = {
+        {Engine::Baidu, 0, "seed", "seed", 4321, std::nullopt, {}},
+        {Engine::Baidu, 1, "a b", "a%20b", 1000, 1057, {"seed"}},
+        {Engine::Baidu, 2, "a1", "a1", -3, 1057, {"seed", "a b"}},
+        {Engine::Baidu, 3, "a 11", "a%2011", 1000, 1057, {"seed", "a b", "a1"}},
+    };
+    for (const std::size_t row : {0u, 1u, 6u})
+        EXPECT_FALSE(records[row].has_value()) << lines[row];
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        const auto &record = records[i + 2];
+        ASSERT_TRUE(record.has_value()) << lines[i + 2];
+        EXPECT_EQ(record->engine, expected[i].engine);
+        EXPECT_EQ(record->level, expected[i].level);
+        EXPECT_EQ(record->keyword, expected[i].keyword);
+        EXPECT_EQ(record->query, expected[i].query);
+        EXPECT_EQ(record->indexValue, expected[i].indexValue);
+        EXPECT_EQ(record->pageCount, expected[i].pageCount);
+        EXPECT_EQ(record->origin, expected[i].origin);
+    }
+    EXPECT_EQ(lines[3], " > a%20b - 1000 - 1057");
+    EXPECT_EQ(lines[5], " >>> a 11 - 1000 - 1057");
+}

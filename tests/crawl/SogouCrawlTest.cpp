@@ -142,3 +142,27 @@ TEST_F(SogouCrawl, StopIsNoticedAtTheTopOfTheNextPass)
 }
 
 } // namespace
+
+TEST_F(SogouCrawl, ResultLinesCarryTheirRecordWithTheSeedAsOrigin)
+{
+    m_control->typedKeyword = "typed seed";
+    m_sites.SetHints("seed", {"two words"});
+    m_sites.SetIndex("two%20words", 5000);
+    Run();
+
+    const auto lines = Lines();
+    const auto records = m_control->Records(Engine::Sogou);
+    ASSERT_EQ(lines.size(), 4u);
+    ASSERT_EQ(records.size(), 4u);
+    EXPECT_EQ(lines[2], " > two%20words - 5000 - 1057");
+    ASSERT_TRUE(records[2].has_value());
+    EXPECT_EQ(records[2]->engine, Engine::Sogou);
+    EXPECT_EQ(records[2]->level, 1);
+    EXPECT_EQ(records[2]->keyword, "two words");
+    EXPECT_EQ(records[2]->query, "two%20words");
+    EXPECT_EQ(records[2]->pageCount, 1057);
+    EXPECT_EQ(records[2]->origin, Origin{"typed seed"});
+    for (const std::size_t row : {0u, 1u, 3u})
+        EXPECT_FALSE(records[row].has_value()) << lines[row];
+}
+

@@ -38,6 +38,18 @@ TEST(GbkText, RoundTripsAndRefusesWhatGbkCannotHold)
 {
     EXPECT_EQ(ToGbk(QStringLiteral("手机 a")), std::string("\xca\xd6\xbb\xfa a"));
     EXPECT_EQ(FromGbk("\xca\xd6\xbb\xfa"), QStringLiteral("手机"));
+}
+
+TEST(GbkText, BytesGbkCannotDecodeKeepTheirPlace)
+{
+    const std::pair<std::string, QString> cases[] = {
+        {"a\x81", QStringLiteral("a\uFFFD")},
+        {"\x81", QStringLiteral("\uFFFD")},
+        {"\xd4\xbc\xd4", FromGbk("\xd4\xbc") + QStringLiteral("\uFFFD")},
+        {"\x81 > b", QStringLiteral("\uFFFD > b")},
+    };
+    for (const auto &[bytes, text] : cases)
+        EXPECT_EQ(FromGbk(bytes), text) << bytes;
     EXPECT_FALSE(ToGbk(QStringLiteral("a\U0001F600")).has_value());
     EXPECT_EQ(ToGbkReplacing(QStringLiteral("a\U0001F600")), "a?");
 }
@@ -46,29 +58,17 @@ TEST(GbkText, RoundTripsAndRefusesWhatGbkCannotHold)
 
 namespace {
 
-TEST(KeywordForms, KeywordOfResultLineTakesTextBetweenMarkerAndNumbers)
+TEST(KeywordForms, Percent20TurnsBackIntoSpaces)
 {
-    struct Case
-    {
-        std::string line;
-        std::optional<std::string> keyword;
+    const std::pair<std::string, std::string> cases[] = {
+        {"iphone%2015", "iphone 15"},
+        {"a%20%20b%2", "a  b%2"},
+        {"%20", " "},
+        {"plain", "plain"},
+        {"", ""},
     };
-    const Case cases[] = {
-        {" > iphone%2015 - 301 - 1057", "iphone 15"},
-        {" >> wi-fi - 5000 - 12", "wi-fi"},
-        {" >>> a > b - -5 - 0", "a > b"},
-        {" > x - 1 - 2 - 3 - 4", "x - 1 - 2"},
-        {" >  - 1 - 2", ""},
-        {" > \xca\xd6\xbb\xfa - 1 - 2", "\xca\xd6\xbb\xfa"},
-        {" @ seed\xb5\xc4 - 1", std::nullopt},
-        {"\xbf\xaa\xca\xbc\xca\xb1\xbc\xe4\xa3\xba" "2026-12-15 13:00:00", std::nullopt},
-        {"\xb3\xf6\xcf\xd6\xb4\xed\xce\xf3", std::nullopt},
-        {" > kw - 1 - x", std::nullopt},
-        {" > kw - 12", std::nullopt},
-        {">> kw - 1 - 2", std::nullopt},
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(KeywordOfResultLine(c.line), c.keyword) << c.line;
+    for (const auto &[keyword, shown] : cases)
+        EXPECT_EQ(Percent20AsSpaces(keyword), shown) << keyword;
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include "ExpectedRun.h"
 #include "GbkText.h"
+#include "KeywordForms.h"
 #include "PracticeSiteProcess.h"
 #include "WindowFixture.h"
 
@@ -66,6 +67,9 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(window.Start()->isEnabled(), 300000);
         QVERIFY(!window.Stop()->isEnabled());
 
+        VerifyRecordsTravelWithTheirLines(window.BaiduList(), seed);
+        VerifyRecordsTravelWithTheirLines(window.SogouList(), seed);
+
         QTemporaryDir dir;
         const QString previous = QDir::currentPath();
         QDir::setCurrent(dir.path());
@@ -98,6 +102,32 @@ private Q_SLOTS:
     }
 
 private:
+    // Every result line's record gives back its line, and its origin is the seed followed by
+    // the nearest level-1 and level-2 lines above it, as the depth-first walk listed them.
+    static void VerifyRecordsTravelWithTheirLines(const ResultList *list, const std::string &seed)
+    {
+        static const char *const kMarkers[] = {" @ ", " > ", " >> ", " >>> "};
+        Origin above{seed};
+        int deepest = 0;
+        for (int row = 0; row < list->count(); ++row) {
+            const auto record = list->Record(row);
+            if (!record || !record->IsResult())
+                continue;
+            const int level = record->level;
+            QVERIFY(level >= 1 && level <= 3);
+            above.resize(std::size_t(level));
+            QCOMPARE(record->origin, above);
+            const std::string shown =
+                level == 1 ? SpacesAsPercent20(record->keyword) : record->keyword;
+            QCOMPARE(list->Line(row), ResultLine(kMarkers[level], shown, record->indexValue,
+                                                 record->pageCount.value_or(-1)));
+            QCOMPARE(record->query, QueryKeyword(record->keyword));
+            above.push_back(record->keyword);
+            deepest = std::max(deepest, level);
+        }
+        QCOMPARE(deepest, list->objectName() == QStringLiteral("ListBox1") ? 3 : 1);
+    }
+
     PracticeSiteProcess m_site{QStringLiteral(PRACTICE_SITE), kGraphSeed};
 };
 

@@ -14,10 +14,12 @@ void RecordingRunControl::Record(std::string event)
     m_events.push_back(std::move(event));
 }
 
-void RecordingRunControl::AddResultLine(Engine engine, const std::string &line)
+void RecordingRunControl::AddResultLine(Engine engine, const std::string &line,
+                                        std::optional<ResultRecord> record)
 {
     std::lock_guard lock(m_mutex);
     m_lines[Slot(engine)].push_back(line);
+    m_records[Slot(engine)].push_back(std::move(record));
     Record("line");
 }
 
@@ -106,6 +108,12 @@ std::vector<std::string> RecordingRunControl::Lines(Engine engine) const
 {
     std::lock_guard lock(m_mutex);
     return m_lines[Slot(engine)];
+}
+
+std::vector<std::optional<ResultRecord>> RecordingRunControl::Records(Engine engine) const
+{
+    std::lock_guard lock(m_mutex);
+    return m_records[Slot(engine)];
 }
 
 std::vector<std::string> RecordingRunControl::Events() const

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,8 @@ public:
     // Decides StopRequested; sees the lines written so far. Never requests a stop by default.
     std::function<bool(const std::vector<std::string> &lines)> stopWhen;
 
-    void AddResultLine(Engine engine, const std::string &line) override;
+    void AddResultLine(Engine engine, const std::string &line,
+                       std::optional<ResultRecord> record) override;
     void ScrollToLastLine(Engine engine) override;
     void BeginWorkerRun(Engine engine) override;
     void StepProgress(Engine engine) override;
@@ -44,6 +46,8 @@ public:
     bool ReadLowIndexFilter() override;
 
     std::vector<std::string> Lines(Engine engine) const;
+    // The record of each line, nullopt for lines without one.
+    std::vector<std::optional<ResultRecord>> Records(Engine engine) const;
     std::vector<std::string> Events() const;  // "begin", "step", "fill", "error", "finish", ...
     Bar Progress(Engine engine) const;
 
@@ -52,6 +56,7 @@ private:
 
     mutable std::mutex m_mutex;
     std::vector<std::string> m_lines[2];
+    std::vector<std::optional<ResultRecord>> m_records[2];
     std::vector<std::string> m_events;
     Bar m_bars[2];
 };

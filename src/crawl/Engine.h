@@ -1,0 +1,7 @@
+#pragma once
+
+enum class Engine
+{
+    Baidu,
+    Sogou
+};
