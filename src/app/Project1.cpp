@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "CommandLine.h"
 #include "MainLoop.h"
 #include "Sites.h"
 #include "Unit1.h"
@@ -10,6 +11,12 @@
 
 int main(int argc, char *argv[])
 {
+    // Help, version and refused arguments are answered before any window system starts.
+    CommandLine commandLine;
+    const CommandLineRequest request = commandLine.Read(ArgumentsOf(argc, argv));
+    if (request.mode != CommandLineRequest::Mode::Window)
+        return commandLine.Answer(request);
+
     QApplication app(argc, argv);
 
     Sites sites;
