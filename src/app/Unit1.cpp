@@ -13,6 +13,7 @@
 #include "DialogFont.h"
 #include "GbkText.h"
 #include "KeywordForms.h"
+#include "ProgramIcon.h"
 #include "ResultFile.h"
 #include "ResultList.h"
 #include "StepProgressBar.h"
@@ -83,6 +84,7 @@ TForm1::TForm1(Sites sites, QWidget *parent)
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(688, 446);
     setFont(DialogFont());
+    setWindowIcon(ProgramIcon());
     BuildControls();
     SetTabOrder();
     FormCreate();

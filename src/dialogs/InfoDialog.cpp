@@ -1,6 +1,7 @@
 #include "InfoDialog.h"
 
 #include "DialogFont.h"
+#include "ProgramIcon.h"
 #include "VornixResources.h"
 
 #include <QKeyEvent>
@@ -16,6 +17,7 @@ InfoDialog::InfoDialog(QWidget *parent, const QString &objectName, const QString
                    | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
                    | Qt::WindowStaysOnTopHint | frame);
     setFont(DialogFont());
+    setWindowIcon(ProgramIcon());
     // Opens where it was laid out, not centred over the main window.
     move(278, 239);
 }

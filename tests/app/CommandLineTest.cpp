@@ -1,3 +1,4 @@
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
@@ -15,6 +16,7 @@ private Q_SLOTS:
     void readsArguments();
     void answersWithoutDisplay_data();
     void answersWithoutDisplay();
+    void manualPageKeepsStepWithHelp();
 };
 
 void CommandLineTest::readsArguments_data()
@@ -109,6 +111,38 @@ void CommandLineTest::answersWithoutDisplay()
     QVERIFY2(QRegularExpression(standardOutput).match(out).hasMatch(), qPrintable(out));
     QVERIFY2(QRegularExpression(standardError).match(err).hasMatch(), qPrintable(err));
     QCOMPARE(program.exitCode(), exitStatus);
+}
+
+namespace {
+
+QStringList Matches(const QString &pattern, const QString &text)
+{
+    QStringList found;
+    for (const QRegularExpressionMatch &match : QRegularExpression(pattern).globalMatch(text))
+        found << match.captured();
+    found.removeDuplicates();
+    return found;
+}
+
+} // namespace
+
+// Every option and variable that --help names is in the manual page, and the page documents
+// no long option that the program does not have.
+void CommandLineTest::manualPageKeepsStepWithHelp()
+{
+    QFile page(QStringLiteral(VORNIX_MANUAL_PAGE));
+    QVERIFY(page.open(QIODevice::ReadOnly));
+    // The page writes a hyphen as "\-".
+    const QString manual = QString::fromUtf8(page.readAll()).remove(QLatin1Char('\\'));
+    const QString help = CommandLine().HelpText();
+
+    const QString names = QStringLiteral("(?<![\\w-])(--?[a-z][a-z-]*|VORNIX_[A-Z_]+)");
+    const QStringList inHelp = Matches(names, help);
+    QVERIFY(inHelp.contains(QStringLiteral("--version")));
+    for (const QString &name : inHelp)
+        QVERIFY2(Matches(names, manual).contains(name), qPrintable(name));
+    for (const QString &name : Matches(QStringLiteral("(?<![\\w-])--[a-z][a-z-]*"), manual))
+        QVERIFY2(inHelp.contains(name), qPrintable(name));
 }
 
 QTEST_GUILESS_MAIN(CommandLineTest)
