@@ -10,6 +10,11 @@ packages=(
     fonts-wqy-zenhei
     xvfb xauth xdotool
 )
+# Packaging: icons rendered from their drawing, the Debian package and the checks of it.
+packages+=(
+    librsvg2-bin dpkg-dev file
+    desktop-file-utils appstream lintian
+)
 
 missing=()
 for p in "${packages[@]}"; do
