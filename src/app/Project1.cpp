@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "MainLoop.h"
+#include "QtTranslation.h"
 #include "Sites.h"
 #include "Unit1.h"
 #include "about.h"
@@ -11,6 +12,8 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    if (!InstallQtTranslation(app))
+        std::fputs("vornix: Qt's Chinese texts could not be loaded; its own buttons stay English\n", stderr);
 
     Sites sites;
     try {
