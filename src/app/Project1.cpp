@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "CommandLine.h"
 #include "MainLoop.h"
 #include "QtTranslation.h"
 #include "Sites.h"
@@ -11,6 +12,12 @@
 
 int main(int argc, char *argv[])
 {
+    // Help, version and refused arguments are answered before any window system starts.
+    CommandLine commandLine;
+    const CommandLineRequest request = commandLine.Read(ArgumentsOf(argc, argv));
+    if (request.mode != CommandLineRequest::Mode::Window)
+        return commandLine.Answer(request);
+
     QApplication app(argc, argv);
     if (!InstallQtTranslation(app))
         std::fputs("vornix: Qt's Chinese texts could not be loaded; its own buttons stay English\n", stderr);
