@@ -4,6 +4,7 @@
 
 #include "CommandLine.h"
 #include "MainLoop.h"
+#include "QtTranslation.h"
 #include "Sites.h"
 #include "Unit1.h"
 #include "about.h"
@@ -18,6 +19,8 @@ int main(int argc, char *argv[])
         return commandLine.Answer(request);
 
     QApplication app(argc, argv);
+    if (!InstallQtTranslation(app))
+        std::fputs("vornix: Qt's Chinese texts could not be loaded; its own buttons stay English\n", stderr);
 
     Sites sites;
     try {

@@ -5,6 +5,7 @@
 #include "VornixResources.h"
 
 #include <QKeyEvent>
+#include <QPushButton>
 
 InfoDialog::InfoDialog(QWidget *parent, const QString &objectName, const QString &caption,
                        Qt::WindowFlags frame)
@@ -25,6 +26,12 @@ InfoDialog::InfoDialog(QWidget *parent, const QString &objectName, const QString
 void InfoDialog::keyPressEvent(QKeyEvent *event)
 {
     if (event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        return;
+    }
+    // Enter acts as a click only on the button itself; elsewhere (the help text) it does nothing.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && !qobject_cast<QPushButton *>(focusWidget())) {
         event->accept();
         return;
     }
