@@ -1,4 +1,4 @@
 #pragma once
 
-// Registers the compiled-in usage text and about picture; safe to call any number of times.
+// Registers the compiled-in usage text, about picture and Qt translation; safe to call any number of times.
 void InitVornixResources();

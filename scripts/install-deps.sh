@@ -5,10 +5,15 @@ set -euo pipefail
 
 packages=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev libboost-dev
+    qt6-base-dev qt6-translations-l10n libboost-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-wqy-zenhei
     xvfb xauth xdotool
+)
+# Packaging: icons rendered from their drawing, the Debian package and the checks of it.
+packages+=(
+    librsvg2-bin dpkg-dev file
+    desktop-file-utils appstream lintian
 )
 
 missing=()

@@ -2,7 +2,9 @@
 
 #include <QApplication>
 
+#include "CommandLine.h"
 #include "MainLoop.h"
+#include "QtTranslation.h"
 #include "Sites.h"
 #include "Unit1.h"
 #include "about.h"
@@ -10,7 +12,15 @@
 
 int main(int argc, char *argv[])
 {
+    // Help, version and refused arguments are answered before any window system starts.
+    CommandLine commandLine;
+    const CommandLineRequest request = commandLine.Read(ArgumentsOf(argc, argv));
+    if (request.mode != CommandLineRequest::Mode::Window)
+        return commandLine.Answer(request);
+
     QApplication app(argc, argv);
+    if (!InstallQtTranslation(app))
+        std::fputs("vornix: Qt's Chinese texts could not be loaded; its own buttons stay English\n", stderr);
 
     Sites sites;
     try {

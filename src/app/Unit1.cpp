@@ -15,6 +15,7 @@
 #include "DialogFont.h"
 #include "Engines.h"
 #include "GbkText.h"
+#include "ProgramIcon.h"
 #include "ResultCsv.h"
 #include "ResultFile.h"
 #include "ResultList.h"
@@ -86,6 +87,7 @@ TForm1::TForm1(Sites sites, QWidget *parent)
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(688, 446);
     setFont(DialogFont());
+    setWindowIcon(ProgramIcon());
     BuildControls();
     SetTabOrder();
     FormCreate();

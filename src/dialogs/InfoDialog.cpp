@@ -1,9 +1,11 @@
 #include "InfoDialog.h"
 
 #include "DialogFont.h"
+#include "ProgramIcon.h"
 #include "VornixResources.h"
 
 #include <QKeyEvent>
+#include <QPushButton>
 
 InfoDialog::InfoDialog(QWidget *parent, const QString &objectName, const QString &caption,
                        Qt::WindowFlags frame)
@@ -16,6 +18,7 @@ InfoDialog::InfoDialog(QWidget *parent, const QString &objectName, const QString
                    | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
                    | Qt::WindowStaysOnTopHint | frame);
     setFont(DialogFont());
+    setWindowIcon(ProgramIcon());
     // Opens where it was laid out, not centred over the main window.
     move(278, 239);
 }
@@ -23,6 +26,12 @@ InfoDialog::InfoDialog(QWidget *parent, const QString &objectName, const QString
 void InfoDialog::keyPressEvent(QKeyEvent *event)
 {
     if (event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        return;
+    }
+    // Enter acts as a click only on the button itself; elsewhere (the help text) it does nothing.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && !qobject_cast<QPushButton *>(focusWidget())) {
         event->accept();
         return;
     }

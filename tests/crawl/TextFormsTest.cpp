@@ -15,23 +15,46 @@ TEST(KeywordForms, QueryKeywordEncodesOnlyBytesThatChangeAQuery)
     EXPECT_EQ(ResultLine(" >> ", "k", -5, 2147483647), " >> k - -5 - 2147483647");
 }
 
-TEST(TimeText, ShortDateAndLongTimeLeavingOutMidnight)
+// Whole start-time lines as the lists show them, for the locales users and servers have.
+TEST(TimeText, LinesCarryDateAndTimeWithoutAnyTimeZone)
 {
-    const QLocale c = QLocale::c();
-    const QDate day(2026, 12, 15);
-    const std::string date = c.toString(day, QLocale::ShortFormat).toStdString();
-    EXPECT_EQ(TimeText(QDateTime(day, QTime(0, 0, 0)), c), date);
-    EXPECT_EQ(TimeText(QDateTime(day, QTime(0, 0, 1)), c),
-              date + " " + c.toString(QTime(0, 0, 1), QLocale::LongFormat).toStdString());
+    struct Case
+    {
+        const char *system;
+        QTime time;
+        QString line;
+    };
+    const Case cases[] = {
+        {"zh_CN", QTime(10, 18, 40), QStringLiteral(u"开始时间：2026/12/16 10:18:40")},
+        {"C", QTime(10, 18, 40), QStringLiteral(u"开始时间：2026/12/16 10:18:40")},
+        {"POSIX", QTime(10, 18, 40), QStringLiteral(u"开始时间：2026/12/16 10:18:40")},
+        {"en_US", QTime(22, 5, 9), QStringLiteral(u"开始时间：12/16/26 10:05:09 PM")},
+        {"de_DE", QTime(10, 18, 40), QStringLiteral(u"开始时间：16.12.26 10:18:40")},
+        {"zh_CN", QTime(0, 0, 0, 345), QStringLiteral(u"开始时间：2026/12/16")},
+        {"zh_CN", QTime(0, 0, 0), QStringLiteral(u"开始时间：2026/12/16")},
+        {"zh_CN", QTime(0, 0, 1), QStringLiteral(u"开始时间：2026/12/16 00:00:01")},
+    };
+    for (const Case &c : cases) {
+        const QLocale locale = TimeTextLocale(QLocale(QString::fromLatin1(c.system)));
+        const std::string text = TimeText(QDateTime(QDate(2026, 12, 16), c.time), locale);
+        EXPECT_EQ(QStringLiteral(u"开始时间：") + FromGbk(text), c.line)
+            << c.system << " " << c.time.toString(QStringLiteral("HH:mm:ss.zzz")).toStdString();
+    }
 }
 
-TEST(TimeText, ChineseLocaleComesOutAsGbk)
+TEST(TimeText, ZoneFieldsLeaveTheFormatWithTheirSeparators)
 {
-    const QLocale zh(QLocale::Chinese, QLocale::China);
-    const QDateTime moment(QDate(2026, 12, 15), QTime(13, 5, 9));
-    const std::string text = TimeText(moment, zh);
-    EXPECT_EQ(FromGbk(text), zh.toString(moment.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
-                                 zh.toString(moment.time(), QLocale::LongFormat));
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("t HH:mm:ss"), QStringLiteral("HH:mm:ss")},
+        {QStringLiteral("HH:mm:ss t"), QStringLiteral("HH:mm:ss")},
+        {QStringLiteral("h:mm:ss AP tttt"), QStringLiteral("h:mm:ss AP")},
+        {QStringLiteral("H:mm:ss (t)"), QStringLiteral("H:mm:ss")},
+        {QStringLiteral("Bh:mm:ss [t]"), QStringLiteral("Bh:mm:ss")},
+        {QStringLiteral("HH 'at' mm t"), QStringLiteral("HH 'at' mm")},
+        {QStringLiteral("HH:mm:ss"), QStringLiteral("HH:mm:ss")},
+    };
+    for (const auto &[format, expected] : cases)
+        EXPECT_EQ(WithoutTimeZone(format), expected) << format.toStdString();
 }
 
 TEST(GbkText, RoundTripsAndRefusesWhatGbkCannotHold)

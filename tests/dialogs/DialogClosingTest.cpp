@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QWindow>
@@ -25,7 +26,8 @@ QString ButtonName(const QString &kind)
 
 } // namespace
 
-// Both boxes close only through their button, Enter and the window's close commands.
+// Both boxes close only through their button, Enter while the button has the focus and the
+// window's close commands.
 class DialogClosingTest : public QObject
 {
     Q_OBJECT
@@ -43,15 +45,18 @@ void DialogClosingTest::keys_data()
     QTest::addColumn<int>("key");
     QTest::addColumn<bool>("toButton");
     QTest::addColumn<bool>("closes");
+    QTest::addColumn<bool>("focusInText");
 
     for (const QString &kind : {QStringLiteral("about"), QStringLiteral("help")}) {
         const QByteArray k = kind.toLatin1();
-        QTest::addRow("%s: Return on the box", k.constData()) << kind << int(Qt::Key_Return) << false << true;
-        QTest::addRow("%s: Enter on the box", k.constData()) << kind << int(Qt::Key_Enter) << false << true;
-        QTest::addRow("%s: Return on the button", k.constData()) << kind << int(Qt::Key_Return) << true << true;
-        QTest::addRow("%s: Esc on the box", k.constData()) << kind << int(Qt::Key_Escape) << false << false;
-        QTest::addRow("%s: Esc on the button", k.constData()) << kind << int(Qt::Key_Escape) << true << false;
+        QTest::addRow("%s: Return on the box", k.constData()) << kind << int(Qt::Key_Return) << false << true << false;
+        QTest::addRow("%s: Enter on the box", k.constData()) << kind << int(Qt::Key_Enter) << false << true << false;
+        QTest::addRow("%s: Return on the button", k.constData()) << kind << int(Qt::Key_Return) << true << true << false;
+        QTest::addRow("%s: Esc on the box", k.constData()) << kind << int(Qt::Key_Escape) << false << false << false;
+        QTest::addRow("%s: Esc on the button", k.constData()) << kind << int(Qt::Key_Escape) << true << false << false;
     }
+    for (const int key : {int(Qt::Key_Return), int(Qt::Key_Enter), int(Qt::Key_Escape)})
+        QTest::addRow("help: key %x in the text", key) << QStringLiteral("help") << key << false << false << true;
 }
 
 void DialogClosingTest::keys()
@@ -60,15 +65,22 @@ void DialogClosingTest::keys()
     QFETCH(int, key);
     QFETCH(bool, toButton);
     QFETCH(bool, closes);
+    QFETCH(bool, focusInText);
 
     const std::unique_ptr<QDialog> dialog = MakeDialog(kind);
     auto *button = dialog->findChild<QPushButton *>(ButtonName(kind));
     QVERIFY(button);
+    auto *text = dialog->findChild<QPlainTextEdit *>(QStringLiteral("Memo1"));
     bool ran = false;
     bool closedByKey = false;
     const int result = ExecWith(*dialog, [&] {
         ran = true;
         QWidget *target = toButton ? static_cast<QWidget *>(button) : dialog.get();
+        if (focusInText) {
+            // The key goes to the text box; what it leaves unused reaches the box around it.
+            text->setFocus(Qt::TabFocusReason);
+            target = text;
+        }
         QTest::keyClick(target, static_cast<Qt::Key>(key));
         closedByKey = !dialog->isVisible();
         if (dialog->isVisible())

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QString>
+#include <QStringList>
+
+class QTextStream;
+
+// What the program was started to do, decided from its arguments alone.
+struct CommandLineRequest
+{
+    enum class Mode { Window, Help, Version, UsageError };
+
+    Mode mode = Mode::Window;
+    QString error; // why the arguments were refused; UsageError only
+};
+
+// Exit status for arguments the program does not accept.
+inline constexpr int kUsageErrorStatus = 2;
+
+// The arguments as Qt would list them, read before any application object exists.
+QStringList ArgumentsOf(int argc, char *argv[]);
+
+// The program's options. No window system is touched here, so the modes that only print work
+// on a machine without a display.
+class CommandLine
+{
+public:
+    CommandLine();
+
+    // `arguments` starts with the program name, as argv does.
+    CommandLineRequest Read(const QStringList &arguments);
+
+    QString HelpText() const;
+    static QString VersionText();
+
+    // Prints what a request other than Window asks for and returns the exit status.
+    int Answer(const CommandLineRequest &request, QTextStream &out, QTextStream &err) const;
+    int Answer(const CommandLineRequest &request) const;
+
+private:
+    QCommandLineParser m_parser;
+    QCommandLineOption m_help;
+    QCommandLineOption m_version;
+};

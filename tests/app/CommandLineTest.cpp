@@ -1,0 +1,149 @@
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
+
+#include "CommandLine.h"
+
+Q_DECLARE_METATYPE(CommandLineRequest::Mode)
+
+class CommandLineTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void readsArguments_data();
+    void readsArguments();
+    void answersWithoutDisplay_data();
+    void answersWithoutDisplay();
+    void manualPageKeepsStepWithHelp();
+};
+
+void CommandLineTest::readsArguments_data()
+{
+    using Mode = CommandLineRequest::Mode;
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<Mode>("mode");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("none") << QStringList{} << Mode::Window << QString();
+    QTest::newRow("--help") << QStringList{QStringLiteral("--help")} << Mode::Help << QString();
+    QTest::newRow("-h") << QStringList{QStringLiteral("-h")} << Mode::Help << QString();
+    QTest::newRow("--version") << QStringList{QStringLiteral("--version")} << Mode::Version
+                               << QString();
+    QTest::newRow("-v") << QStringList{QStringLiteral("-v")} << Mode::Version << QString();
+    QTest::newRow("help wins") << QStringList{QStringLiteral("--version"), QStringLiteral("--help")}
+                               << Mode::Help << QString();
+    QTest::newRow("unknown long") << QStringList{QStringLiteral("--bogus")} << Mode::UsageError
+                                  << QStringLiteral("Unknown option 'bogus'.");
+    QTest::newRow("unknown short") << QStringList{QStringLiteral("-x")} << Mode::UsageError
+                                   << QStringLiteral("Unknown option 'x'.");
+    QTest::newRow("unknown beside help")
+        << QStringList{QStringLiteral("--help"), QStringLiteral("--bogus")} << Mode::UsageError
+        << QStringLiteral("Unknown option 'bogus'.");
+    QTest::newRow("value to a flag") << QStringList{QStringLiteral("--version=2")}
+                                     << Mode::UsageError
+                                     << QStringLiteral("Unexpected value after '--version'.");
+    QTest::newRow("positional") << QStringList{QStringLiteral("seeds.txt")} << Mode::UsageError
+                                << QStringLiteral("Unexpected argument 'seeds.txt'.");
+    QTest::newRow("Qt's own option") << QStringList{QStringLiteral("-platform"), QStringLiteral("xcb")}
+                                     << Mode::UsageError
+                                     << QStringLiteral("Unknown option 'platform'.");
+}
+
+void CommandLineTest::readsArguments()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(CommandLineRequest::Mode, mode);
+    QFETCH(QString, error);
+
+    CommandLine commandLine;
+    const CommandLineRequest request =
+        commandLine.Read(QStringList{QStringLiteral("vornix")} + arguments);
+    QCOMPARE(request.mode, mode);
+    QCOMPARE(request.error, error);
+}
+
+void CommandLineTest::answersWithoutDisplay_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitStatus");
+    QTest::addColumn<QString>("standardOutput"); // patterns
+    QTest::addColumn<QString>("standardError");
+
+    const QString version = QRegularExpression::escape(QStringLiteral(VORNIX_EXPECTED_VERSION));
+    const QString usage = QStringLiteral("Usage: vornix \\[options\\]\n");
+    QTest::newRow("--version") << QStringList{QStringLiteral("--version")} << 0
+                               << QStringLiteral("^vornix %1\n$").arg(version) << QStringLiteral("^$");
+    QTest::newRow("--help") << QStringList{QStringLiteral("--help")} << 0
+                            << QStringLiteral("^%1(.|\n)*  -v, --version  (.|\n)*VORNIX_SOGOU_HOST")
+                                   .arg(usage)
+                            << QStringLiteral("^$");
+    QTest::newRow("unknown option") << QStringList{QStringLiteral("--bogus")} << 2
+                                    << QStringLiteral("^$")
+                                    << QStringLiteral("^vornix: Unknown option 'bogus'.\n%1").arg(usage);
+    QTest::newRow("positional") << QStringList{QStringLiteral("seeds.txt")} << 2
+                                << QStringLiteral("^$")
+                                << QStringLiteral("^vornix: Unexpected argument 'seeds.txt'.\n%1")
+                                       .arg(usage);
+}
+
+// The built program, started with no display and no platform chosen: creating any window
+// system object would make it fail here.
+void CommandLineTest::answersWithoutDisplay()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitStatus);
+    QFETCH(QString, standardOutput);
+    QFETCH(QString, standardError);
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const QString &name : {QStringLiteral("DISPLAY"), QStringLiteral("WAYLAND_DISPLAY"),
+                                QStringLiteral("QT_QPA_PLATFORM")})
+        environment.remove(name);
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(VORNIX_PROGRAM_FILE), arguments);
+    QVERIFY(program.waitForFinished(10000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    const QString out = QString::fromUtf8(program.readAllStandardOutput());
+    const QString err = QString::fromUtf8(program.readAllStandardError());
+    QVERIFY2(QRegularExpression(standardOutput).match(out).hasMatch(), qPrintable(out));
+    QVERIFY2(QRegularExpression(standardError).match(err).hasMatch(), qPrintable(err));
+    QCOMPARE(program.exitCode(), exitStatus);
+}
+
+namespace {
+
+QStringList Matches(const QString &pattern, const QString &text)
+{
+    QStringList found;
+    for (const QRegularExpressionMatch &match : QRegularExpression(pattern).globalMatch(text))
+        found << match.captured();
+    found.removeDuplicates();
+    return found;
+}
+
+} // namespace
+
+// Every option and variable that --help names is in the manual page, and the page documents
+// no long option that the program does not have.
+void CommandLineTest::manualPageKeepsStepWithHelp()
+{
+    QFile page(QStringLiteral(VORNIX_MANUAL_PAGE));
+    QVERIFY(page.open(QIODevice::ReadOnly));
+    // The page writes a hyphen as "\-".
+    const QString manual = QString::fromUtf8(page.readAll()).remove(QLatin1Char('\\'));
+    const QString help = CommandLine().HelpText();
+
+    const QString names = QStringLiteral("(?<![\\w-])(--?[a-z][a-z-]*|VORNIX_[A-Z_]+)");
+    const QStringList inHelp = Matches(names, help);
+    QVERIFY(inHelp.contains(QStringLiteral("--version")));
+    for (const QString &name : inHelp)
+        QVERIFY2(Matches(names, manual).contains(name), qPrintable(name));
+    for (const QString &name : Matches(QStringLiteral("(?<![\\w-])--[a-z][a-z-]*"), manual))
+        QVERIFY2(inHelp.contains(name), qPrintable(name));
+}
+
+QTEST_GUILESS_MAIN(CommandLineTest)
+#include "CommandLineTest.moc"
