@@ -1,5 +1,7 @@
 #include "Unit1.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
@@ -16,14 +18,12 @@
 #include "Engines.h"
 #include "GbkText.h"
 #include "ProgramIcon.h"
+#include "QueuedRunControl.h"
 #include "ResultCsv.h"
 #include "ResultFile.h"
 #include "ResultList.h"
 #include "StepProgressBar.h"
-#include "Tbaidu.h"
 #include "TextOperations.h"
-#include "Tsogou.h"
-#include "WindowRunControl.h"
 #include "about.h"
 #include "help.h"
 
@@ -78,7 +78,8 @@ void ShowMessage(QWidget *owner, QMessageBox::Icon icon, const QString &text)
 TForm1::TForm1(Sites sites, QWidget *parent)
     : QWidget(parent)
     , m_sites(std::move(sites))
-    , m_runControl(std::make_shared<WindowRunControl>(this))
+    , m_runControl(
+          std::make_shared<QueuedRunControl>(this, this, [this] { return !m_closing; }))
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral(
@@ -112,6 +113,7 @@ void TForm1::BuildControls()
                                {128, 68, 33, 20}, 24, QStringLiteral("0"));
     ckb_baidu = CheckBox(frame, QStringLiteral("ckb_baidu"), QStringLiteral("百度"), 168, 49, true);
     ckb_sogou = CheckBox(frame, QStringLiteral("ckb_sogou"), QStringLiteral("搜狗"), 224, 49, false);
+    m_engines = {{{ckb_baidu, ListBox1, ProgressBar1}, {ckb_sogou, ListBox2, ProgressBar2}}};
     ckb_lost = CheckBox(frame, QStringLiteral("ckb_lost"), QStringLiteral("自动过滤低指数"), 280,
                         105, true);
     Button1 = Button(frame, QStringLiteral("Button1"), QStringLiteral("开始"), 400, 24);
@@ -130,7 +132,7 @@ void TForm1::BuildControls()
     connect(ListBox1, &QListWidget::itemDoubleClicked, this, &TForm1::ListBox1DblClick);
     connect(ListBox2, &QListWidget::itemDoubleClicked, this, &TForm1::ListBox2DblClick);
     for (const EngineSpec &spec : AllEngines()) {
-        connect(ListOf(spec.engine), &ResultList::ExportRequested, this,
+        connect(ControlsOf(spec.engine).list, &ResultList::ExportRequested, this,
                 [this, engine = spec.engine] { ExportCsv(engine); });
     }
     lbledt_key->installEventFilter(this);
@@ -224,21 +226,20 @@ void TForm1::Button1Click()
         ShowWarning(QStringLiteral("查询关键字含有无法用GBK表示的字符"));
         return;
     }
-    if (!ckb_baidu->isChecked() && !ckb_sogou->isChecked()) {
+    if (std::none_of(m_engines.begin(), m_engines.end(),
+                     [](const EngineControls &controls) { return controls.box->isChecked(); })) {
         ShowWarning(QStringLiteral("百度或搜狗必须选择一个"));
         return;
     }
-    ListBox1->clear();
-    ListBox2->clear();
+    for (const EngineControls &controls : m_engines)
+        controls.list->clear();
     m_encodedKeyword = EncodeKeyword(*keyword);
     PublishSettings();
-    if (ckb_baidu->isChecked()) {
+    for (const EngineSpec &spec : AllEngines()) {
+        if (!ControlsOf(spec.engine).box->isChecked())
+            continue;
         ++m_runningWorkers;
-        CrawlWorker::Start(std::make_unique<Tbdthread>(m_runControl, m_sites));
-    }
-    if (ckb_sogou->isChecked()) {
-        ++m_runningWorkers;
-        CrawlWorker::Start(std::make_unique<Tsogouthread>(m_runControl, m_sites));
+        CrawlWorker::Start(spec.makeWorker(m_runControl, m_sites));
     }
     // The workers disable Start themselves; doing it now closes the gap before they get to it.
     Button1->setEnabled(false);
@@ -251,17 +252,16 @@ void TForm1::Button2Click()
 
 void TForm1::Button3Click()
 {
-    if ((ListBox1->count() == 0 && ListBox2->count() == 0) || !Button1->isEnabled()) {
+    if (std::all_of(m_engines.begin(), m_engines.end(),
+                    [](const EngineControls &controls) { return controls.list->count() == 0; }) ||
+        !Button1->isEnabled()) {
         ShowWarning(QStringLiteral("请等待查询结束后进行保存工作"));
         return;
     }
-    const std::pair<QString, const ResultList *> files[] = {
-        {QStringLiteral("baidu_result.txt"), ListBox1},
-        {QStringLiteral("sogou_result.txt"), ListBox2},
-    };
-    for (const auto &[name, list] : files) {
+    for (const EngineSpec &spec : AllEngines()) {
+        const QString name = QString::fromLatin1(spec.resultFile);
         QString reason;
-        if (!SaveLinesFile(name, list->Lines(), reason)) {
+        if (!SaveLinesFile(name, ControlsOf(spec.engine).list->Lines(), reason)) {
             ShowSaveError(name, reason);
             return;
         }
@@ -289,7 +289,7 @@ void TForm1::ExportCsv(Engine engine)
     if (path.isEmpty())
         return;
     QString reason;
-    if (!ReplaceFile(path, ResultCsv(ListOf(engine)->Records()), reason))
+    if (!ReplaceFile(path, ResultCsv(ControlsOf(engine).list->Records()), reason))
         ShowSaveError(QDir::toNativeSeparators(path), reason);
 }
 
@@ -341,33 +341,28 @@ std::optional<std::string> TForm1::KeywordBytes() const
     return ToGbk(lbledt_key->text());
 }
 
-ResultList *TForm1::ListOf(Engine engine) const
+const TForm1::EngineControls &TForm1::ControlsOf(Engine engine) const
 {
-    return engine == Engine::Baidu ? ListBox1 : ListBox2;
-}
-
-StepProgressBar *TForm1::BarOf(Engine engine) const
-{
-    return engine == Engine::Baidu ? ProgressBar1 : ProgressBar2;
+    return m_engines[std::size_t(engine)];
 }
 
 void TForm1::AddResultLine(Engine engine, const std::string &line,
                            std::optional<ResultRecord> record)
 {
-    ListOf(engine)->AddLine(line, std::move(record));
+    ControlsOf(engine).list->AddLine(line, std::move(record));
 }
 
 void TForm1::ScrollToLastLine(Engine engine)
 {
-    ListOf(engine)->ScrollToLastLine();
+    ControlsOf(engine).list->ScrollToLastLine();
 }
 
 void TForm1::BeginWorkerRun(Engine engine)
 {
     Button1->setEnabled(false);
     Button2->setEnabled(true);
-    StepProgressBar *bar = BarOf(engine);
-    bar->setMaximum(engine == Engine::Baidu ? 10 : 100);
+    StepProgressBar *bar = ControlsOf(engine).bar;
+    bar->setMaximum(SpecOf(engine).barMaximum);
     bar->setMinimum(0);
     bar->SetStep(1);
     bar->setValue(0);
@@ -375,15 +370,15 @@ void TForm1::BeginWorkerRun(Engine engine)
 
 void TForm1::StepProgress(Engine engine)
 {
-    BarOf(engine)->StepIt();
+    ControlsOf(engine).bar->StepIt();
 }
 
 void TForm1::FillProgress(Engine engine)
 {
-    BarOf(engine)->Fill();
+    ControlsOf(engine).bar->Fill();
 }
 
-bool TForm1::StopRequested() const
+bool TForm1::StopRequested()
 {
     // A stop has been asked for exactly while the Stop button is disabled; a closing window
     // asks every worker to stop.
@@ -407,29 +402,29 @@ void TForm1::FinishRunIfLast(Engine engine)
     FillProgress(engine);
 }
 
-std::string TForm1::ReadTypedKeyword() const
+std::string TForm1::ReadTypedKeyword()
 {
     if (auto bytes = KeywordBytes())
         return *std::move(bytes);
     return ToGbkReplacing(lbledt_key->text());
 }
 
-std::string TForm1::ReadEncodedKeyword() const
+std::string TForm1::ReadEncodedKeyword()
 {
     return m_encodedKeyword;
 }
 
-std::string TForm1::ReadDepth() const
+std::string TForm1::ReadDepth()
 {
     return ToGbkReplacing(lbledt_depth->text());
 }
 
-std::string TForm1::ReadInterval() const
+std::string TForm1::ReadInterval()
 {
     return ToGbkReplacing(lbledt_time->text());
 }
 
-bool TForm1::ReadLowIndexFilter() const
+bool TForm1::ReadLowIndexFilter()
 {
     return ckb_lost->isChecked();
 }

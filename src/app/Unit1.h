@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,12 +17,12 @@ class QLineEdit;
 class QPushButton;
 class ResultList;
 class StepProgressBar;
-class WindowRunControl;
+class QueuedRunControl;
 
 // The main window. It holds all run state (buttons, bars, lists, the encoded keyword, the
 // count of running workers) and is the only thing that touches it; workers reach it through
-// WindowRunControl, which calls the run-control operations below on the UI thread.
-class TForm1 : public QWidget
+// a QueuedRunControl, which calls the run-control operations below on the UI thread.
+class TForm1 : public QWidget, public RunControl
 {
     Q_OBJECT
 
@@ -31,19 +32,23 @@ public:
 
     // Run-control operations, UI thread only.
     void AddResultLine(Engine engine, const std::string &line,
-                       std::optional<ResultRecord> record = std::nullopt);
-    void ScrollToLastLine(Engine engine);
-    void BeginWorkerRun(Engine engine);
-    void StepProgress(Engine engine);
-    void FillProgress(Engine engine);
-    bool StopRequested() const;
-    void ReportRunError(Engine engine);
-    void FinishRunIfLast(Engine engine);
-    std::string ReadTypedKeyword() const;
-    std::string ReadEncodedKeyword() const;
-    std::string ReadDepth() const;
-    std::string ReadInterval() const;
-    bool ReadLowIndexFilter() const;
+                       std::optional<ResultRecord> record) override;
+    void AddResultLine(Engine engine, const std::string &line)
+    {
+        AddResultLine(engine, line, std::nullopt);
+    }
+    void ScrollToLastLine(Engine engine) override;
+    void BeginWorkerRun(Engine engine) override;
+    void StepProgress(Engine engine) override;
+    void FillProgress(Engine engine) override;
+    bool StopRequested() override;
+    void ReportRunError(Engine engine) override;
+    void FinishRunIfLast(Engine engine) override;
+    std::string ReadTypedKeyword() override;
+    std::string ReadEncodedKeyword() override;
+    std::string ReadDepth() override;
+    std::string ReadInterval() override;
+    bool ReadLowIndexFilter() override;
 
     // True once the window has begun to close; nothing a worker hands over is carried out then.
     bool IsClosing() const { return m_closing; }
@@ -78,8 +83,14 @@ private:
     // The keyword box as GBK: the bytes a double-click put there while the box still shows
     // them, else its text; nullopt when the text holds a character GBK lacks.
     std::optional<std::string> KeywordBytes() const;
-    ResultList *ListOf(Engine engine) const;
-    StepProgressBar *BarOf(Engine engine) const;
+    // The controls that exist once per engine, in the order of AllEngines().
+    struct EngineControls
+    {
+        QCheckBox *box;
+        ResultList *list;
+        StepProgressBar *bar;
+    };
+    const EngineControls &ControlsOf(Engine engine) const;
 
     QGroupBox *GroupBox1;
     ResultList *ListBox1;
@@ -112,5 +123,6 @@ private:
     int m_runningWorkers = 0;
     bool m_closing = false;
     bool m_centred = false;
-    std::shared_ptr<WindowRunControl> m_runControl;
+    std::array<EngineControls, 2> m_engines{};
+    std::shared_ptr<QueuedRunControl> m_runControl;
 };

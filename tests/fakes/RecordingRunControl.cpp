@@ -1,10 +1,12 @@
 #include "RecordingRunControl.h"
 
+#include "Engines.h"
+
 namespace {
 
 int Slot(Engine engine)
 {
-    return engine == Engine::Baidu ? 0 : 1;
+    return int(engine);
 }
 
 } // namespace
@@ -32,7 +34,7 @@ void RecordingRunControl::ScrollToLastLine(Engine)
 void RecordingRunControl::BeginWorkerRun(Engine engine)
 {
     std::lock_guard lock(m_mutex);
-    m_bars[Slot(engine)] = Bar{engine == Engine::Baidu ? 10 : 100, 0, 0};
+    m_bars[Slot(engine)] = Bar{SpecOf(engine).barMaximum, 0, 0};
     Record("begin");
 }
 

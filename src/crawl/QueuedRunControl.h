@@ -11,16 +11,16 @@
 
 #include "RunControl.h"
 
-class TForm1;
+class QObject;
 
-// How the workers reach the window. Changes are carried over to the UI thread in the order the
-// workers make them; once the window has begun to close (or is gone) none is carried out any more.
-// Changes wait in one queue and are carried out in batches, at most about thirty a second, so that
+// How the workers reach whatever shows their run (the window, or a batch without one): changes
+// are carried over to the thread of the application's event loop, in the order the workers make
+// them, and carried out there on the target; once the target stops accepting them (or is gone)
+// none is carried out any more. Changes wait in one queue and are carried out in batches, at most about thirty a second, so that
 // a fast run costs the window one repaint per batch rather than one per line. Settings and
-// the stop request are read from a copy that the window refreshes on the UI thread the moment a
-// control changes, so a read costs the worker no trip to the UI thread and still sees the value
-// the control shows.
-class WindowRunControl : public RunControl, public std::enable_shared_from_this<WindowRunControl>
+// the stop request are read from a copy that the owner refreshes the moment one changes, so a
+// read costs the worker no trip to the event loop's thread and still sees the current value.
+class QueuedRunControl : public RunControl, public std::enable_shared_from_this<QueuedRunControl>
 {
 public:
     struct Settings
@@ -33,9 +33,10 @@ public:
         bool stopRequested = true;
     };
 
-    explicit WindowRunControl(TForm1 *form);
+    // `target` lives as long as `owner`; `accepting` is asked before every change.
+    QueuedRunControl(QObject *owner, RunControl *target, std::function<bool()> accepting);
 
-    // UI thread: the window's current settings and stop request.
+    // The current settings and stop request, from the event loop's thread.
     void Publish(Settings settings);
 
     void AddResultLine(Engine engine, const std::string &line,
@@ -54,8 +55,8 @@ public:
     bool ReadLowIndexFilter() override;
 
 private:
-    using Change = std::function<void(TForm1 &)>;
-    // A queued step for the UI thread: a change, or what lets a waiting worker go on.
+    using Change = std::function<void(RunControl &)>;
+    // A queued step for the event loop's thread: a change, or what lets a waiting worker go on.
     using Step = std::function<void()>;
 
     enum class Pace
@@ -70,21 +71,23 @@ private:
     void Wait(Change change);
     // False when there is no application to carry the step out.
     bool Enqueue(Step step, Pace pace);
-    // Has the UI thread make the call once it gets to it.
-    void Request(void (WindowRunControl::*call)());
-    // UI thread: carries out the next batch now, or once a frame has passed since the last one.
+    // Has the event loop's thread make the call once it gets to it.
+    void Request(void (QueuedRunControl::*call)());
+    // Event loop's thread: carries out the next batch now, or once a frame has passed since the last one.
     void ScheduleBatch();
-    // UI thread: carries out the next batch and asks for another at once if steps are left.
+    // Event loop's thread: carries out the next batch and asks for another at once if steps are left.
     void CarryOutBatch();
     void CarryOut(const Change &change);
 
     template <class Field>
     Field Read(Field Settings::*field) const;
 
-    QPointer<TForm1> m_form;  // used on the UI thread only
+    QPointer<QObject> m_owner;  // used on the event loop's thread only
+    RunControl *m_target;
+    std::function<bool()> m_accepting;
     mutable std::mutex m_mutex;
     Settings m_settings;
     std::mutex m_queueMutex;
     std::vector<Step> m_queue;  // guarded by m_queueMutex; not empty while a batch is due
-    QElapsedTimer m_sinceBatch; // UI thread only
+    QElapsedTimer m_sinceBatch; // event loop's thread only
 };

@@ -1,4 +1,4 @@
-#include "WindowRunControl.h"
+#include "QueuedRunControl.h"
 
 #include <algorithm>
 #include <future>
@@ -8,7 +8,6 @@
 #include <QMetaObject>
 #include <QTimer>
 
-#include "Unit1.h"
 
 namespace {
 
@@ -20,23 +19,26 @@ constexpr std::chrono::milliseconds kFrame{33};
 
 } // namespace
 
-WindowRunControl::WindowRunControl(TForm1 *form)
-    : m_form(form)
+QueuedRunControl::QueuedRunControl(QObject *owner, RunControl *target,
+                                   std::function<bool()> accepting)
+    : m_owner(owner)
+    , m_target(target)
+    , m_accepting(std::move(accepting))
 {
 }
 
-void WindowRunControl::Publish(Settings settings)
+void QueuedRunControl::Publish(Settings settings)
 {
     std::lock_guard lock(m_mutex);
     m_settings = std::move(settings);
 }
 
-void WindowRunControl::Post(Change change, Pace pace)
+void QueuedRunControl::Post(Change change, Pace pace)
 {
     Enqueue([this, change = std::move(change)] { CarryOut(change); }, pace);
 }
 
-void WindowRunControl::Wait(Change change)
+void QueuedRunControl::Wait(Change change)
 {
     std::promise<void> done;
     const bool queued = Enqueue(
@@ -49,7 +51,7 @@ void WindowRunControl::Wait(Change change)
         done.get_future().wait();
 }
 
-bool WindowRunControl::Enqueue(Step step, Pace pace)
+bool QueuedRunControl::Enqueue(Step step, Pace pace)
 {
     if (!QCoreApplication::instance())
         return false;
@@ -60,19 +62,19 @@ bool WindowRunControl::Enqueue(Step step, Pace pace)
             return true;  // a batch is already due
     }
     // A batch started at once leaves fewer steps, or none, to one that is due later: harmless.
-    Request(pace == Pace::AtOnce ? &WindowRunControl::CarryOutBatch
-                                 : &WindowRunControl::ScheduleBatch);
+    Request(pace == Pace::AtOnce ? &QueuedRunControl::CarryOutBatch
+                                 : &QueuedRunControl::ScheduleBatch);
     return true;
 }
 
-void WindowRunControl::Request(void (WindowRunControl::*call)())
+void QueuedRunControl::Request(void (QueuedRunControl::*call)())
 {
     QMetaObject::invokeMethod(
         QCoreApplication::instance(), [self = shared_from_this(), call] { (*self.*call)(); },
         Qt::QueuedConnection);
 }
 
-void WindowRunControl::ScheduleBatch()
+void QueuedRunControl::ScheduleBatch()
 {
     const auto since = m_sinceBatch.isValid() ? std::chrono::milliseconds(m_sinceBatch.elapsed())
                                               : kFrame;
@@ -84,7 +86,7 @@ void WindowRunControl::ScheduleBatch()
                        [self = shared_from_this()] { self->CarryOutBatch(); });
 }
 
-void WindowRunControl::CarryOutBatch()
+void QueuedRunControl::CarryOutBatch()
 {
     m_sinceBatch.start();
     std::vector<Step> batch;
@@ -100,90 +102,90 @@ void WindowRunControl::CarryOutBatch()
     // Asked for before this batch runs, so events that arrive meanwhile (painting, input) still
     // get their turn between batches.
     if (more)
-        Request(&WindowRunControl::CarryOutBatch);
+        Request(&QueuedRunControl::CarryOutBatch);
     for (const Step &step : batch)
         step();
 }
 
-void WindowRunControl::CarryOut(const Change &change)
+void QueuedRunControl::CarryOut(const Change &change)
 {
-    if (m_form && !m_form->IsClosing())
-        change(*m_form);
+    if (m_owner && m_accepting())
+        change(*m_target);
 }
 
 template <class Field>
-Field WindowRunControl::Read(Field Settings::*field) const
+Field QueuedRunControl::Read(Field Settings::*field) const
 {
     std::lock_guard lock(m_mutex);
     return m_settings.*field;
 }
 
-void WindowRunControl::AddResultLine(Engine engine, const std::string &line,
+void QueuedRunControl::AddResultLine(Engine engine, const std::string &line,
                                      std::optional<ResultRecord> record)
 {
-    Post([engine, line, record = std::move(record)](TForm1 &form) mutable {
-        form.AddResultLine(engine, line, std::move(record));
+    Post([engine, line, record = std::move(record)](RunControl &target) mutable {
+        target.AddResultLine(engine, line, std::move(record));
     });
 }
 
-void WindowRunControl::ScrollToLastLine(Engine engine)
+void QueuedRunControl::ScrollToLastLine(Engine engine)
 {
-    Post([engine](TForm1 &form) { form.ScrollToLastLine(engine); });
+    Post([engine](RunControl &target) { target.ScrollToLastLine(engine); });
 }
 
-void WindowRunControl::BeginWorkerRun(Engine engine)
+void QueuedRunControl::BeginWorkerRun(Engine engine)
 {
     // Enables Stop: the worker's next stop check must see that.
-    Wait([engine](TForm1 &form) { form.BeginWorkerRun(engine); });
+    Wait([engine](RunControl &target) { target.BeginWorkerRun(engine); });
 }
 
-void WindowRunControl::StepProgress(Engine engine)
+void QueuedRunControl::StepProgress(Engine engine)
 {
-    Post([engine](TForm1 &form) { form.StepProgress(engine); });
+    Post([engine](RunControl &target) { target.StepProgress(engine); });
 }
 
-void WindowRunControl::FillProgress(Engine engine)
+void QueuedRunControl::FillProgress(Engine engine)
 {
-    Post([engine](TForm1 &form) { form.FillProgress(engine); });
+    Post([engine](RunControl &target) { target.FillProgress(engine); });
 }
 
-bool WindowRunControl::StopRequested()
+bool QueuedRunControl::StopRequested()
 {
     return Read(&Settings::stopRequested);
 }
 
-void WindowRunControl::ReportRunError(Engine engine)
+void QueuedRunControl::ReportRunError(Engine engine)
 {
-    Post([engine](TForm1 &form) { form.ReportRunError(engine); });
+    Post([engine](RunControl &target) { target.ReportRunError(engine); });
 }
 
-void WindowRunControl::FinishRunIfLast(Engine engine)
+void QueuedRunControl::FinishRunIfLast(Engine engine)
 {
     // The end of a run shows at once, not a frame later.
-    Post([engine](TForm1 &form) { form.FinishRunIfLast(engine); }, Pace::AtOnce);
+    Post([engine](RunControl &target) { target.FinishRunIfLast(engine); }, Pace::AtOnce);
 }
 
-std::string WindowRunControl::ReadTypedKeyword()
+std::string QueuedRunControl::ReadTypedKeyword()
 {
     return Read(&Settings::typedKeyword);
 }
 
-std::string WindowRunControl::ReadEncodedKeyword()
+std::string QueuedRunControl::ReadEncodedKeyword()
 {
     return Read(&Settings::encodedKeyword);
 }
 
-std::string WindowRunControl::ReadDepth()
+std::string QueuedRunControl::ReadDepth()
 {
     return Read(&Settings::depth);
 }
 
-std::string WindowRunControl::ReadInterval()
+std::string QueuedRunControl::ReadInterval()
 {
     return Read(&Settings::interval);
 }
 
-bool WindowRunControl::ReadLowIndexFilter()
+bool QueuedRunControl::ReadLowIndexFilter()
 {
     return Read(&Settings::lowIndexFilter);
 }
