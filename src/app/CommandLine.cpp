@@ -1,7 +1,9 @@
 #include "CommandLine.h"
 
+#include "Engines.h"
 #include "ProgramVersion.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include <QTextStream>
@@ -16,6 +18,20 @@ const QString kEnvironmentHelp = QStringLiteral(
     "  VORNIX_BAIDU_HOST  Baidu web search site, host or host:port (www.baidu.com).\n"
     "  VORNIX_INDEX_HOST  Baidu Index site, host or host:port (index.baidu.com).\n"
     "  VORNIX_SOGOU_HOST  Sogou web search site, host or host:port (www.sogou.com).\n");
+
+CommandLineRequest WithMode(CommandLineRequest::Mode mode)
+{
+    CommandLineRequest request;
+    request.mode = mode;
+    return request;
+}
+
+CommandLineRequest Refused(const QString &why)
+{
+    CommandLineRequest request = WithMode(CommandLineRequest::Mode::UsageError);
+    request.error = why;
+    return request;
+}
 
 } // namespace
 
@@ -33,6 +49,23 @@ CommandLine::CommandLine()
              QStringLiteral("Displays this help and exits."))
     , m_version({QStringLiteral("v"), QStringLiteral("version")},
                 QStringLiteral("Displays the version and exits."))
+    , m_batch(QStringLiteral("batch"),
+              QStringLiteral("Researches every seed of SEEDS (a file, one keyword a line, or - for "
+                             "standard input) without a window."),
+              QStringLiteral("SEEDS"))
+    , m_out(QStringLiteral("out"),
+            QStringLiteral("Batch: folder for the result files (the working directory)."),
+            QStringLiteral("DIR"))
+    , m_depth(QStringLiteral("depth"), QStringLiteral("Batch: Baidu depth 1, 2 or 3 (1)."),
+              QStringLiteral("1|2|3"))
+    , m_interval(QStringLiteral("interval"),
+                 QStringLiteral("Batch: seconds to wait before each keyword (0)."),
+                 QStringLiteral("SECONDS"))
+    , m_engines(QStringLiteral("engines"),
+                QStringLiteral("Batch: engines to run, baidu, sogou or baidu,sogou (baidu)."),
+                QStringLiteral("LIST"))
+    , m_keepLowIndex(QStringLiteral("keep-low-index"),
+                     QStringLiteral("Batch: keep keywords with an index value of 300 or less."))
 {
     m_parser.setApplicationDescription(QStringLiteral(
         "Keyword research on Baidu and Sogou. Without options, opens the window."));
@@ -40,21 +73,72 @@ CommandLine::CommandLine()
     m_parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     m_parser.addOption(m_help);
     m_parser.addOption(m_version);
+    for (const QCommandLineOption *option :
+         {&m_batch, &m_out, &m_depth, &m_interval, &m_engines, &m_keepLowIndex})
+        m_parser.addOption(*option);
 }
 
 CommandLineRequest CommandLine::Read(const QStringList &arguments)
 {
     if (!m_parser.parse(arguments))
-        return {CommandLineRequest::Mode::UsageError, m_parser.errorText()};
+        return Refused(m_parser.errorText());
     if (!m_parser.positionalArguments().isEmpty()) {
-        return {CommandLineRequest::Mode::UsageError,
-                QStringLiteral("Unexpected argument '%1'.").arg(m_parser.positionalArguments().first())};
+        return Refused(QStringLiteral("Unexpected argument '%1'.").arg(m_parser.positionalArguments().first()));
     }
     if (m_parser.isSet(m_help))
-        return {CommandLineRequest::Mode::Help, {}};
+        return WithMode(CommandLineRequest::Mode::Help);
     if (m_parser.isSet(m_version))
-        return {CommandLineRequest::Mode::Version, {}};
+        return WithMode(CommandLineRequest::Mode::Version);
+    if (m_parser.isSet(m_batch))
+        return ReadBatch();
+    for (const QCommandLineOption *option : {&m_out, &m_depth, &m_interval, &m_engines,
+                                             &m_keepLowIndex}) {
+        if (m_parser.isSet(*option)) {
+            return Refused(QStringLiteral("'--%1' needs '--batch'.").arg(option->names().first()));
+        }
+    }
     return {};
+}
+
+CommandLineRequest CommandLine::ReadBatch() const
+{
+    CommandLineRequest request = WithMode(CommandLineRequest::Mode::Batch);
+    BatchOptions &batch = request.batch;
+    batch.seedsFile = m_parser.value(m_batch);
+    if (m_parser.isSet(m_out))
+        batch.outDir = m_parser.value(m_out);
+    if (m_parser.isSet(m_depth)) {
+        const QString depth = m_parser.value(m_depth);
+        if (depth != QStringLiteral("1") && depth != QStringLiteral("2") &&
+            depth != QStringLiteral("3"))
+            return Refused(QStringLiteral("Depth must be 1, 2 or 3, not '%1'.").arg(depth));
+        batch.depth = depth.toInt();
+    }
+    if (m_parser.isSet(m_interval)) {
+        bool whole = false;
+        const QString interval = m_parser.value(m_interval);
+        batch.interval = interval.toInt(&whole);
+        if (!whole || batch.interval < 0 || interval.trimmed() != interval)
+            return Refused(QStringLiteral("Interval must be whole seconds, 0 or more, not '%1'.")
+                              .arg(interval));
+    }
+    if (m_parser.isSet(m_engines)) {
+        batch.engines.clear();
+        for (const QString &key : m_parser.value(m_engines).split(QLatin1Char(','))) {
+            const auto spec = std::find_if(AllEngines().begin(), AllEngines().end(),
+                                           [&key](const EngineSpec &s) {
+                                               return key == QLatin1String(s.key);
+                                           });
+            if (spec == AllEngines().end() ||
+                std::find(batch.engines.begin(), batch.engines.end(), spec->engine) !=
+                    batch.engines.end())
+                return Refused(QStringLiteral("Engines must be baidu, sogou or baidu,sogou, not '%1'.")
+                                  .arg(m_parser.value(m_engines)));
+            batch.engines.push_back(spec->engine);
+        }
+    }
+    batch.lowIndexFilter = !m_parser.isSet(m_keepLowIndex);
+    return request;
 }
 
 QString CommandLine::HelpText() const
@@ -85,7 +169,8 @@ int CommandLine::Answer(const CommandLineRequest &request, QTextStream &out, QTe
         err << kProgramName << ": " << request.error << '\n' << HelpText();
         return kUsageErrorStatus;
     case CommandLineRequest::Mode::Window:
-        break; // the window prints nothing here
+    case CommandLineRequest::Mode::Batch:
+        break; // they print nothing here
     }
     return 0;
 }

@@ -5,15 +5,18 @@
 #include <QString>
 #include <QStringList>
 
+#include "BatchOptions.h"
+
 class QTextStream;
 
 // What the program was started to do, decided from its arguments alone.
 struct CommandLineRequest
 {
-    enum class Mode { Window, Help, Version, UsageError };
+    enum class Mode { Window, Help, Version, Batch, UsageError };
 
     Mode mode = Mode::Window;
     QString error; // why the arguments were refused; UsageError only
+    BatchOptions batch; // Batch only
 };
 
 // Exit status for arguments the program does not accept.
@@ -40,7 +43,16 @@ public:
     int Answer(const CommandLineRequest &request) const;
 
 private:
+    // The batch options checked as the window's settings would be; an error names the fault.
+    CommandLineRequest ReadBatch() const;
+
     QCommandLineParser m_parser;
     QCommandLineOption m_help;
     QCommandLineOption m_version;
+    QCommandLineOption m_batch;
+    QCommandLineOption m_out;
+    QCommandLineOption m_depth;
+    QCommandLineOption m_interval;
+    QCommandLineOption m_engines;
+    QCommandLineOption m_keepLowIndex;
 };

@@ -1,7 +1,9 @@
 #include <cstdio>
+#include <cstdlib>
 
 #include <QApplication>
 
+#include "BatchMode.h"
 #include "CommandLine.h"
 #include "MainLoop.h"
 #include "QtTranslation.h"
@@ -15,6 +17,16 @@ int main(int argc, char *argv[])
     // Help, version and refused arguments are answered before any window system starts.
     CommandLine commandLine;
     const CommandLineRequest request = commandLine.Read(ArgumentsOf(argc, argv));
+    if (request.mode == CommandLineRequest::Mode::Batch) {
+        // No window system at all: a batch runs on a server or from a schedule.
+        QCoreApplication app(argc, argv);
+        QTextStream err(stderr);
+        const int status = RunBatch(request.batch, err);
+        err.flush();
+        // Workers whose last change has been carried out may still be unwinding.
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
     if (request.mode != CommandLineRequest::Mode::Window)
         return commandLine.Answer(request);
 

@@ -22,6 +22,7 @@
 #include "ResultCsv.h"
 #include "ResultFile.h"
 #include "ResultList.h"
+#include "RunTexts.h"
 #include "StepProgressBar.h"
 #include "TextOperations.h"
 #include "about.h"
@@ -30,8 +31,6 @@
 namespace {
 
 const QString kMessageCaption = QStringLiteral("提示：");
-// "出现错误"
-const std::string kErrorLine = "\xb3\xf6\xcf\xd6\xb4\xed\xce\xf3";
 
 template <class Widget>
 Widget *Place(Widget *widget, const QString &name, int left, int top, int width, int height)
@@ -223,7 +222,7 @@ void TForm1::Button1Click()
     }
     const auto keyword = KeywordBytes();
     if (!keyword) {
-        ShowWarning(QStringLiteral("查询关键字含有无法用GBK表示的字符"));
+        ShowWarning(kNotGbkText);
         return;
     }
     if (std::none_of(m_engines.begin(), m_engines.end(),
