@@ -102,3 +102,43 @@ ExpectedRun ExpectRun(const PracticeGraph &graph, const std::string &seed, int d
     walker.Hints(seed);
     return run;
 }
+
+namespace {
+
+// "请稍候，百度数据读取中......", "请稍候，搜狗数据读取中......"
+const std::string kWaitingLines[] = {
+    "\xc7\xeb\xc9\xd4\xba\xf2\xa3\xac\xb0\xd9\xb6\xc8\xca\xfd\xbe\xdd\xb6\xc1\xc8\xa1\xd6\xd0......",
+    "\xc7\xeb\xc9\xd4\xba\xf2\xa3\xac\xcb\xd1\xb9\xb7\xca\xfd\xbe\xdd\xb6\xc1\xc8\xa1\xd6\xd0......"};
+const std::string kStartTime = "\xbf\xaa\xca\xbc\xca\xb1\xbc\xe4\xa3\xba";  // 开始时间：
+const std::string kEndTime = "\xbd\xe1\xca\xf8\xca\xb1\xbc\xe4\xa3\xba";    // 结束时间：
+
+bool StartsWith(const std::string &text, const std::string &prefix)
+{
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+} // namespace
+
+std::string SavedListFault(const std::string &bytes, Engine engine, const ExpectedRun &expected)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2)
+        lines.push_back(bytes.substr(start, end - start));
+    if (start != bytes.size())
+        return "the last line has no CR LF";
+    std::vector<std::string> middle = engine == Engine::Baidu ? std::vector{expected.seedLine}
+                                                              : std::vector<std::string>{};
+    const auto &results = engine == Engine::Baidu ? expected.baiduResults : expected.sogouResults;
+    middle.insert(middle.end(), results.begin(), results.end());
+    if (lines.size() != middle.size() + 3)
+        return "holds " + std::to_string(lines.size()) + " lines instead of " +
+               std::to_string(middle.size() + 3);
+    if (lines.front() != kWaitingLines[std::size_t(engine)])
+        return "no waiting line";
+    if (!StartsWith(lines[1], kStartTime) || !StartsWith(lines.back(), kEndTime))
+        return "no start-time or end-time line";
+    if (!std::equal(middle.begin(), middle.end(), lines.begin() + 2))
+        return "the seed and result lines differ from the graph's";
+    return {};
+}

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "Engine.h"
 #include "PracticeGraph.h"
 
 // What a whole run against the practice site must list and which requests it makes, worked out
@@ -29,3 +30,8 @@ struct ExpectedRun
 // `seed` is the typed keyword as GBK bytes; the filter is either on (drop index <= 300) or off.
 ExpectedRun ExpectRun(const PracticeGraph &graph, const std::string &seed, int depth,
                       bool lowIndexFilter);
+
+// What is wrong with the bytes of an engine's saved list after that run, as Save writes it
+// (waiting line, start-time line, for Baidu the seed line, the result lines, end-time line,
+// each ended by CR LF); empty when nothing is.
+std::string SavedListFault(const std::string &bytes, Engine engine, const ExpectedRun &expected);

@@ -2,10 +2,12 @@
 
 #include <QList>
 
-PracticeSiteProcess::PracticeSiteProcess(const QString &program, std::uint32_t graphSeed)
+PracticeSiteProcess::PracticeSiteProcess(const QString &program, std::uint32_t graphSeed,
+                                         const QStringList &options)
 {
     m_process.setProgram(program);
-    m_process.setArguments({QStringLiteral("--seed"), QString::number(graphSeed)});
+    m_process.setArguments(QStringList{QStringLiteral("--seed"), QString::number(graphSeed)} +
+                           options);
     m_process.start();
     if (!m_process.waitForStarted(10000))
         return;

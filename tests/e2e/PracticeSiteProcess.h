@@ -11,7 +11,9 @@
 class PracticeSiteProcess
 {
 public:
-    PracticeSiteProcess(const QString &program, std::uint32_t graphSeed);
+    // `options` are further practice-site options, such as a latency.
+    PracticeSiteProcess(const QString &program, std::uint32_t graphSeed,
+                        const QStringList &options = {});
     ~PracticeSiteProcess();
 
     // True once the three host settings have been read and are valid.

@@ -15,24 +15,10 @@ namespace {
 
 constexpr std::uint32_t kGraphSeed = 7;
 
-std::vector<std::string> FileLines(const QString &path)
+std::string FileBytes(const QString &path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const std::string bytes = file.readAll().toStdString();
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2)
-        lines.push_back(bytes.substr(start, end - start));
-    if (start != bytes.size())
-        lines.push_back("<no CR LF at the end>");
-    return lines;
-}
-
-bool StartsWith(const std::string &text, const std::string &prefix)
-{
-    return text.compare(0, prefix.size(), prefix) == 0;
+    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
 }
 
 } // namespace
@@ -79,26 +65,12 @@ private Q_SLOTS:
         QDir::setCurrent(previous);
         QCOMPARE(box.icon, QMessageBox::Information);
 
-        // "开始时间：", "结束时间："
-        const std::string startTime = "\xbf\xaa\xca\xbc\xca\xb1\xbc\xe4\xa3\xba";
-        const std::string endTime = "\xbd\xe1\xca\xf8\xca\xb1\xbc\xe4\xa3\xba";
-
-        const auto baidu = FileLines(dir.filePath(QStringLiteral("baidu_result.txt")));
-        QCOMPARE(baidu.size(), expected.baiduResults.size() + 4);
-        QCOMPARE(FromGbk(baidu[0]), QStringLiteral("请稍候，百度数据读取中......"));
-        QVERIFY(StartsWith(baidu[1], startTime));
-        QCOMPARE(baidu[2], expected.seedLine);
-        QVERIFY(std::equal(expected.baiduResults.begin(), expected.baiduResults.end(),
-                           baidu.begin() + 3));
-        QVERIFY(StartsWith(baidu.back(), endTime));
-
-        const auto sogou = FileLines(dir.filePath(QStringLiteral("sogou_result.txt")));
-        QCOMPARE(sogou.size(), expected.sogouResults.size() + 3);
-        QCOMPARE(FromGbk(sogou[0]), QStringLiteral("请稍候，搜狗数据读取中......"));
-        QVERIFY(StartsWith(sogou[1], startTime));
-        QVERIFY(std::equal(expected.sogouResults.begin(), expected.sogouResults.end(),
-                           sogou.begin() + 2));
-        QVERIFY(StartsWith(sogou.back(), endTime));
+        for (const auto &[engine, name] : {std::pair{Engine::Baidu, "baidu_result.txt"},
+                                           std::pair{Engine::Sogou, "sogou_result.txt"}}) {
+            const std::string fault =
+                SavedListFault(FileBytes(dir.filePath(QString::fromLatin1(name))), engine, expected);
+            QVERIFY2(fault.empty(), (name + (": " + fault)).c_str());
+        }
     }
 
 private:

@@ -1,0 +1,237 @@
+// The real program in batch mode, started with no display and no platform chosen, against the
+// practice site: files as Save writes them, the CSV with its seed column, refusals, a stop signal.
+#include <csignal>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "ExpectedRun.h"
+#include "GbkText.h"
+#include "PracticeSiteProcess.h"
+#include "ResultCsv.h"
+
+namespace {
+
+constexpr std::uint32_t kGraphSeed = 7;
+
+std::string FileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+}
+
+void WriteFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// The program with the practice site's hosts, without DISPLAY, WAYLAND_DISPLAY or
+// QT_QPA_PLATFORM: creating any window-system object would make it fail.
+void StartBatch(QProcess &program, const Sites &sites, const QStringList &arguments)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QString::fromLatin1(name));
+    environment.insert(QStringLiteral("VORNIX_BAIDU_HOST"), QString::fromStdString(sites.baiduHost));
+    environment.insert(QStringLiteral("VORNIX_INDEX_HOST"), QString::fromStdString(sites.indexHost));
+    environment.insert(QStringLiteral("VORNIX_SOGOU_HOST"), QString::fromStdString(sites.sogouHost));
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(VORNIX_PROGRAM_FILE), arguments);
+}
+
+int RunBatch(const Sites &sites, const QStringList &arguments, QByteArray *err = nullptr)
+{
+    QProcess program;
+    StartBatch(program, sites, arguments);
+    if (!program.waitForFinished(240000) || program.exitStatus() != QProcess::NormalExit)
+        return -1;
+    if (err)
+        *err = program.readAllStandardError();
+    return program.exitCode();
+}
+
+} // namespace
+
+class BatchModeTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY2(m_site.IsServing(), m_site.Banner().constData()); }
+    void cleanupTestCase() { QCOMPARE(m_site.Stop(), 0); }
+
+    void filesAreWhatSaveWritesAndTheCsvHasTheSeedColumn()
+    {
+        QTemporaryDir dir;
+        const QString seeds = dir.filePath(QStringLiteral("seeds.txt"));
+        // A byte-order mark, a blank line and a repeat, all dropped before numbering.
+        WriteFile(seeds, "\xef\xbb\xbf手机\r\n\r\n汽车\n手机\n");
+        const QString out = dir.filePath(QStringLiteral("out"));
+        QByteArray err;
+        QCOMPARE(RunBatch(m_site.SitesServed(),
+                          {QStringLiteral("--batch"), seeds, QStringLiteral("--out"), out,
+                           QStringLiteral("--depth"), QStringLiteral("3"),
+                           QStringLiteral("--engines"), QStringLiteral("baidu,sogou"),
+                           QStringLiteral("--keep-low-index")},
+                          &err),
+                 0);
+        QVERIFY2(err.contains("seed 2 of 2: 汽车"), err.constData());
+
+        std::string header(kUtf8Bom);
+        header += ResultCsvHeader({QStringLiteral("种子")});
+        const QString typed[] = {QStringLiteral("手机"), QStringLiteral("汽车")};
+        std::size_t rows = 0;
+        for (int n = 1; n <= 2; ++n) {
+            const ExpectedRun expected =
+                ExpectRun(PracticeGraph(kGraphSeed), *ToGbk(typed[n - 1]), 3, false);
+            for (const auto &[engine, name] : {std::pair{Engine::Baidu, "baidu"},
+                                               std::pair{Engine::Sogou, "sogou"}}) {
+                const QString file = QStringLiteral("%1/00%2_%3_result.txt")
+                                         .arg(out).arg(n).arg(QString::fromLatin1(name));
+                const std::string fault = SavedListFault(FileBytes(file), engine, expected);
+                QVERIFY2(fault.empty(), qPrintable(file + QString::fromStdString(": " + fault)));
+            }
+            rows += 1 + expected.baiduResults.size() + expected.sogouResults.size();
+        }
+        const std::string bytes = FileBytes(out + QStringLiteral("/results.csv"));
+        QVERIFY(bytes.starts_with(header));
+        const QStringList lines = QString::fromUtf8(bytes).split(QStringLiteral("\r\n"));
+        QCOMPARE(std::size_t(lines.size()), rows + 2);  // the header, and nothing after the last CR LF
+        QVERIFY(lines.last().isEmpty());
+        // The seed line's row: level 0, no page count, no origin.
+        QVERIFY2(lines[1].startsWith(QStringLiteral("手机,百度,0,手机,")) &&
+                     lines[1].endsWith(QStringLiteral(",,")),
+                 qPrintable(lines[1]));
+        int secondSeedRows = 0;
+        for (const QString &line : lines.mid(1, lines.size() - 2)) {
+            QVERIFY2(line.startsWith(QStringLiteral("手机,")) || line.startsWith(QStringLiteral("汽车,")),
+                     qPrintable(line));
+            secondSeedRows += line.startsWith(QStringLiteral("汽车,"));
+        }
+        QVERIFY(secondSeedRows > 10);
+    }
+
+    void refusedArgumentsWriteNothing_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("seedFile");
+        QTest::addColumn<QString>("reason");
+        const QByteArray seeds = "手机\n";
+        const auto row = [&](const char *name, QStringList extra, QByteArray file, const char *why) {
+            QTest::newRow(name) << extra << file << QString::fromUtf8(why);
+        };
+        row("depth 4", {QStringLiteral("--depth"), QStringLiteral("4")}, seeds, "Depth must be 1, 2 or 3");
+        row("depth text", {QStringLiteral("--depth"), QStringLiteral("two")}, seeds, "Depth must be");
+        row("negative interval", {QStringLiteral("--interval"), QStringLiteral("-1")}, seeds,
+            "Interval must be");
+        row("interval text", {QStringLiteral("--interval"), QStringLiteral("1s")}, seeds,
+            "Interval must be");
+        row("unknown engine", {QStringLiteral("--engines"), QStringLiteral("bing")}, seeds,
+            "Engines must be");
+        row("engine twice", {QStringLiteral("--engines"), QStringLiteral("baidu,baidu")}, seeds,
+            "Engines must be");
+        row("unknown option", {QStringLiteral("--fast")}, seeds, "Unknown option 'fast'");
+        row("empty seed file", {}, QByteArray("\n \r\n"), "no seeds");
+        row("missing seed file", {}, QByteArray(), "");
+    }
+
+    void refusedArgumentsWriteNothing()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, seedFile);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString seeds = dir.filePath(QStringLiteral("seeds.txt"));
+        if (!seedFile.isEmpty())
+            WriteFile(seeds, seedFile);
+        const QString out = dir.filePath(QStringLiteral("out"));
+        QByteArray err;
+        QCOMPARE(RunBatch(m_site.SitesServed(),
+                          QStringList{QStringLiteral("--batch"), seeds, QStringLiteral("--out"), out} +
+                              arguments,
+                          &err),
+                 2);
+        QVERIFY2(QString::fromUtf8(err).contains(reason), err.constData());
+        QVERIFY(!QDir(out).exists());
+    }
+
+    void unrepresentableSeedIsSkippedAndKeepsItsNumber()
+    {
+        QTemporaryDir dir;
+        const QString seeds = dir.filePath(QStringLiteral("seeds.txt"));
+        WriteFile(seeds, "a\nkw\xf0\x9f\x98\x80\nb\n");
+        QByteArray err;
+        QCOMPARE(RunBatch(m_site.SitesServed(),
+                          {QStringLiteral("--batch"), seeds, QStringLiteral("--out"), dir.path()}, &err),
+                 1);
+        QVERIFY2(QString::fromUtf8(err).contains(QStringLiteral("查询关键字含有无法用GBK表示的字符")),
+                 err.constData());
+        QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("*_result.txt")}, QDir::Files),
+                 (QStringList{QStringLiteral("001_baidu_result.txt"),
+                              QStringLiteral("003_baidu_result.txt")}));
+    }
+
+    void gbkSeedFileIsReadAsGbk()
+    {
+        QTemporaryDir dir;
+        const QString seeds = dir.filePath(QStringLiteral("seeds.txt"));
+        WriteFile(seeds, QByteArray::fromStdString(*ToGbk(QStringLiteral("手机\n"))));
+        QCOMPARE(RunBatch(m_site.SitesServed(),
+                          {QStringLiteral("--batch"), seeds, QStringLiteral("--out"), dir.path()}),
+                 0);
+        const std::string seedLine =
+            ExpectRun(PracticeGraph(kGraphSeed), *ToGbk(QStringLiteral("手机")), 1, true).seedLine;
+        QVERIFY(FileBytes(dir.filePath(QStringLiteral("001_baidu_result.txt"))).find(seedLine) !=
+                std::string::npos);
+    }
+
+    void stopSignalEndsTheCurrentSeedWithItsFilesWhole()
+    {
+        PracticeSiteProcess slowSite(QStringLiteral(PRACTICE_SITE), kGraphSeed,
+                                     {QStringLiteral("--latency-ms"), QStringLiteral("5")});
+        QVERIFY(slowSite.IsServing());
+        QTemporaryDir dir;
+        const QString seeds = dir.filePath(QStringLiteral("seeds.txt"));
+        WriteFile(seeds, "手机\n汽车\n电脑\n");
+        QProcess program;
+        StartBatch(program, slowSite.SitesServed(),
+                   {QStringLiteral("--batch"), seeds, QStringLiteral("--out"), dir.path(),
+                    QStringLiteral("--depth"), QStringLiteral("3"), QStringLiteral("--engines"),
+                    QStringLiteral("baidu,sogou")});
+        QByteArray err;
+        for (int i = 0; i < 600 && !err.contains("seed 2 of 3"); ++i) {
+            program.waitForReadyRead(100);
+            err += program.readAllStandardError();
+        }
+        QVERIFY2(err.contains("seed 2 of 3"), err.constData());
+        QTest::qWait(300);
+        ::kill(pid_t(program.processId()), SIGINT);
+        QVERIFY(program.waitForFinished(60000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 130);
+
+        const ExpectedRun first =
+            ExpectRun(PracticeGraph(kGraphSeed), *ToGbk(QStringLiteral("手机")), 3, true);
+        QCOMPARE(SavedListFault(FileBytes(dir.filePath(QStringLiteral("001_baidu_result.txt"))),
+                                Engine::Baidu, first),
+                 std::string());
+        for (const char *name : {"002_baidu_result.txt", "002_sogou_result.txt"}) {
+            const std::string bytes = FileBytes(dir.filePath(QString::fromLatin1(name)));
+            QVERIFY2(bytes.size() > 2 && bytes.substr(bytes.size() - 2) == "\r\n", name);
+        }
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("003_baidu_result.txt"))));
+        QVERIFY(FileBytes(dir.filePath(QStringLiteral("results.csv"))).ends_with("\r\n"));
+        QCOMPARE(slowSite.Stop(), 0);
+    }
+
+private:
+    PracticeSiteProcess m_site{QStringLiteral(PRACTICE_SITE), kGraphSeed};
+};
+
+QTEST_MAIN(BatchModeTest)
+#include "BatchModeTest.moc"
