@@ -46,6 +46,15 @@ void CommandLineTest::readsArguments_data()
                                      << QStringLiteral("Unexpected value after '--version'.");
     QTest::newRow("positional") << QStringList{QStringLiteral("seeds.txt")} << Mode::UsageError
                                 << QStringLiteral("Unexpected argument 'seeds.txt'.");
+    QTest::newRow("batch") << QStringList{QStringLiteral("--batch"), QStringLiteral("s.txt"),
+                                          QStringLiteral("--depth"), QStringLiteral("3")}
+                           << Mode::Batch << QString();
+    QTest::newRow("batch option alone") << QStringList{QStringLiteral("--depth"), QStringLiteral("2")}
+                                        << Mode::UsageError
+                                        << QStringLiteral("'--depth' needs '--batch'.");
+    QTest::newRow("batch without seeds") << QStringList{QStringLiteral("--batch")}
+                                         << Mode::UsageError
+                                         << QStringLiteral("Missing value after '--batch'.");
     QTest::newRow("Qt's own option") << QStringList{QStringLiteral("-platform"), QStringLiteral("xcb")}
                                      << Mode::UsageError
                                      << QStringLiteral("Unknown option 'platform'.");
