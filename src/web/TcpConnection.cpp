@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #ifdef _WIN32
+#include "WinsockError.h"
+
 #include <winsock2.h>
 #include <ws2tcpip.h>
 #else
@@ -16,6 +18,9 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// The error of a failed socket call, a time limit running out as std::errc::timed_out.
+std::error_code ErrorOf(int error);
 
 #ifdef _WIN32
 int LastError()
@@ -33,12 +38,61 @@ bool IsInterrupted(int error)
     return error == WSAEINTR;
 }
 
-// Windows bounds connect by its own retry count rather than the send limit.
+std::error_code SystemError(int error)
+{
+    return WinsockError(error);
+}
+
 bool SetLimit(SOCKET handle, int option, std::chrono::milliseconds limit)
 {
     const DWORD ms = DWORD(std::max<long long>(1, limit.count()));
     return setsockopt(handle, SOL_SOCKET, option, reinterpret_cast<const char *>(&ms), sizeof ms)
            == 0;
+}
+
+bool SetBlocking(SOCKET handle, bool blocking)
+{
+    u_long nonBlocking = blocking ? 0 : 1;
+    return ioctlsocket(handle, FIONBIO, &nonBlocking) == 0;
+}
+
+// Windows ignores the send limit in connect and tries for about 21 s, so connect runs
+// non-blocking and select waits for it; the socket then blocks again with bounded waits.
+std::error_code ConnectBounded(SOCKET handle, const boost::asio::ip::tcp::endpoint &endpoint,
+                               std::chrono::milliseconds connectLimit,
+                               std::chrono::milliseconds waitLimit)
+{
+    if (!SetBlocking(handle, false))
+        return ErrorOf(LastError());
+    if (::connect(handle, endpoint.data(), int(endpoint.size())) != 0) {
+        if (LastError() != WSAEWOULDBLOCK)
+            return ErrorOf(LastError());
+        fd_set connected;
+        FD_ZERO(&connected);
+        FD_SET(handle, &connected);
+        fd_set failed = connected;
+        const long long ms = std::max<long long>(1, connectLimit.count());
+        timeval limit{};
+        limit.tv_sec = long(ms / 1000);
+        limit.tv_usec = long(ms % 1000 * 1000);
+        const int ready = ::select(0, nullptr, &connected, &failed, &limit);
+        if (ready == 0)
+            return std::make_error_code(std::errc::timed_out);
+        if (ready < 0)
+            return ErrorOf(LastError());
+        if (FD_ISSET(handle, &failed)) {
+            int error = 0;
+            int size = sizeof error;
+            if (getsockopt(handle, SOL_SOCKET, SO_ERROR, reinterpret_cast<char *>(&error), &size)
+                != 0)
+                error = LastError();
+            return ErrorOf(error);
+        }
+    }
+    if (SetBlocking(handle, true) && SetLimit(handle, SO_SNDTIMEO, waitLimit)
+        && SetLimit(handle, SO_RCVTIMEO, waitLimit))
+        return {};
+    return ErrorOf(LastError());
 }
 
 constexpr int kSendFlags = 0;
@@ -75,6 +129,11 @@ bool IsInterrupted(int error)
     return error == EINTR;
 }
 
+std::error_code SystemError(int error)
+{
+    return {error, std::system_category()};
+}
+
 bool SetLimit(int handle, int option, std::chrono::milliseconds limit)
 {
     // A zero time limit would mean no limit at all.
@@ -83,6 +142,18 @@ bool SetLimit(int handle, int option, std::chrono::milliseconds limit)
     value.tv_sec = time_t(ms / 1000);
     value.tv_usec = suseconds_t(ms % 1000 * 1000);
     return setsockopt(handle, SOL_SOCKET, option, &value, sizeof value) == 0;
+}
+
+// The send limit bounds connect too; it is set to the wait limit once connected.
+std::error_code ConnectBounded(int handle, const boost::asio::ip::tcp::endpoint &endpoint,
+                               std::chrono::milliseconds connectLimit,
+                               std::chrono::milliseconds waitLimit)
+{
+    if (SetLimit(handle, SO_SNDTIMEO, connectLimit) && SetLimit(handle, SO_RCVTIMEO, waitLimit)
+        && ::connect(handle, endpoint.data(), socklen_t(endpoint.size())) == 0
+        && (connectLimit == waitLimit || SetLimit(handle, SO_SNDTIMEO, waitLimit)))
+        return {};
+    return ErrorOf(LastError());
 }
 
 // A peer that has gone must give an error, not a signal that ends the program.
@@ -110,7 +181,7 @@ std::error_code ErrorOf(int error)
 {
     if (IsTimeout(error))
         return std::make_error_code(std::errc::timed_out);
-    return {error, std::system_category()};
+    return SystemError(error);
 }
 
 }  // namespace
@@ -136,13 +207,9 @@ std::error_code TcpConnection::Connect(const std::vector<boost::asio::ip::tcp::e
         m_handle = Handle(::socket(endpoint.protocol().family(), SOCK_STREAM, IPPROTO_TCP));
         if (m_handle == kClosed)
             return ErrorOf(LastError());
-        // The send limit bounds connect too; it is set to the wait limit once connected.
-        if (SetLimit(m_handle, SO_SNDTIMEO, left) && SetLimit(m_handle, SO_RCVTIMEO, waitLimit)) {
-            const int result = ::connect(m_handle, endpoint.data(), int(endpoint.size()));
-            if (result == 0 && (left == waitLimit || SetLimit(m_handle, SO_SNDTIMEO, waitLimit)))
-                return {};
-        }
-        error = ErrorOf(LastError());
+        error = ConnectBounded(m_handle, endpoint, left, waitLimit);
+        if (!error)
+            return {};
         Close();
     }
     return error;

@@ -1,8 +1,14 @@
 #include "TcpConnection.h"
 
+#include "RunningUnderWine.h"
+#include "Sites.h"
+
 #include <chrono>
+#include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <boost/asio/io_context.hpp>
@@ -35,10 +41,24 @@ private:
     tcp::acceptor m_acceptor;
 };
 
-TEST(TcpConnection, ConnectGivesUpAtItsLimitWhenNobodyAnswers)
+struct ConnectLimitCase
+{
+    const char *name;
+    std::chrono::milliseconds limit;
+};
+
+void PrintTo(const ConnectLimitCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class ConnectLimit : public testing::TestWithParam<ConnectLimitCase>
+{ };
+
+TEST_P(ConnectLimit, HoldsWhenNobodyAnswers)
 {
     UnansweredListener listener;
-    constexpr auto limit = 300ms;
+    const auto limit = GetParam().limit;
     // Fills the queue; the first attempt that is not taken in must time out.
     std::vector<std::unique_ptr<TcpConnection>> queued;
     for (int attempt = 0; attempt < 16; ++attempt) {
@@ -59,6 +79,13 @@ TEST(TcpConnection, ConnectGivesUpAtItsLimitWhenNobodyAnswers)
     FAIL() << "every connection attempt was queued";
 }
 
+INSTANTIATE_TEST_SUITE_P(
+    TcpConnection, ConnectLimit,
+    testing::Values(ConnectLimitCase{"Shortened", 300ms},
+                    // The limit every page request has; Windows on its own would wait ~21 s.
+                    ConnectLimitCase{"RequestProfile", RequestLimits{}.connect}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 TEST(TcpConnection, SendingToAPeerThatHasGoneIsAnErrorNotASignal)
 {
     asio::io_context io;
@@ -73,5 +100,71 @@ TEST(TcpConnection, SendingToAPeerThatHasGoneIsAnErrorNotASignal)
         error = connection.Send(bytes);
     EXPECT_TRUE(error);
 }
+
+std::error_code RefusedConnect()
+{
+    tcp::endpoint gone;
+    {
+        asio::io_context io;
+        tcp::acceptor acceptor(io, {asio::ip::address_v4::loopback(), 0});
+        gone = acceptor.local_endpoint();
+    }
+    TcpConnection connection;
+    return connection.Connect({gone}, 1000ms, 1000ms);
+}
+
+std::error_code ResetWhileReceiving()
+{
+    asio::io_context io;
+    tcp::acceptor acceptor(io, {asio::ip::address_v4::loopback(), 0});
+    TcpConnection connection;
+    if (const std::error_code error =
+            connection.Connect({acceptor.local_endpoint()}, 1000ms, 1000ms))
+        return error;
+    tcp::socket peer = acceptor.accept();
+    // Closing with a zero linger time resets the connection.
+    peer.set_option(asio::socket_base::linger(true, 0));
+    peer.close();
+    std::error_code error;
+    char byte = 0;
+    connection.Receive(&byte, 1, error);
+    return error;
+}
+
+struct FailureCase
+{
+    const char *name;
+    std::function<std::error_code()> cause;
+    std::errc condition;
+    std::string text;  // as Linux words it
+    const char *wineDiffers = nullptr;  // why Wine cannot show it, when it cannot
+};
+
+void PrintTo(const FailureCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class SocketFailure : public testing::TestWithParam<FailureCase>
+{ };
+
+// Page errors carry these texts, so a failed request reads the same on every system.
+TEST_P(SocketFailure, ComparesAndReadsAsOnLinux)
+{
+    if (GetParam().wineDiffers != nullptr && RunningUnderWine())
+        GTEST_SKIP() << GetParam().wineDiffers;
+    const std::error_code error = GetParam().cause();
+    EXPECT_EQ(error, GetParam().condition) << error.message();
+    EXPECT_EQ(error.message(), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TcpConnection, SocketFailure,
+    testing::Values(FailureCase{"Refused", RefusedConnect, std::errc::connection_refused,
+                                "Connection refused"},
+                    FailureCase{"Reset", ResetWhileReceiving, std::errc::connection_reset,
+                                "Connection reset by peer",
+                                "Wine reports a reset connection as closed by its peer"}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 }  // namespace
