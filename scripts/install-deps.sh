@@ -16,6 +16,12 @@ packages+=(
     desktop-file-utils appstream lintian
 )
 
+# The windows-cross preset: page access built for Windows and tested under Wine. GoogleTest is
+# built from the sources that libgtest-dev ships, Asio comes from libboost-dev.
+packages+=(
+    g++-mingw-w64-x86-64-posix wine64 googletest
+)
+
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
