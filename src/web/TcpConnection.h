@@ -10,9 +10,10 @@
 #include <boost/asio/ip/tcp.hpp>
 
 // A blocking TCP connection whose every wait is bounded by the operating system's socket time
-// limits: connecting, each send and each wait for data give up after their limit with
-// std::errc::timed_out. Blocking calls on one socket cost a page request the fewest system
-// calls; an event loop with timers per wait costs several times as many.
+// limits (on Windows, connecting by select): connecting, each send and each wait for data give
+// up after their limit with std::errc::timed_out. Blocking calls on one socket cost a page
+// request the fewest system calls; an event loop with timers per wait costs several times as
+// many.
 class TcpConnection
 {
 public:
