@@ -1,0 +1,41 @@
+#include "FuzzCheck.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include <libpsl.h>
+
+void Require(bool holds, std::string_view property, std::string_view detail)
+{
+    if (holds)
+        return;
+    std::fprintf(stderr, "property broken: %.*s\n%.*s\n", int(property.size()), property.data(),
+                 int(std::min<std::size_t>(detail.size(), 2000)), detail.data());
+    std::abort();
+}
+
+std::vector<std::string> InputParts(const std::uint8_t *data, std::size_t size)
+{
+    constexpr std::string_view kSeparator = "\n=====\n";
+    const std::string_view input(reinterpret_cast<const char *>(data), size);
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (std::size_t at; (at = input.find(kSeparator, start)) != std::string_view::npos;
+         start = at + kSeparator.size())
+        parts.emplace_back(input.substr(start, at - start));
+    parts.emplace_back(input.substr(start));
+    return parts;
+}
+
+std::string SiteOf(const std::string &host)
+{
+    if (host.find_first_not_of("0123456789.") == std::string::npos)
+        return host;
+    static const psl_ctx_t *const list = [] {
+        const psl_ctx_t *latest = psl_latest(nullptr);
+        return latest != nullptr ? latest : psl_builtin();
+    }();
+    const char *site = psl_registrable_domain(list, host.c_str());
+    return site != nullptr ? std::string(site) : host;
+}
