@@ -24,6 +24,7 @@ constexpr int kMaxRequests = 15;
 constexpr std::size_t kMaxHeadBytes = 1 << 20;
 // Result pages are well under 1 MB; a bigger body is refused rather than held in memory.
 constexpr std::size_t kMaxBodyBytes = std::size_t{32} << 20;
+constexpr std::size_t kReadPiece = 16384;
 
 using Clock = std::chrono::steady_clock;
 
@@ -286,6 +287,9 @@ private:
             } else if (length == nullptr) {
                 untilClose = true;
                 DropConsumed();
+                // Room for the largest page at once: growing by doubling would copy it and hold
+                // twice its size. Reserved pages that are never written cost no memory.
+                m_in.reserve(kMaxBodyBytes + kReadPiece);
                 while (Fill()) {
                     if (m_in.size() > kMaxBodyBytes)
                         throw PageError("page from " + m_peerName + " is too large");
@@ -406,7 +410,7 @@ private:
             m_pos = 0;
         }
         BoundNextCall();
-        std::array<char, 16384> chunk;
+        std::array<char, kReadPiece> chunk;
         std::error_code error;
         const std::size_t received = m_connection.Receive(chunk.data(), chunk.size(), error);
         if (error == std::errc::timed_out) {

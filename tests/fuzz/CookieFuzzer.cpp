@@ -5,6 +5,7 @@
 #include "Url.h"
 
 #include <array>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -19,18 +20,12 @@ constexpr std::array<const char *, 9> kHosts = {
     "b.example.co.uk", "c.other.co.uk",   "127.0.0.1",      "localhost"};
 constexpr std::array<const char *, 3> kPaths = {"/", "/a/", "/a/b?q=1"};
 
-struct Received
-{
-    std::string host;
-    std::string value;
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     CookieJar jar;
-    std::vector<Received> received;
+    std::map<std::string, std::string> receivedBySite;  // every value a site sent, joined
     for (const std::string &part : InputParts(data, size)) {
         if (part.size() < 2)
             continue;
@@ -42,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             jar.Store2(from, value);
         else
             jar.Store(from, value);
-        received.push_back({host, value});
+        receivedBySite[SiteOf(host)] += value + '\n';
     }
 
     for (const char *host : kHosts) {
@@ -55,16 +50,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             }
             const std::vector<std::string> names = CookieNames(header);
             Require(names.size() <= 300, "at most 300 cookies", header.substr(0, 200));
-            for (const std::string &name : names) {
-                bool setBySameSite = false;
-                for (const Received &r : received) {
-                    setBySameSite = setBySameSite
-                                    || (SiteOf(r.host) == SiteOf(host)
-                                        && r.value.find(name) != std::string::npos);
-                }
-                Require(setBySameSite, "a cookie goes only to the site that set it",
+            const std::string &sameSite = receivedBySite[SiteOf(host)];
+            for (const std::string &name : names)
+                Require(sameSite.find(name) != std::string::npos,
+                        "a cookie goes only to the site that set it",
                         "cookie " + name + " sent to " + host);
-            }
         }
     }
     return 0;
