@@ -14,9 +14,13 @@ mkdir -p build-fuzz/findings
 for program in answer cookie crawl metrics text url; do
     mkdir -p "$scratch/$program"
     echo "fuzzing $program for ${seconds} s"
+    status=0
     build-fuzz/tests/fuzz/fuzz_$program -max_total_time="$seconds" -max_len=8192 -timeout=30 \
-        -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix=build-fuzz/findings/$program- \
-        "$scratch/$program" "tests/fuzz/corpus/$program" 2>&1 \
-        | grep -E '^(stat::|INFO: seed|==|SUMMARY|property broken)|Done ' || true
-    test "${PIPESTATUS[0]}" -eq 0
+        -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="build-fuzz/findings/$program-" \
+        "$scratch/$program" "tests/fuzz/corpus/$program" > "$scratch/$program.log" 2>&1 || status=$?
+    grep -E '^stat::(number_of_executed_units|average_exec_per_sec)|^Done ' "$scratch/$program.log" || true
+    if [ "$status" -ne 0 ]; then
+        tail -n 60 "$scratch/$program.log"
+        exit "$status"
+    fi
 done
