@@ -140,11 +140,17 @@ void SleepUnlessStopping(std::chrono::milliseconds pause, const std::atomic<bool
         std::this_thread::sleep_for(std::min(left, std::chrono::milliseconds(100ms)));
 }
 
+// Waits for the request, then writes the head of the answer; false once the client has gone.
+bool AnswerWithHead(int socket, std::string_view head)
+{
+    return !ReadRequestTarget(socket).empty() && Write(socket, head);
+}
+
 // Writes head, then piece after piece (each after pause) until the client goes.
 HostileServer::Serve Endless(std::string head, std::string piece, std::chrono::milliseconds pause)
 {
     return [=](int socket, const std::atomic<bool> &stopping) {
-        if (ReadRequestTarget(socket).empty() || !Write(socket, head))
+        if (!AnswerWithHead(socket, head))
             return;
         while (!stopping && Write(socket, piece))
             SleepUnlessStopping(pause, stopping);
@@ -217,8 +223,7 @@ std::vector<HostileCase> Cases()
                      GetPage});
     cases.push_back({"300 MB body until close",
                      [](int socket, const std::atomic<bool> &stopping) {
-                         if (ReadRequestTarget(socket).empty()
-                             || !Write(socket, "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n"))
+                         if (!AnswerWithHead(socket, "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n"))
                              return;
                          const std::string megabyte(1 << 20, 'x');
                          for (int i = 0; i < 300 && !stopping && Write(socket, megabyte); ++i) {
@@ -227,8 +232,7 @@ std::vector<HostileCase> Cases()
                      GetPage});
     cases.push_back({"reset after the head",
                      [](int socket, const std::atomic<bool> &stopping) {
-                         if (ReadRequestTarget(socket).empty()
-                             || !Write(socket, "HTTP/1.1 200 OK\r\n\r\n"))
+                         if (!AnswerWithHead(socket, "HTTP/1.1 200 OK\r\n\r\n"))
                              return;
                          SleepUnlessStopping(200ms, stopping);
                          const linger reset{1, 0};

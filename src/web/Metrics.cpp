@@ -32,11 +32,13 @@ bool Contains(std::string_view text, std::string_view marker)
 std::string WithoutAll(std::string_view text, std::string_view marker)
 {
     std::string kept;
-    std::size_t from = 0;
-    for (std::size_t at; (at = text.find(marker, from)) != std::string_view::npos;
-         from = at + marker.size())
-        kept.append(text.substr(from, at - from));
-    kept.append(text.substr(from));
+    kept.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        if (text.compare(i, marker.size(), marker) == 0)
+            i += marker.size();
+        else
+            kept += text[i++];
+    }
     return kept;
 }
 

@@ -2,6 +2,7 @@
 #include "LoopbackHostLookup.h"
 #include "WireChecks.h"
 
+#include "CookieNames.h"
 #include "BrowserClient.h"
 #include "LoopbackServer.h"
 #include "PageError.h"

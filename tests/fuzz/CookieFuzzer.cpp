@@ -1,6 +1,7 @@
 #include "FuzzCheck.h"
 #include "WireChecks.h"
 
+#include "CookieNames.h"
 #include "CookieJar.h"
 #include "Url.h"
 

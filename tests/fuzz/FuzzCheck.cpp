@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "TextOperations.h"
+
 #include <libpsl.h>
 
 void Require(bool holds, std::string_view property, std::string_view detail)
@@ -17,15 +19,10 @@ void Require(bool holds, std::string_view property, std::string_view detail)
 
 std::vector<std::string> InputParts(const std::uint8_t *data, std::size_t size)
 {
-    constexpr std::string_view kSeparator = "\n=====\n";
     const std::string_view input(reinterpret_cast<const char *>(data), size);
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    for (std::size_t at; (at = input.find(kSeparator, start)) != std::string_view::npos;
-         start = at + kSeparator.size())
-        parts.emplace_back(input.substr(start, at - start));
-    parts.emplace_back(input.substr(start));
-    return parts;
+    if (input.empty())
+        return {std::string()};
+    return SplitByMarker(input, "\n=====\n");
 }
 
 std::string SiteOf(const std::string &host)

@@ -26,18 +26,6 @@ void RequireWellFormedRequest(const std::string &raw)
     Require(lines == 10 || lines == 11, "the profile's eight headers and at most a Cookie", raw);
 }
 
-std::vector<std::string> CookieNames(const std::string &header)
-{
-    std::vector<std::string> names;
-    for (std::size_t start = 0; start < header.size();) {
-        const std::size_t end = std::min(header.find("; ", start), header.size());
-        const std::string pair = header.substr(start, end - start);
-        names.push_back(pair.substr(0, pair.find('=')));
-        start = end + 2;
-    }
-    return names;
-}
-
 std::string HostOf(const std::string &hostHeader)
 {
     return hostHeader.substr(0, hostHeader.rfind(':'));

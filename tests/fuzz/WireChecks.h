@@ -9,8 +9,5 @@
 // 32 and the method and version the profile uses.
 void RequireWellFormedRequest(const std::string &raw);
 
-// The names of a "Cookie" header value ("a=1; b=2" gives a and b).
-std::vector<std::string> CookieNames(const std::string &header);
-
 // The host of a "Host" header value, without its port.
 std::string HostOf(const std::string &hostHeader);

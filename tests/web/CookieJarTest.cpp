@@ -1,4 +1,5 @@
 #include "CookieJar.h"
+#include "CookieNames.h"
 #include "Url.h"
 
 #include <algorithm>
@@ -163,18 +164,6 @@ INSTANTIATE_TEST_SUITE_P(
                    "http://img.example.co.uk/",
                    "k=v"}),
     [](const auto &info) { return std::string(info.param.name); });
-
-std::vector<std::string> CookieNames(const std::string &header)
-{
-    std::vector<std::string> names;
-    for (std::size_t start = 0; start < header.size();) {
-        const std::size_t end = std::min(header.find("; ", start), header.size());
-        const std::string pair = header.substr(start, end - start);
-        names.push_back(pair.substr(0, pair.find('=')));
-        start = end + 2;
-    }
-    return names;
-}
 
 // Fourteen hops that each set a thousand cookies, as a hostile redirect chain can.
 TEST(CookieJar, FloodKeepsTheNewestCookiesOfABoundedNumber)
