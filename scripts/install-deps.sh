@@ -9,6 +9,8 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-wqy-zenhei
     xvfb xauth xdotool
+    libpsl-dev publicsuffix
+    clang libclang-rt-14-dev
 )
 # Packaging: icons rendered from their drawing, the Debian package and the checks of it.
 packages+=(

@@ -29,14 +29,14 @@ bool HasRelatedBlock(const std::string &page)
 // The related-search links of a page; link i lies in piece i.
 fsArray RelatedLinks(const std::string &page)
 {
-    return SplitByMarker(TextBetween(page, kBlockStart, kBlockEnd), "a></td>");
+    return SplitByMarker(TextBetween(page, kBlockStart, kBlockEnd), "a></td>", kPassesPerLevel);
 }
 
 std::optional<std::string> TakeKeyword(const fsArray &links, int i)
 {
     if (i >= int(links.size()))
         return std::nullopt;
-    const fsArray parts = SplitByMarker(links[std::size_t(i)], "ie=gb2312");
+    const fsArray parts = SplitByMarker(links[std::size_t(i)], "ie=gb2312", 2);
     if (parts.size() < 2)
         return std::nullopt;
     return TextBetween(parts[1], "\">", "</");

@@ -38,7 +38,8 @@ CrawlWorker::BodyEnd Tsogouthread::CrawlBody()
     if (page.find(kTableHeader) == std::string::npos)
         return BodyEnd::Completed;
     // Piece 0 is the rest of the header row; piece k is the k-th hint row.
-    const fsArray rows = SplitByMarker(TextBetween(page, kTableHeader, kTableEnd), "<tr>");
+    const fsArray rows = SplitByMarker(TextBetween(page, kTableHeader, kTableEnd), "<tr>",
+                                     kPasses + 1);
     for (int i = 1; i <= kPasses; ++i) {
         if (StopCheck())
             return BodyEnd::Stopped;

@@ -8,8 +8,10 @@
 #include "TcpConnection.h"
 #include "Url.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
+#include <chrono>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -20,7 +22,19 @@ namespace {
 constexpr int kMaxRequests = 15;
 // Guards against a server that never ends a line or a body; far above any real page.
 constexpr std::size_t kMaxHeadBytes = 1 << 20;
-constexpr std::size_t kMaxBodyBytes = std::size_t{256} << 20;
+// Result pages are well under 1 MB; a bigger body is refused rather than held in memory.
+constexpr std::size_t kMaxBodyBytes = std::size_t{32} << 20;
+constexpr std::size_t kReadPiece = 16384;
+
+using Clock = std::chrono::steady_clock;
+
+// "60 s" for whole seconds, "1500 ms" otherwise.
+std::string DurationText(std::chrono::milliseconds limit)
+{
+    if (limit.count() % 1000 == 0)
+        return std::to_string(limit.count() / 1000) + " s";
+    return std::to_string(limit.count()) + " ms";
+}
 
 bool ContainsNoCase(std::string_view text, std::string_view word)
 {
@@ -92,6 +106,8 @@ private:
                 throw PageError("request refused: control byte in the Referer");
         }
         Url url = ParseUrl(text);
+        m_requestText = url.Text();
+        m_deadline = Clock::now() + m_limits.whole;
         CookieJar cookies;
         for (int request = 1;; ++request) {
             const std::string cookieHeader = request == 1 ? std::string() : cookies.HeaderFor(url);
@@ -145,14 +161,19 @@ private:
         if (m_connection.IsOpen() && peer == m_peer)
             return true;
         Close();
-        const auto endpoints = LookUpHost(url.host, url.port, m_limits.lookup);
+        const auto endpoints = LookUpHost(url.host, url.port, std::min(m_limits.lookup, TimeLeft()));
+        const auto connectLimit = std::min(m_limits.connect, TimeLeft());
         const std::error_code error =
-            m_connection.Connect(endpoints, m_limits.connect, m_limits.wait);
-        if (error == std::errc::timed_out)
+            m_connection.Connect(endpoints, connectLimit, m_limits.wait);
+        if (error == std::errc::timed_out) {
+            if (connectLimit < m_limits.connect)
+                ThrowTookTooLong();
             throw PageError("no connection to " + PeerName(url) + " within "
-                            + std::to_string(m_limits.connect.count()) + " ms");
+                            + std::to_string(connectLimit.count()) + " ms");
+        }
         if (error)
             throw PageError("no connection to " + PeerName(url) + ": " + error.message());
+        m_socketLimit = m_limits.wait;
         m_peer = peer;
         m_peerName = PeerName(url);
         return false;
@@ -160,10 +181,14 @@ private:
 
     void Send(const std::string &request)
     {
+        m_answerBegun = false;
+        BoundNextCall();
         const std::error_code error = m_connection.Send(request);
-        if (error == std::errc::timed_out)
+        if (error == std::errc::timed_out) {
+            ThrowIfShortened();
             throw PageError("sending to " + m_peerName + " took longer than "
                             + std::to_string(m_limits.wait.count()) + " ms");
+        }
         if (error)
             throw StaleConnection("sending to " + m_peerName + " failed: " + error.message());
     }
@@ -261,12 +286,16 @@ private:
                 body = ReadChunked();
             } else if (length == nullptr) {
                 untilClose = true;
+                DropConsumed();
+                // Room for the largest page at once: growing by doubling would copy it and hold
+                // twice its size. Reserved pages that are never written cost no memory.
+                m_in.reserve(kMaxBodyBytes + kReadPiece);
                 while (Fill()) {
-                    if (m_in.size() - m_pos > kMaxBodyBytes)
+                    if (m_in.size() > kMaxBodyBytes)
                         throw PageError("page from " + m_peerName + " is too large");
                 }
-                body = m_in.substr(m_pos);
-                m_pos = m_in.size();
+                body = std::move(m_in);
+                m_in.clear();
             }
         }
 
@@ -288,11 +317,21 @@ private:
         if (size > kMaxBodyBytes)
             throw PageError("page from " + m_peerName + " is too large (" + std::to_string(size)
                             + " bytes)");
+        if (m_in.size() - m_pos < size) {
+            // The body lands in a buffer of its size that is then handed over, not copied.
+            DropConsumed();
+            m_in.reserve(size);
+        }
         while (m_in.size() - m_pos < size) {
             if (!Fill())
                 throw PageError("connection to " + m_peerName + " closed after "
                                 + std::to_string(m_in.size() - m_pos) + " of "
                                 + std::to_string(size) + " body bytes");
+        }
+        if (m_pos == 0 && m_in.size() == size) {
+            std::string bytes = std::move(m_in);
+            m_in.clear();
+            return bytes;
         }
         std::string bytes = m_in.substr(m_pos, size);
         m_pos += size;
@@ -317,7 +356,10 @@ private:
                 break;
             if (size > kMaxBodyBytes - body.size())
                 throw PageError("page from " + m_peerName + " is too large");
-            body += ReadExactly(size);
+            if (body.empty())
+                body = ReadExactly(size);
+            else
+                body += ReadExactly(size);
             const std::optional<std::string> end = ReadLine();
             if (!end || !end->empty())
                 throw PageError("answer from " + m_peerName + " has a malformed chunk end");
@@ -367,21 +409,67 @@ private:
             m_in.erase(0, m_pos);
             m_pos = 0;
         }
-        std::array<char, 16384> chunk;
+        BoundNextCall();
+        std::array<char, kReadPiece> chunk;
         std::error_code error;
         const std::size_t received = m_connection.Receive(chunk.data(), chunk.size(), error);
-        if (error == std::errc::timed_out)
+        if (error == std::errc::timed_out) {
+            ThrowIfShortened();
             throw PageError("no data from " + m_peerName + " within "
                             + std::to_string(m_limits.wait.count()) + " ms");
+        }
         if (error) {
-            if (m_pos == m_in.size() && error == std::errc::connection_reset)
+            // Only a reset before the first byte of the answer may be a stale kept-alive
+            // connection; a later one cuts the answer short.
+            if (!m_answerBegun && error == std::errc::connection_reset)
                 return false;
             throw PageError("reading from " + m_peerName + " failed: " + error.message());
         }
         if (received == 0)
             return false;
+        m_answerBegun = true;
         m_in.append(chunk.data(), received);
         return true;
+    }
+
+    void DropConsumed()
+    {
+        m_in.erase(0, m_pos);
+        m_pos = 0;
+    }
+
+    // What is left of the whole request's time; throws once nothing is left.
+    std::chrono::milliseconds TimeLeft() const
+    {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(m_deadline - Clock::now());
+        if (left.count() <= 0)
+            ThrowTookTooLong();
+        return left;
+    }
+
+    [[noreturn]] void ThrowTookTooLong() const
+    {
+        throw PageError("request for " + m_requestText + " took longer than "
+                        + DurationText(m_limits.whole));
+    }
+
+    // The next send or wait ends by the wait limit or by the request's deadline, whichever
+    // comes first.
+    void BoundNextCall()
+    {
+        const auto limit = std::min(m_limits.wait, TimeLeft());
+        if (limit == m_socketLimit)
+            return;
+        if (!m_connection.SetWaitLimit(limit))
+            throw PageError("cannot set the time limit of the connection to " + m_peerName);
+        m_socketLimit = limit;
+    }
+
+    // A call cut short to meet the deadline ran out of the request's time, not the wait limit.
+    void ThrowIfShortened() const
+    {
+        if (m_socketLimit < m_limits.wait)
+            ThrowTookTooLong();
     }
 
     void Close()
@@ -405,6 +493,10 @@ private:
     // Received bytes; those before m_pos are consumed.
     std::string m_in;
     std::size_t m_pos = 0;
+    bool m_answerBegun = false;  // a byte of the current answer has arrived
+    std::string m_requestText;   // the address the caller asked for, for messages
+    Clock::time_point m_deadline;
+    std::chrono::milliseconds m_socketLimit{0};  // the open connection's limit per call
 };
 
 BrowserClient::BrowserClient(std::string referer, RequestLimits limits)

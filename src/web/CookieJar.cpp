@@ -2,14 +2,56 @@
 
 #include "HeaderText.h"
 
+#ifdef VORNIX_HAVE_LIBPSL
+#include <libpsl.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <charconv>
 #include <chrono>
 #include <optional>
+#include <vector>
 
 namespace {
+
+// What browsers keep at least; a flood beyond it costs the request nothing more.
+constexpr std::size_t kMaxCookiesPerDomain = 50;
+constexpr std::size_t kMaxCookies = 300;
+constexpr std::size_t kMaxCookieBytes = 4096;  // name and value
+constexpr std::size_t kMaxHeaderBytes = 8192;
+
+bool HasControlByte(std::string_view text)
+{
+    return std::any_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 32 || byte == 127;
+    });
+}
+
+#ifdef VORNIX_HAVE_LIBPSL
+// Debian's copy of the public-suffix list, or the one built into libpsl when it is missing.
+const psl_ctx_t *PublicSuffixes()
+{
+    static const psl_ctx_t *const list = [] {
+        const psl_ctx_t *latest = psl_latest(nullptr);
+        return latest != nullptr ? latest : psl_builtin();
+    }();
+    return list;
+}
+
+bool IsCookieDomainOf(const std::string &host, const std::string &domain)
+{
+    return psl_is_cookie_domain_acceptable(PublicSuffixes(), host.c_str(), domain.c_str()) != 0;
+}
+#else
+// Without the list only a top-level domain is known to be a public suffix.
+bool IsCookieDomainOf(const std::string &, const std::string &domain)
+{
+    return domain.find('.') != std::string::npos;
+}
+#endif
 
 bool IsIpAddress(std::string_view host)
 {
@@ -82,9 +124,10 @@ std::optional<std::chrono::sys_seconds> ParseCookieDate(std::string_view text)
                 month = static_cast<int>(found - months.begin()) + 1;
         }
     }
-    if (!day || !month || !year || !hour)
+    if (!day || !month || !year || !hour || *hour > 23 || *minute > 59 || *second > 59)
         return std::nullopt;
-    const std::chrono::year_month_day date{std::chrono::year{*year},
+    // Far dates ("31 Dec 9999" means never) are clamped to what the calendar type holds.
+    const std::chrono::year_month_day date{std::chrono::year{std::clamp(*year, 1601, 9999)},
                                            std::chrono::month{static_cast<unsigned>(*month)},
                                            std::chrono::day{static_cast<unsigned>(*day)}};
     if (!date.ok())
@@ -123,7 +166,8 @@ void CookieJar::Store(const Url &from, std::string_view setCookie)
     Cookie cookie;
     cookie.name = std::string(TrimBlanks(pair.substr(0, equals)));
     cookie.value = std::string(TrimBlanks(pair.substr(equals + 1)));
-    if (cookie.name.empty())
+    if (cookie.name.empty() || HasControlByte(cookie.name) || HasControlByte(cookie.value)
+        || cookie.name.size() + cookie.value.size() > kMaxCookieBytes)
         return;
 
     const std::string host = AsciiLower(from.host);
@@ -150,7 +194,7 @@ void CookieJar::Store(const Url &from, std::string_view setCookie)
             if (domain.front() == '.')
                 domain.erase(0, 1);
             // A site may not set cookies for a domain it does not belong to.
-            if (domain.empty() || !DomainMatches(host, domain))
+            if (domain.empty() || !DomainMatches(host, domain) || !IsCookieDomainOf(host, domain))
                 return;
             cookie.domain = domain;
             cookie.hostOnly = false;
@@ -168,25 +212,47 @@ void CookieJar::Store(const Url &from, std::string_view setCookie)
         }
     }
 
-    const auto same = [&](const Cookie &other) {
-        return other.name == cookie.name && other.domain == cookie.domain
-               && other.path == cookie.path && other.hostOnly == cookie.hostOnly;
-    };
-    const auto existing = std::find_if(m_cookies.begin(), m_cookies.end(), same);
-    const bool expired = maxAge ? *maxAge <= 0
-                                : expires && *expires <= std::chrono::system_clock::now();
+    Key key{cookie.name, cookie.domain, cookie.path};
+    const auto existing = m_cookies.find(key);
+    const auto now = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
+    const bool expired = maxAge ? *maxAge <= 0 : expires && *expires <= now;
     if (expired) {
         if (existing != m_cookies.end())
-            m_cookies.erase(existing);
+            Remove(existing);
         return;
     }
     if (existing != m_cookies.end()) {
-        cookie.order = existing->order;
-        *existing = std::move(cookie);
-    } else {
-        cookie.order = m_nextOrder++;
-        m_cookies.push_back(std::move(cookie));
+        cookie.order = existing->second.order;
+        existing->second = std::move(cookie);
+        return;
     }
+    EvictFor(cookie.domain);
+    cookie.order = m_nextOrder++;
+    m_byAge.emplace(cookie.order, key);
+    ++m_countByDomain[cookie.domain];
+    m_cookies.emplace(std::move(key), std::move(cookie));
+}
+
+void CookieJar::Remove(std::map<Key, Cookie>::iterator cookie)
+{
+    const auto count = m_countByDomain.find(cookie->second.domain);
+    if (--count->second == 0)
+        m_countByDomain.erase(count);
+    m_byAge.erase(cookie->second.order);
+    m_cookies.erase(cookie);
+}
+
+void CookieJar::EvictFor(const std::string &domain)
+{
+    const auto count = m_countByDomain.find(domain);
+    if (count != m_countByDomain.end() && count->second >= kMaxCookiesPerDomain) {
+        const auto oldest = std::find_if(m_byAge.begin(), m_byAge.end(), [&](const auto &age) {
+            return std::get<1>(age.second) == domain;
+        });
+        Remove(m_cookies.find(oldest->second));
+    }
+    if (m_cookies.size() >= kMaxCookies)
+        Remove(m_cookies.find(m_byAge.begin()->second));
 }
 
 void CookieJar::Store2(const Url &from, std::string_view setCookie2)
@@ -200,7 +266,7 @@ std::string CookieJar::HeaderFor(const Url &to) const
     const std::string host = AsciiLower(to.host);
     const std::string path = to.Path();
     std::vector<const Cookie *> matching;
-    for (const Cookie &cookie : m_cookies) {
+    for (const auto &[key, cookie] : m_cookies) {
         const bool hostOk = cookie.hostOnly ? host == cookie.domain
                                             : DomainMatches(host, cookie.domain);
         if (hostOk && !cookie.secure && PathMatches(path, cookie.path))
@@ -213,6 +279,9 @@ std::string CookieJar::HeaderFor(const Url &to) const
     });
     std::string header;
     for (const Cookie *cookie : matching) {
+        const std::size_t size = cookie->name.size() + 1 + cookie->value.size();
+        if (header.size() + 2 + size > kMaxHeaderBytes)
+            continue;  // a smaller cookie further on may still fit
         if (!header.empty())
             header += "; ";
         header += cookie->name + "=" + cookie->value;

@@ -1,15 +1,18 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
 #include <string>
 #include <string_view>
-#include <vector>
+#include <tuple>
 
 #include "Url.h"
 
 // The cookies of one page request. Filled from the answers of its redirect hops and sent on the
 // following hops whose address they match (host-only or Domain suffix, Path prefix). Secure
-// cookies are kept but never sent, since only plain http is spoken.
+// cookies are kept but never sent, since only plain http is spoken. Like a browser it keeps a
+// bounded number (the oldest go first), refuses a Domain that is a public suffix such as "com",
+// and ignores a cookie holding a control byte.
 class CookieJar
 {
 public:
@@ -33,6 +36,14 @@ private:
         std::size_t order = 0;
     };
 
-    std::vector<Cookie> m_cookies;
+    using Key = std::tuple<std::string, std::string, std::string>;  // name, domain, path
+
+    void Remove(std::map<Key, Cookie>::iterator cookie);
+    // Makes room for one more cookie of domain.
+    void EvictFor(const std::string &domain);
+
+    std::map<Key, Cookie> m_cookies;
+    std::map<std::size_t, Key> m_byAge;  // by order, oldest first
+    std::map<std::string, std::size_t> m_countByDomain;
     std::size_t m_nextOrder = 0;
 };

@@ -20,17 +20,26 @@ constexpr std::string_view kFoundPages =
 constexpr std::string_view kPagesEnd =
     "\xc6\xaa\xa3\xac\xd3\xc3\xca\xb1";          // 篇，用时 (full-width comma)
 constexpr std::string_view kAbout = "\xd4\xbc";  // 约
+// Longer than any count a page shows, separators and "约" included.
+constexpr std::size_t kMaxCountText = 64;
 
 bool Contains(std::string_view text, std::string_view marker)
 {
     return text.find(marker) != std::string_view::npos;
 }
 
-void RemoveAll(std::string &text, std::string_view marker)
+// One pass that copies what is kept, however many markers there are.
+std::string WithoutAll(std::string_view text, std::string_view marker)
 {
-    std::size_t at = 0;
-    while ((at = text.find(marker, at)) != std::string::npos)
-        text.erase(at, marker.size());
+    std::string kept;
+    kept.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        if (text.compare(i, marker.size(), marker) == 0)
+            i += marker.size();
+        else
+            kept += text[i++];
+    }
+    return kept;
 }
 
 }  // namespace
@@ -44,7 +53,7 @@ std::int32_t GetBaiduIndex(const Sites &sites, std::string_view keyword)
     if (!Contains(page, kTodayRow))
         return 1;  // no row for today; the Baidu crawl relies on this value
     const std::string cell = TextBetween(page, kTodayCell, kWeekRow);
-    const fsArray pieces = SplitByMarker(cell, kCellEnd);
+    const fsArray pieces = SplitByMarker(cell, kCellEnd, 1);
     if (pieces.empty())
         throw ConversionError("today's index cell is empty");
     // Read as it stands: a thousands separator here is not a number.
@@ -58,8 +67,9 @@ std::int32_t GetBaiduPageCount(const Sites &sites, std::string_view keyword)
     const std::string page = client->Get(sites.BaiduBase() + "/s?wd=" + std::string(keyword));
     if (!Contains(page, kFoundPages))
         return 0;
-    std::string count = TextBetween(page, kFoundPages, kPagesEnd);
-    RemoveAll(count, kAbout);
-    RemoveAll(count, ",");
-    return ReadNumber(count);
+    const std::string count = TextBetween(page, kFoundPages, kPagesEnd);
+    if (count.size() > kMaxCountText)
+        throw ConversionError("the page count text is " + std::to_string(count.size())
+                              + " bytes long, longer than any number");
+    return ReadNumber(WithoutAll(WithoutAll(count, kAbout), ","));
 }

@@ -10,6 +10,8 @@ struct RequestLimits
     std::chrono::milliseconds connect{5000};
     std::chrono::milliseconds wait{5000};
     std::chrono::milliseconds lookup{5000};
+    // A whole page request, all its hops: a server that trickles its answer cannot hold it longer.
+    std::chrono::milliseconds whole{60000};
 };
 
 // The three search sites, each "host" or "host:port", and the limits every request uses.

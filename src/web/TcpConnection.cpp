@@ -215,6 +215,11 @@ std::error_code TcpConnection::Connect(const std::vector<boost::asio::ip::tcp::e
     return error;
 }
 
+bool TcpConnection::SetWaitLimit(std::chrono::milliseconds waitLimit)
+{
+    return SetLimit(m_handle, SO_RCVTIMEO, waitLimit) && SetLimit(m_handle, SO_SNDTIMEO, waitLimit);
+}
+
 std::error_code TcpConnection::Send(std::string_view bytes)
 {
     while (!bytes.empty()) {

@@ -27,6 +27,8 @@ public:
     std::error_code Connect(const std::vector<boost::asio::ip::tcp::endpoint> &endpoints,
                             std::chrono::milliseconds connectLimit,
                             std::chrono::milliseconds waitLimit);
+    // Changes the limit of later sends and waits for data; false when the socket refuses it.
+    bool SetWaitLimit(std::chrono::milliseconds waitLimit);
     std::error_code Send(std::string_view bytes);
     // Waits for data and stores what has arrived, up to size bytes; 0 when the peer closed.
     std::size_t Receive(char *buffer, std::size_t size, std::error_code &error);

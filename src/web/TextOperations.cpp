@@ -22,10 +22,10 @@ bool IsUnreserved(unsigned char byte)
 
 } // namespace
 
-fsArray SplitByMarker(std::string_view text, std::string_view marker)
+fsArray SplitByMarker(std::string_view text, std::string_view marker, std::size_t maxPieces)
 {
     fsArray pieces;
-    if (text.empty())
+    if (text.empty() || maxPieces == 0)
         return pieces;
     if (marker.empty()) {
         pieces.emplace_back(text);
@@ -33,14 +33,14 @@ fsArray SplitByMarker(std::string_view text, std::string_view marker)
     }
     // Walk with a position instead of cutting the text, so a long page costs one pass.
     std::size_t from = 0;
-    for (;;) {
+    while (pieces.size() + 1 < maxPieces) {
         const std::size_t found = text.find(marker, from);
         if (found == std::string_view::npos)
             break;
         pieces.emplace_back(text.substr(from, found - from));
         from = found + marker.size();
     }
-    pieces.emplace_back(text.substr(from));
+    pieces.emplace_back(text.substr(from, text.find(marker, from) - from));
     return pieces;
 }
 

@@ -223,10 +223,25 @@ private:
                                   ++self->m_part;
                                   return self->Wait(self->m_answer.pause);
                               }
+                              if (self->m_answer.resetAfter)
+                                  return self->ResetAfterPause();
                               if (self->m_answer.closeAfter)
                                   return self->Close();
                               self->Serve();
                           });
+    }
+
+    void ResetAfterPause()
+    {
+        m_timer.expires_after(m_answer.pause);
+        m_timer.async_wait([self = shared_from_this()](boost::system::error_code ec) {
+            if (ec)
+                return;
+            // A zero linger time makes close send a reset.
+            boost::system::error_code ignored;
+            self->m_socket.set_option(tcp::socket::linger(true, 0), ignored);
+            self->m_socket.close(ignored);
+        });
     }
 
     void Close()

@@ -32,6 +32,8 @@ struct ScriptedAnswer
     // Written after bytes, each after a pause, so that an answer can arrive in slow pieces.
     std::vector<std::string> moreBytes;
     std::chrono::milliseconds pause{0};
+    // After the last piece and one more pause, the connection is reset (RST) instead of kept.
+    bool resetAfter = false;
 };
 
 // A scripted HTTP server on 127.0.0.1 for tests. Each request is handed to the handler on a

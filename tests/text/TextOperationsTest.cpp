@@ -61,6 +61,24 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"GbkMarker", "x\xBD\xF1\xC8\xD5y", "\xBD\xF1\xC8\xD5", {"x", "y"}}),
     [](const testing::TestParamInfo<SplitCase> &info) { return std::string(info.param.name); });
 
+// The crawls ask only for the pieces they use; those must be the pieces of the whole split.
+TEST(SplitByMarker, LimitedSplitGivesTheFirstPiecesOfTheWholeSplit)
+{
+    const std::string texts[] = {"", "abc", "<tr>", "a<tr>b<tr><tr>c", "<tr><tr>x<tr>y<tr",
+                                 "aaaaa"};
+    for (const std::string &text : texts) {
+        for (const std::string marker : {"<tr>", "aa", ""}) {
+            const fsArray whole = SplitByMarker(text, marker);
+            for (std::size_t limit = 0; limit <= whole.size() + 1; ++limit) {
+                const fsArray expected(whole.begin(),
+                                       whole.begin() + std::ptrdiff_t(std::min(limit, whole.size())));
+                EXPECT_EQ(SplitByMarker(text, marker, limit), expected)
+                    << "text \"" << text << "\", marker \"" << marker << "\", limit " << limit;
+            }
+        }
+    }
+}
+
 TEST(SplitByMarker, LongTextWithManyMarkers)
 {
     std::string text;

@@ -452,6 +452,96 @@ TEST(BrowserClient, DataThatKeepsArrivingKeepsTheCallGoing)
     EXPECT_EQ(Fetch(server, "/", WaitLimit(500ms)), "abcdef");
 }
 
+// Each byte comes within the wait limit, so only the limit on the whole request ends the call.
+TEST(BrowserClient, TrickleEndsAtTheWholeRequestLimit)
+{
+    LoopbackServer server([](const RecordedRequest &request) {
+        if (request.target == "/")
+            return Reply(HttpAnswer(302, "", {"Location: /slow"}));
+        ScriptedAnswer answer = Reply("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n");
+        answer.moreBytes.assign(40, "x");
+        answer.pause = 100ms;
+        return answer;
+    });
+    RequestLimits limits = WaitLimit(1000ms);
+    limits.whole = 1200ms;
+    try {
+        Fetch(server, "/", limits);
+        ADD_FAILURE() << "the trickle was read to its end";
+    } catch (const PageError &e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "request for http://" + server.HostPort() + "/ took longer than 1200 ms");
+    }
+}
+
+TEST(BrowserClient, ResetAfterTheHeadFailsTheCall)
+{
+    LoopbackServer server([](const RecordedRequest &) {
+        ScriptedAnswer answer = Reply("HTTP/1.1 200 OK\r\n\r\n");
+        answer.resetAfter = true;
+        answer.pause = 100ms;
+        return answer;
+    });
+    EXPECT_THROW(Fetch(server, "/", WaitLimit(2000ms)), PageError);
+}
+
+// Before any byte of the answer, a reset may mean the kept-alive connection had gone stale.
+TEST(BrowserClient, ResetBeforeTheAnswerOnAReusedConnectionSendsAgain)
+{
+    int secondRequests = 0;
+    LoopbackServer server([&secondRequests](const RecordedRequest &request) {
+        if (request.target == "/")
+            return Reply(HttpAnswer(302, "", {"Location: /second"}));
+        if (++secondRequests > 1)
+            return Reply(HttpAnswer(200, "second"));
+        ScriptedAnswer answer;
+        answer.resetAfter = true;
+        return answer;
+    });
+    EXPECT_EQ(Fetch(server, "/", WaitLimit(2000ms)), "second");
+    EXPECT_EQ(server.ConnectionCount(), 2);
+}
+
+struct OversizedCase
+{
+    const char *name;
+    std::string answer;
+};
+
+void PrintTo(const OversizedCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class OversizedBody : public testing::TestWithParam<OversizedCase>
+{ };
+
+// Real result pages are well under 1 MB; 32 MB is the most a page may have.
+TEST_P(OversizedBody, IsRefusedBeforeItIsRead)
+{
+    LoopbackServer server([](const RecordedRequest &) { return Reply(GetParam().answer); });
+    try {
+        Fetch(server, "/", WaitLimit(2000ms));
+        ADD_FAILURE() << "an oversized page was taken";
+    } catch (const PageError &e) {
+        EXPECT_NE(std::string(e.what()).find("too large"), std::string::npos) << e.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BrowserClient, OversizedBody,
+    testing::Values(
+        OversizedCase{"LengthJustAboveTheCap",
+                      "HTTP/1.1 200 OK\r\nContent-Length: 33554433\r\n\r\nabc"},
+        OversizedCase{"LengthOfAnExabyte",
+                      "HTTP/1.1 200 OK\r\nContent-Length: 1000000000000000000\r\n\r\n"},
+        OversizedCase{"ChunkJustAboveTheCap",
+                      "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2000001\r\nabc"},
+        OversizedCase{"ChunksAboveTheCapTogether",
+                      "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n1\r\na\r\n"
+                      "2000000\r\nabc"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 TEST(BrowserClient, RefusedConnectionFails)
 {
     std::uint16_t port = 0;

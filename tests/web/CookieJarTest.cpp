@@ -1,8 +1,11 @@
 #include "CookieJar.h"
+#include "CookieNames.h"
 #include "Url.h"
 
+#include <algorithm>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -35,6 +38,10 @@ class CookieJarSends : public testing::TestWithParam<CookieCase>
 TEST_P(CookieJarSends, MatchingCookiesOnly)
 {
     const CookieCase &c = GetParam();
+#ifndef VORNIX_HAVE_LIBPSL
+    if (std::string_view(c.name) == "PublicSuffixOfTwoLabelsRefused")
+        GTEST_SKIP() << "built without libpsl: only one-label suffixes are known";
+#endif
     CookieJar jar;
     for (const Received &r : c.received) {
         if (r.version2)
@@ -131,7 +138,91 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"http://a.com/", "novalue"}, {"http://a.com/", "=v"}},
                    "http://a.com/",
                    ""},
-        CookieCase{"EmptyValueKept", {{"http://a.com/", "k="}}, "http://a.com/", "k="}),
+        CookieCase{"EmptyValueKept", {{"http://a.com/", "k="}}, "http://a.com/", "k="},
+        CookieCase{"NeverExpiringDateKeeps",
+                   {{"http://a.com/", "k=v; Expires=Fri, 31 Dec 9999 23:59:59 GMT"}},
+                   "http://a.com/",
+                   "k=v"},
+        CookieCase{"YearBeyondTheCalendarKeeps",
+                   {{"http://a.com/", "k=v; Expires=Fri, 31 Dec 2147483647 23:59:59 GMT"}},
+                   "http://a.com/",
+                   "k=v"},
+        CookieCase{"BareCarriageReturnIgnored",
+                   {{"http://a.com/", "a=b\rX-Injected: 1"}, {"http://a.com/", "k=v"}},
+                   "http://a.com/",
+                   "k=v"},
+        CookieCase{"NulInCookie2Ignored",
+                   {{"http://a.com/", std::string("a=1, b=x\0y", 11), true}},
+                   "http://a.com/",
+                   "a=1"},
+        CookieCase{"DeleteByteInNameIgnored", {{"http://a.com/", "a\x7f=1"}}, "http://a.com/", ""},
+        CookieCase{"TopLevelDomainRefused",
+                   {{"http://a.example.com/", "k=v; Domain=com"}},
+                   "http://a.example.com/",
+                   ""},
+        CookieCase{"PublicSuffixOfTwoLabelsRefused",
+                   {{"http://shop.example.co.uk/", "k=v; Domain=.co.uk"}},
+                   "http://other.co.uk/",
+                   ""},
+        CookieCase{"RegistrableDomainAccepted",
+                   {{"http://shop.example.co.uk/", "k=v; Domain=example.co.uk"}},
+                   "http://img.example.co.uk/",
+                   "k=v"}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// Fourteen hops that each set a thousand cookies, as a hostile redirect chain can.
+TEST(CookieJar, FloodKeepsTheNewestCookiesOfABoundedNumber)
+{
+    CookieJar jar;
+    const Url host = ParseUrl("http://a.com/");
+    for (int hop = 0; hop < 14; ++hop) {
+        for (int i = 0; i < 1000; ++i)
+            jar.Store(host, "c" + std::to_string(hop) + "_" + std::to_string(i) + "=v");
+    }
+    const std::string header = jar.HeaderFor(host);
+    const std::vector<std::string> names = CookieNames(header);
+    EXPECT_EQ(names.size(), 50u);
+    EXPECT_EQ(names.front(), "c13_950");
+    EXPECT_EQ(names.back(), "c13_999");
+    EXPECT_LE(header.size(), 8192u);
+}
+
+TEST(CookieJar, FloodFromManyHostsKeepsThreeHundredInAll)
+{
+    CookieJar jar;
+    for (int site = 0; site < 20; ++site) {
+        const Url host = ParseUrl("http://s" + std::to_string(site) + ".a.com/");
+        for (int i = 0; i < 40; ++i)
+            jar.Store(host, "c" + std::to_string(site) + "_" + std::to_string(i) + "=v; Domain=a.com");
+    }
+    const std::vector<std::string> names = CookieNames(jar.HeaderFor(ParseUrl("http://a.com/")));
+    // Every cookie is for a.com, so its own limit of 50 applies first.
+    ASSERT_EQ(names.size(), 50u);
+    EXPECT_EQ(names.back(), "c19_39");
+
+    CookieJar hosts;
+    for (int site = 0; site < 20; ++site) {
+        const Url host = ParseUrl("http://s" + std::to_string(site) + ".a.com/");
+        for (int i = 0; i < 40; ++i)
+            hosts.Store(host, "c" + std::to_string(i) + "=v");
+    }
+    // 800 cookies of 20 hosts: the 300 newest are kept, the oldest 500 went.
+    EXPECT_EQ(hosts.HeaderFor(ParseUrl("http://s11.a.com/")), "");
+    EXPECT_EQ(CookieNames(hosts.HeaderFor(ParseUrl("http://s12.a.com/"))).size(), 20u);
+    EXPECT_EQ(CookieNames(hosts.HeaderFor(ParseUrl("http://s19.a.com/"))).size(), 40u);
+}
+
+TEST(CookieJar, CookieHeaderStaysBounded)
+{
+    CookieJar jar;
+    const Url host = ParseUrl("http://a.com/");
+    for (int i = 0; i < 40; ++i)
+        jar.Store(host, "c" + std::to_string(i) + "=" + std::string(1000, 'x'));
+    jar.Store(host, "too_long=" + std::string(5000, 'x'));
+    const std::string header = jar.HeaderFor(host);
+    EXPECT_LE(header.size(), 8192u);
+    EXPECT_EQ(CookieNames(header).size(), 8u);
+    EXPECT_EQ(header.find("too_long"), std::string::npos);
+}
 
 }  // namespace

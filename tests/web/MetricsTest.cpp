@@ -77,7 +77,11 @@ INSTANTIATE_TEST_SUITE_P(
         MetricCase{"Int32Max", kFound + "2,147,483,647" + kPagesEnd, 2147483647},
         MetricCase{"NotANumber", kFound + kAbout + "12" + "\xcd\xf2" /* 万 */ + kPagesEnd,
                    std::nullopt},
-        MetricCase{"NoEndMarker", kFound + "57 pages", std::nullopt}),
+        MetricCase{"NoEndMarker", kFound + "57 pages", std::nullopt},
+        // However many separators: a count text longer than any number is none.
+        MetricCase{"CountTextLongerThanANumber", kFound + std::string(100, ',') + "1" + kPagesEnd,
+                   std::nullopt},
+        MetricCase{"CountTextOf64Bytes", kFound + std::string(62, ',') + "57" + kPagesEnd, 57}),
     [](const auto &info) { return std::string(info.param.name); });
 
 class IndexValue : public testing::TestWithParam<MetricCase>
