@@ -16,8 +16,9 @@ public:
     BrowserClient(const BrowserClient &) = delete;
     BrowserClient &operator=(const BrowserClient &) = delete;
 
-    // Blocking GET of an "http://" URL; returns the body bytes as the server sent them.
-    // Throws PageError (HttpStatusError for a final status outside 2xx).
+    // Blocking GET of an "http://" URL; returns the body bytes as the server sent them (chunks
+    // joined). Throws PageError (HttpStatusError for a final status outside 2xx), also for a body
+    // over 32 MB and when all hops together take longer than the limits' whole-request time.
     std::string Get(std::string_view url);
 
 private:
