@@ -7,15 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
-#include <fstream>
-#include <map>
-#include <string>
 #include <vector>
-
-#include <boost/asio/connect.hpp>
-#include <boost/asio/ip/tcp.hpp>
-#include <boost/beast/core.hpp>
-#include <boost/beast/http.hpp>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -27,14 +19,13 @@
 #include "ExpectedRun.h"
 #include "GbkText.h"
 #include "PracticeSiteProcess.h"
+#include "RequestsAlone.h"
+#include "ResidentMemory.h"
 #include "Sites.h"
 #include "Unit1.h"
 
 namespace {
 
-namespace asio = boost::asio;
-namespace beast = boost::beast;
-namespace http = beast::http;
 using Clock = std::chrono::steady_clock;
 
 constexpr std::uint32_t kGraphSeed = 7;
@@ -95,46 +86,6 @@ private:
     QEventLoop *m_loop;
 };
 
-long PeakResidentKiB()
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stol(line.substr(6));
-    }
-    return -1;
-}
-
-// One connection per request, as the program makes them, and nothing else; the addresses are
-// looked up before the clock starts.
-double RequestsAloneSeconds(const ExpectedRun &run, const Sites &sites)
-{
-    using Site = ExpectedRun::Request::Site;
-    asio::io_context ioc;
-    asio::ip::tcp::resolver resolver(ioc);
-    std::map<Site, std::pair<std::string, asio::ip::tcp::resolver::results_type>> hosts;
-    for (const auto &[site, setting] : {std::pair{Site::Baidu, sites.baiduHost},
-                                        std::pair{Site::Index, sites.indexHost},
-                                        std::pair{Site::Sogou, sites.sogouHost}}) {
-        const auto colon = setting.rfind(':');
-        hosts[site] = {setting, resolver.resolve(setting.substr(0, colon), setting.substr(colon + 1))};
-    }
-    const auto start = Clock::now();
-    for (const auto &request : run.requests) {
-        const auto &[host, endpoints] = hosts[request.site];
-        beast::tcp_stream stream(ioc);
-        stream.connect(endpoints);
-        http::request<http::empty_body> get(http::verb::get, request.target, 11);
-        get.set(http::field::host, host);
-        http::write(stream, get);
-        beast::flat_buffer buffer;
-        http::response_parser<http::string_body> parser;
-        parser.body_limit(boost::none);
-        http::read(stream, buffer, parser);
-    }
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
 double Percentile(std::vector<double> values, double share)
 {
     if (values.empty())
@@ -164,7 +115,7 @@ int main(int argc, char *argv[])
     form.show();
     for (int i = 0; i < 20; ++i)
         QApplication::processEvents();
-    const long idleKiB = PeakResidentKiB();
+    const long idleKiB = ProcessStatusKiB("VmHWM");
     form.findChild<QLineEdit *>(QStringLiteral("lbledt_key"))->setText(typed);
     form.findChild<QLineEdit *>(QStringLiteral("lbledt_depth"))->setText(QStringLiteral("3"));
     form.findChild<QCheckBox *>(QStringLiteral("ckb_lost"))->setChecked(false);
@@ -187,9 +138,9 @@ int main(int argc, char *argv[])
         runLoop.exec();
         runSeconds.push_back(double(runTimer.nsecsElapsed()) / 1e9);
         uiCpuMs += ThreadCpuMs() - cpuStart;
-        requestSeconds.push_back(RequestsAloneSeconds(expected, sites));
+        requestSeconds.push_back(RequestsAloneSeconds(expected.requests, sites));
     }
-    const long runKiB = PeakResidentKiB();
+    const long runKiB = ProcessStatusKiB("VmHWM");
     site.Stop();
 
     const double run = Percentile(runSeconds, 0.5);

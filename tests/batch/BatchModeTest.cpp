@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "Engines.h"
 #include "ExpectedRun.h"
 #include "GbkText.h"
 #include "PracticeSiteProcess.h"
@@ -192,8 +193,10 @@ private Q_SLOTS:
 
     void stopSignalEndsTheCurrentSeedWithItsFilesWhole()
     {
+        // At 10 ms an answer, a seed with the filter off keeps each engine busy for about two
+        // seconds: the signal sent as seed 2 starts lands while both of its engines still run.
         PracticeSiteProcess slowSite(QStringLiteral(PRACTICE_SITE), kGraphSeed,
-                                     {QStringLiteral("--latency-ms"), QStringLiteral("5")});
+                                     {QStringLiteral("--latency-ms"), QStringLiteral("10")});
         QVERIFY(slowSite.IsServing());
         QTemporaryDir dir;
         const QString seeds = dir.filePath(QStringLiteral("seeds.txt"));
@@ -201,31 +204,43 @@ private Q_SLOTS:
         QProcess program;
         StartBatch(program, slowSite.SitesServed(),
                    {QStringLiteral("--batch"), seeds, QStringLiteral("--out"), dir.path(),
-                    QStringLiteral("--depth"), QStringLiteral("3"), QStringLiteral("--engines"),
-                    QStringLiteral("baidu,sogou")});
+                    QStringLiteral("--depth"), QStringLiteral("2"), QStringLiteral("--engines"),
+                    QStringLiteral("baidu,sogou"), QStringLiteral("--keep-low-index")});
+        const QByteArray secondStarts = "seed 2 of 3: 汽车: started\n";
         QByteArray err;
-        for (int i = 0; i < 600 && !err.contains("seed 2 of 3"); ++i) {
+        for (int i = 0; i < 300 && !err.contains(secondStarts); ++i) {
             program.waitForReadyRead(100);
             err += program.readAllStandardError();
         }
-        QVERIFY2(err.contains("seed 2 of 3"), err.constData());
-        QTest::qWait(300);
+        QVERIFY2(err.contains(secondStarts), err.constData());
         ::kill(pid_t(program.processId()), SIGINT);
-        QVERIFY(program.waitForFinished(60000));
+        QVERIFY(program.waitForFinished(30000));
+        err += program.readAllStandardError();
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 130);
+        // Seed 2's start and end lines, and nothing of seed 3.
+        QVERIFY2(err.count("seed 2 of 3: 汽车: ") == 2 && !err.contains("seed 3 of 3"), err.constData());
 
-        const ExpectedRun first =
-            ExpectRun(PracticeGraph(kGraphSeed), *ToGbk(QStringLiteral("手机")), 3, true);
-        QCOMPARE(SavedListFault(FileBytes(dir.filePath(QStringLiteral("001_baidu_result.txt"))),
-                                Engine::Baidu, first),
-                 std::string());
-        for (const char *name : {"002_baidu_result.txt", "002_sogou_result.txt"}) {
-            const std::string bytes = FileBytes(dir.filePath(QString::fromLatin1(name)));
-            QVERIFY2(bytes.size() > 2 && bytes.substr(bytes.size() - 2) == "\r\n", name);
+        const struct
+        {
+            const char *typed;
+            int number;
+            ListEnd end;
+        } seedEnds[] = {{"手机", 1, ListEnd::Whole}, {"汽车", 2, ListEnd::Stopped}};
+        for (const auto &[typed, number, end] : seedEnds) {
+            const ExpectedRun expected =
+                ExpectRun(PracticeGraph(kGraphSeed), *ToGbk(QString::fromUtf8(typed)), 2, false);
+            for (const EngineSpec &spec : AllEngines()) {
+                const QString file = dir.filePath(QStringLiteral("%1_%2")
+                                                      .arg(number, 3, 10, QLatin1Char('0'))
+                                                      .arg(QString::fromLatin1(spec.resultFile)));
+                const std::string fault = SavedListFault(FileBytes(file), spec.engine, expected, end);
+                QVERIFY2(fault.empty(), qPrintable(file + QString::fromStdString(": " + fault)));
+            }
         }
-        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("003_baidu_result.txt"))));
-        QVERIFY(FileBytes(dir.filePath(QStringLiteral("results.csv"))).ends_with("\r\n"));
+        QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("003_*")}, QDir::Files), QStringList());
+        const std::string csv = FileBytes(dir.filePath(QStringLiteral("results.csv")));
+        QVERIFY(csv.ends_with("\r\n") && csv.find("电脑,") == std::string::npos);
         QCOMPARE(slowSite.Stop(), 0);
     }
 

@@ -119,26 +119,35 @@ bool StartsWith(const std::string &text, const std::string &prefix)
 
 } // namespace
 
-std::string SavedListFault(const std::string &bytes, Engine engine, const ExpectedRun &expected)
+std::string SavedListFault(const std::string &bytes, Engine engine, const ExpectedRun &expected,
+                           ListEnd end)
 {
     std::vector<std::string> lines;
     std::size_t start = 0;
-    for (std::size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2)
-        lines.push_back(bytes.substr(start, end - start));
+    for (std::size_t at; (at = bytes.find("\r\n", start)) != std::string::npos; start = at + 2)
+        lines.push_back(bytes.substr(start, at - start));
     if (start != bytes.size())
         return "the last line has no CR LF";
+    for (const std::string &line : lines) {
+        if (line.find_first_of("\r\n") != std::string::npos)
+            return "a line holds a lone CR or LF";
+    }
     std::vector<std::string> middle = engine == Engine::Baidu ? std::vector{expected.seedLine}
                                                               : std::vector<std::string>{};
     const auto &results = engine == Engine::Baidu ? expected.baiduResults : expected.sogouResults;
     middle.insert(middle.end(), results.begin(), results.end());
-    if (lines.size() != middle.size() + 3)
-        return "holds " + std::to_string(lines.size()) + " lines instead of " +
-               std::to_string(middle.size() + 3);
+    const std::size_t endLines = end == ListEnd::Whole ? 1 : 0;
+    if (end == ListEnd::Whole ? lines.size() != middle.size() + 3
+                              : lines.size() < 2 || lines.size() > middle.size() + 2)
+        return "holds " + std::to_string(lines.size()) + " lines where the run gives " +
+               std::to_string(middle.size() + 2 + endLines);
     if (lines.front() != kWaitingLines[std::size_t(engine)])
         return "no waiting line";
-    if (!StartsWith(lines[1], kStartTime) || !StartsWith(lines.back(), kEndTime))
-        return "no start-time or end-time line";
-    if (!std::equal(middle.begin(), middle.end(), lines.begin() + 2))
+    if (!StartsWith(lines[1], kStartTime))
+        return "no start-time line";
+    if (StartsWith(lines.back(), kEndTime) != (end == ListEnd::Whole))
+        return end == ListEnd::Whole ? "no end-time line" : "an end-time line after a stop";
+    if (!std::equal(lines.begin() + 2, lines.end() - std::ptrdiff_t(endLines), middle.begin()))
         return "the seed and result lines differ from the graph's";
     return {};
 }

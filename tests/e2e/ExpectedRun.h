@@ -31,7 +31,16 @@ struct ExpectedRun
 ExpectedRun ExpectRun(const PracticeGraph &graph, const std::string &seed, int depth,
                       bool lowIndexFilter);
 
+// How the run behind a saved list ended: at its end-time line, or stopped on the way, which
+// leaves no end-time line and the lines listed until then.
+enum class ListEnd
+{
+    Whole,
+    Stopped
+};
+
 // What is wrong with the bytes of an engine's saved list after that run, as Save writes it
 // (waiting line, start-time line, for Baidu the seed line, the result lines, end-time line,
 // each ended by CR LF); empty when nothing is.
-std::string SavedListFault(const std::string &bytes, Engine engine, const ExpectedRun &expected);
+std::string SavedListFault(const std::string &bytes, Engine engine, const ExpectedRun &expected,
+                           ListEnd end = ListEnd::Whole);

@@ -1,0 +1,223 @@
+// A batch of 100 seeds (both engines, depth 2, the other settings at their defaults) run in this
+// process against the practice site, beside the same requests made back to back by a minimal
+// client and by the program's own client (which tells the requests' cost from that of the batch
+// around them), in rounds that take turns so all see the same machine. Prints the batch's cost
+// over that of its requests (medians of the rounds), and the peak resident memory as each tenth
+// seed of the first batch ends, read from /proc/self/status the moment the batch writes that
+// seed's end line, so that growth with the number of seeds shows.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QIODevice>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include "BatchMode.h"
+#include "ExpectedRun.h"
+#include "GbkText.h"
+#include "PracticeSiteProcess.h"
+#include "RequestsAlone.h"
+#include "ResidentMemory.h"
+
+namespace {
+
+constexpr std::uint32_t kGraphSeed = 7;
+constexpr std::size_t kSeeds = 100;
+constexpr int kDepth = 2;
+constexpr int kEveryNthSeed = 10;
+constexpr int kRounds = 3;
+
+struct Memory
+{
+    long peakKiB;
+    long residentKiB;
+};
+
+// The batch's progress stream: notes the memory as every tenth seed's end line arrives and
+// passes on only the lines that report a failure.
+class SeedEndWatch : public QIODevice
+{
+public:
+    SeedEndWatch() { open(QIODevice::WriteOnly); }
+
+    std::map<int, Memory> atSeedEnd;
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        m_pending += QString::fromUtf8(data, size);
+        for (qsizetype end; (end = m_pending.indexOf(QLatin1Char('\n'))) >= 0;) {
+            Note(m_pending.left(end));
+            m_pending.remove(0, end + 1);
+        }
+        return size;
+    }
+
+private:
+    void Note(const QString &line)
+    {
+        static const QRegularExpression seedEnd(QStringLiteral("^seed (\\d+) of \\d+: .* lines found, "));
+        const QRegularExpressionMatch match = seedEnd.match(line);
+        if (!match.hasMatch()) {
+            if (!line.endsWith(QStringLiteral(": started")))
+                std::fprintf(stderr, "%s\n", qPrintable(line));
+            return;
+        }
+        const int seed = match.captured(1).toInt();
+        if (seed % kEveryNthSeed == 0)
+            atSeedEnd[seed] = {ProcessStatusKiB("VmHWM"), ProcessStatusKiB("VmRSS")};
+    }
+
+    QString m_pending;
+};
+
+// Distinct keywords of the practice graph, as GBK bytes, gathered from the hints of the
+// keywords found so far.
+std::vector<std::string> SeedKeywords(const PracticeGraph &graph)
+{
+    std::vector<std::string> seeds;
+    QSet<QByteArray> seen;
+    std::vector<std::string> sources{*ToGbk(QStringLiteral("手机"))};
+    for (std::size_t next = 0; next < sources.size() && seeds.size() < kSeeds; ++next) {
+        for (const std::string &hint : graph.Hints(sources[next])) {
+            if (seeds.size() == kSeeds)
+                break;
+            if (!seen.contains(QByteArray::fromStdString(hint))) {
+                seen.insert(QByteArray::fromStdString(hint));
+                seeds.push_back(hint);
+                sources.push_back(hint);
+            }
+        }
+    }
+    return seeds;
+}
+
+double Mb(long kib)
+{
+    return double(kib) / 1024;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+
+    PracticeSiteProcess site(QStringLiteral(PRACTICE_SITE), kGraphSeed);
+    if (!site.IsServing()) {
+        std::fprintf(stderr, "the practice site did not start: %s\n", site.Banner().constData());
+        return 1;
+    }
+    const Sites &sites = site.SitesServed();
+    qputenv("VORNIX_BAIDU_HOST", QByteArray::fromStdString(sites.baiduHost));
+    qputenv("VORNIX_INDEX_HOST", QByteArray::fromStdString(sites.indexHost));
+    qputenv("VORNIX_SOGOU_HOST", QByteArray::fromStdString(sites.sogouHost));
+
+    const PracticeGraph graph(kGraphSeed);
+    const std::vector<std::string> keywords = SeedKeywords(graph);
+    if (keywords.size() != kSeeds) {
+        std::fprintf(stderr, "the practice graph gave only %zu seeds\n", keywords.size());
+        return 1;
+    }
+    QTemporaryDir dir;
+    QFile seedFile(dir.filePath(QStringLiteral("seeds.txt")));
+    std::vector<ExpectedRun::Request> requests;
+    std::size_t results = 0;
+    if (!seedFile.open(QIODevice::WriteOnly))
+        return 1;
+    for (const std::string &keyword : keywords) {
+        seedFile.write((FromGbk(keyword) + QLatin1Char('\n')).toUtf8());
+        const ExpectedRun expected = ExpectRun(graph, keyword, kDepth, true);
+        requests.insert(requests.end(), expected.requests.begin(), expected.requests.end());
+        results += 1 + expected.baiduResults.size() + expected.sogouResults.size();
+    }
+    seedFile.close();
+
+    BatchOptions options;
+    options.seedsFile = seedFile.fileName();
+    options.outDir = dir.filePath(QStringLiteral("out"));
+    options.depth = kDepth;
+    options.engines = {Engine::Baidu, Engine::Sogou};
+
+    // Unmeasured, so that the first round does not pay for the site's start.
+    RequestsAloneSeconds(requests, sites);
+    std::vector<double> batchSeconds;
+    std::vector<double> requestSeconds;
+    std::vector<double> clientSeconds;
+    std::map<int, Memory> firstBatchMemory;
+    for (int round = 0; round < kRounds; ++round) {
+        SeedEndWatch watch;
+        QTextStream progress(&watch);
+        const auto start = std::chrono::steady_clock::now();
+        const int status = RunBatch(options, progress);
+        batchSeconds.push_back(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        requestSeconds.push_back(RequestsAloneSeconds(requests, sites));
+        clientSeconds.push_back(ProgramClientSeconds(requests, sites));
+
+        QFile csv(dir.filePath(QStringLiteral("out/results.csv")));
+        const qsizetype rows = csv.open(QIODevice::ReadOnly) ? csv.readAll().count('\n') - 1 : -1;
+        if (status != 0 || rows != qsizetype(results) ||
+            watch.atSeedEnd.size() != kSeeds / kEveryNthSeed) {
+            std::fprintf(stderr, "the batch went wrong: status %d, %lld CSV rows of %zu\n", status,
+                         static_cast<long long>(rows), results);
+            return 1;
+        }
+        if (round == 0)
+            firstBatchMemory = watch.atSeedEnd;
+    }
+    const long peakAfterRounds = ProcessStatusKiB("VmHWM");
+    site.Stop();
+
+    const double batch = Median(batchSeconds);
+    const double requestsAlone = Median(requestSeconds);
+    std::vector<double> ratios;
+    for (int round = 0; round < kRounds; ++round)
+        ratios.push_back(batchSeconds[std::size_t(round)] / requestSeconds[std::size_t(round)]);
+    const Memory first = firstBatchMemory.at(kEveryNthSeed);
+    const Memory last = firstBatchMemory.at(int(kSeeds));
+    std::printf("seeds, depth, engines:                %zu, %d, both\n", kSeeds, kDepth);
+    std::printf("requests made by a batch:             %zu\n", requests.size());
+    std::printf("CSV rows written by a batch:          %zu\n", results);
+    std::printf("rounds:                               %d\n", kRounds);
+    std::printf("batch wall time (median):             %.3f s   (rounds", batch);
+    for (const double seconds : batchSeconds)
+        std::printf(" %.3f", seconds);
+    std::printf(")\n");
+    std::printf("the same requests back to back:       %.3f s   (rounds", requestsAlone);
+    for (const double seconds : requestSeconds)
+        std::printf(" %.3f", seconds);
+    std::printf(")\n");
+    std::printf("the same by the program's client:     %.3f s   (rounds", Median(clientSeconds));
+    for (const double seconds : clientSeconds)
+        std::printf(" %.3f", seconds);
+    std::printf(")\n");
+    std::printf("batch / requests alone:               %.2f   (goal <= 1.10; rounds %.2f to %.2f)\n",
+                batch / requestsAlone, *std::min_element(ratios.begin(), ratios.end()),
+                *std::max_element(ratios.begin(), ratios.end()));
+    std::printf("peak resident after seed %3d:         %.1f MB\n", kEveryNthSeed, Mb(first.peakKiB));
+    std::printf("peak resident after seed %3zu:         %.1f MB\n", kSeeds, Mb(last.peakKiB));
+    std::printf("grown between the two:                %.1f MB   (goal < 5 MB)\n",
+                Mb(last.peakKiB - first.peakKiB));
+    std::printf("peak resident after all %d batches:    %.1f MB\n", kRounds, Mb(peakAfterRounds));
+    std::printf("first batch, peak / resident after every tenth seed (MB):\n");
+    for (const auto &[seed, memory] : firstBatchMemory)
+        std::printf("  %3d: %.1f / %.1f\n", seed, Mb(memory.peakKiB), Mb(memory.residentKiB));
+    return 0;
+}
