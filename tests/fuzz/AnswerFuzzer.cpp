@@ -10,6 +10,7 @@
 #include <chrono>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -27,6 +28,30 @@ struct Exchange
     std::string answer;
 };
 
+// The answer with its folded header lines joined as the reader joins them: one blank in place of
+// the line break and the blanks around it.
+std::string Unfolded(std::string_view answer)
+{
+    std::string text;
+    for (std::size_t i = 0; i < answer.size(); ++i) {
+        std::size_t next = i;
+        if (answer[next] == '\r')
+            ++next;
+        if (next < answer.size() && answer[next] == '\n' && next + 1 < answer.size()
+            && (answer[next + 1] == ' ' || answer[next + 1] == '\t')) {
+            while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+                text.pop_back();
+            i = next + 1;
+            while (i + 1 < answer.size() && (answer[i + 1] == ' ' || answer[i + 1] == '\t'))
+                ++i;
+            text += ' ';
+            continue;
+        }
+        text += answer[i];
+    }
+    return text;
+}
+
 // Each request with the cookie names that one of the same site's earlier answers holds as "name=".
 void RequireCookiesStayOnTheirSite(const std::vector<Exchange> &exchanges)
 {
@@ -42,7 +67,8 @@ void RequireCookiesStayOnTheirSite(const std::vector<Exchange> &exchanges)
             bool setBySameSite = false;
             for (std::size_t j = 0; j < i && !setBySameSite; ++j) {
                 setBySameSite = SiteOf(exchanges[j].host) == SiteOf(exchanges[i].host)
-                                && exchanges[j].answer.find(name + "=") != std::string::npos;
+                                && Unfolded(exchanges[j].answer).find(name + "=")
+                                       != std::string::npos;
             }
             Require(setBySameSite, "a cookie goes only to the site that set it",
                     "cookie " + name + " sent to " + exchanges[i].host);
