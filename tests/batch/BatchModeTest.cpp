@@ -1,5 +1,6 @@
 // The real program in batch mode, started with no display and no platform chosen, against the
 // practice site: files as Save writes them, the CSV with its seed column, refusals, a stop signal.
+#include <algorithm>
 #include <csignal>
 
 #include <QDir>
@@ -104,15 +105,22 @@ private Q_SLOTS:
         const QStringList lines = QString::fromUtf8(bytes).split(QStringLiteral("\r\n"));
         QCOMPARE(std::size_t(lines.size()), rows + 2);  // the header, and nothing after the last CR LF
         QVERIFY(lines.last().isEmpty());
-        // The seed line's row: level 0, no page count, no origin.
-        QVERIFY2(lines[1].startsWith(QStringLiteral("手机,百度,0,手机,")) &&
-                     lines[1].endsWith(QStringLiteral(",,")),
-                 qPrintable(lines[1]));
+        // Both engines of a seed run at once, so their rows interleave; the seeds do not.
+        const QStringList rowsOnly = lines.mid(1, lines.size() - 2);
+        const auto firstBaiduRow = std::find_if(rowsOnly.begin(), rowsOnly.end(), [](const QString &line) {
+            return line.startsWith(QStringLiteral("手机,百度,"));
+        });
+        // The seed line's row comes first of its engine: level 0, no page count, no origin.
+        QVERIFY(firstBaiduRow != rowsOnly.end());
+        QVERIFY2(firstBaiduRow->startsWith(QStringLiteral("手机,百度,0,手机,")) &&
+                     firstBaiduRow->endsWith(QStringLiteral(",,")),
+                 qPrintable(*firstBaiduRow));
         int secondSeedRows = 0;
-        for (const QString &line : lines.mid(1, lines.size() - 2)) {
-            QVERIFY2(line.startsWith(QStringLiteral("手机,")) || line.startsWith(QStringLiteral("汽车,")),
+        for (const QString &line : rowsOnly) {
+            const bool second = line.startsWith(QStringLiteral("汽车,"));
+            QVERIFY2(second || (secondSeedRows == 0 && line.startsWith(QStringLiteral("手机,"))),
                      qPrintable(line));
-            secondSeedRows += line.startsWith(QStringLiteral("汽车,"));
+            secondSeedRows += second;
         }
         QVERIFY(secondSeedRows > 10);
     }
