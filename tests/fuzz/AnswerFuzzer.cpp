@@ -52,6 +52,19 @@ std::string Unfolded(std::string_view answer)
     return text;
 }
 
+// Whether text holds name followed by "=", with the blanks the reader trims allowed between.
+bool HoldsCookieName(const std::string &text, const std::string &name)
+{
+    for (std::size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) {
+        std::size_t after = at + name.size();
+        while (after < text.size() && (text[after] == ' ' || text[after] == '\t'))
+            ++after;
+        if (after < text.size() && text[after] == '=')
+            return true;
+    }
+    return false;
+}
+
 // Each request with the cookie names that one of the same site's earlier answers holds as "name=".
 void RequireCookiesStayOnTheirSite(const std::vector<Exchange> &exchanges)
 {
@@ -67,8 +80,7 @@ void RequireCookiesStayOnTheirSite(const std::vector<Exchange> &exchanges)
             bool setBySameSite = false;
             for (std::size_t j = 0; j < i && !setBySameSite; ++j) {
                 setBySameSite = SiteOf(exchanges[j].host) == SiteOf(exchanges[i].host)
-                                && Unfolded(exchanges[j].answer).find(name + "=")
-                                       != std::string::npos;
+                                && HoldsCookieName(Unfolded(exchanges[j].answer), name);
             }
             Require(setBySameSite, "a cookie goes only to the site that set it",
                     "cookie " + name + " sent to " + exchanges[i].host);
