@@ -125,16 +125,16 @@ CommandLineRequest CommandLine::ReadBatch() const
     if (m_parser.isSet(m_engines)) {
         batch.engines.clear();
         for (const QString &key : m_parser.value(m_engines).split(QLatin1Char(','))) {
-            const auto spec = std::find_if(AllEngines().begin(), AllEngines().end(),
-                                           [&key](const EngineSpec &s) {
+            const auto entry = std::find_if(AllEngines().begin(), AllEngines().end(),
+                                           [&key](const EngineEntry &s) {
                                                return key == QLatin1String(s.key);
                                            });
-            if (spec == AllEngines().end() ||
-                std::find(batch.engines.begin(), batch.engines.end(), spec->engine) !=
+            if (entry == AllEngines().end() ||
+                std::find(batch.engines.begin(), batch.engines.end(), entry->engine) !=
                     batch.engines.end())
                 return Refused(QStringLiteral("Engines must be baidu, sogou or baidu,sogou, not '%1'.")
                                   .arg(m_parser.value(m_engines)));
-            batch.engines.push_back(spec->engine);
+            batch.engines.push_back(entry->engine);
         }
     }
     batch.lowIndexFilter = !m_parser.isSet(m_keepLowIndex);

@@ -130,9 +130,9 @@ void TForm1::BuildControls()
     connect(btn_exit, &QPushButton::clicked, this, &TForm1::btn_exitClick);
     connect(ListBox1, &QListWidget::itemDoubleClicked, this, &TForm1::ListBox1DblClick);
     connect(ListBox2, &QListWidget::itemDoubleClicked, this, &TForm1::ListBox2DblClick);
-    for (const EngineSpec &spec : AllEngines()) {
-        connect(ControlsOf(spec.engine).list, &ResultList::ExportRequested, this,
-                [this, engine = spec.engine] { ExportCsv(engine); });
+    for (const EngineEntry &entry : AllEngines()) {
+        connect(ControlsOf(entry.engine).list, &ResultList::ExportRequested, this,
+                [this, engine = entry.engine] { ExportCsv(engine); });
     }
     lbledt_key->installEventFilter(this);
     connect(lbledt_key, &QLineEdit::textEdited, this, [this] { m_takenKeyword.reset(); });
@@ -234,11 +234,11 @@ void TForm1::Button1Click()
         controls.list->clear();
     m_encodedKeyword = EncodeKeyword(*keyword);
     PublishSettings();
-    for (const EngineSpec &spec : AllEngines()) {
-        if (!ControlsOf(spec.engine).box->isChecked())
+    for (const EngineEntry &entry : AllEngines()) {
+        if (!ControlsOf(entry.engine).box->isChecked())
             continue;
         ++m_runningWorkers;
-        CrawlWorker::Start(spec.makeWorker(m_runControl, m_sites));
+        CrawlWorker::Start(entry.makeWorker(m_runControl, m_sites));
     }
     // The workers disable Start themselves; doing it now closes the gap before they get to it.
     Button1->setEnabled(false);
@@ -257,10 +257,10 @@ void TForm1::Button3Click()
         ShowWarning(QStringLiteral("请等待查询结束后进行保存工作"));
         return;
     }
-    for (const EngineSpec &spec : AllEngines()) {
-        const QString name = QString::fromLatin1(spec.resultFile);
+    for (const EngineEntry &entry : AllEngines()) {
+        const QString name = QString::fromLatin1(entry.resultFile);
         QString reason;
-        if (!SaveLinesFile(name, ControlsOf(spec.engine).list->Lines(), reason)) {
+        if (!SaveLinesFile(name, ControlsOf(entry.engine).list->Lines(), reason)) {
             ShowSaveError(name, reason);
             return;
         }
@@ -281,7 +281,7 @@ void TForm1::ExportCsv(Engine engine)
         ShowWarning(QStringLiteral("请等待查询结束后进行保存工作"));
         return;
     }
-    const QString proposed = QString::fromLatin1(SpecOf(engine).csvFile);
+    const QString proposed = QString::fromLatin1(EntryOf(engine).csvFile);
     const QString path = QFileDialog::getSaveFileName(
         this, QStringLiteral("导出CSV"), QDir::current().filePath(proposed),
         QStringLiteral("CSV (*.csv)"));
@@ -361,7 +361,7 @@ void TForm1::BeginWorkerRun(Engine engine)
     Button1->setEnabled(false);
     Button2->setEnabled(true);
     StepProgressBar *bar = ControlsOf(engine).bar;
-    bar->setMaximum(SpecOf(engine).barMaximum);
+    bar->setMaximum(EntryOf(engine).barMaximum);
     bar->setMinimum(0);
     bar->SetStep(1);
     bar->setValue(0);

@@ -81,13 +81,13 @@ void BatchRun::StartNextSeed()
     m_settings.typedKeyword = *m_seed->gbk;
     m_settings.encodedKeyword = EncodeKeyword(*m_seed->gbk);
     m_control->Publish(m_settings);
-    for (const EngineSpec &spec : AllEngines()) {
-        if (std::find(m_options.engines.begin(), m_options.engines.end(), spec.engine) ==
+    for (const EngineEntry &entry : AllEngines()) {
+        if (std::find(m_options.engines.begin(), m_options.engines.end(), entry.engine) ==
             m_options.engines.end())
             continue;
-        m_ran[std::size_t(spec.engine)] = true;
+        m_ran[std::size_t(entry.engine)] = true;
         ++m_running;
-        CrawlWorker::Start(spec.makeWorker(m_control, m_sites));
+        CrawlWorker::Start(entry.makeWorker(m_control, m_sites));
     }
 }
 
@@ -117,14 +117,14 @@ void BatchRun::FinishRunIfLast(Engine)
 void BatchRun::FinishSeed()
 {
     const QDir out(m_options.outDir);
-    for (const EngineSpec &spec : AllEngines()) {
-        if (!m_ran[std::size_t(spec.engine)])
+    for (const EngineEntry &entry : AllEngines()) {
+        if (!m_ran[std::size_t(entry.engine)])
             continue;
         const QString name = QStringLiteral("%1_%2")
                                  .arg(m_seed->number, 3, 10, QLatin1Char('0'))
-                                 .arg(QString::fromLatin1(spec.resultFile));
+                                 .arg(QString::fromLatin1(entry.resultFile));
         QString reason;
-        if (!SaveLinesFile(out.filePath(name), m_lines[std::size_t(spec.engine)], reason))
+        if (!SaveLinesFile(out.filePath(name), m_lines[std::size_t(entry.engine)], reason))
             Fail(out.filePath(name) + QStringLiteral(": ") + reason);
     }
     if (!m_csv.flush() || m_csv.error() != QFileDevice::NoError)

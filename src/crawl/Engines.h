@@ -9,7 +9,7 @@
 
 // What exists once per engine outside the window; everything that differs between engines is
 // looked up here, so that code loops over the table instead of choosing between two engines.
-struct EngineSpec
+struct EngineEntry
 {
     Engine engine;
     std::string_view key;         // as the command line names it: "baidu"
@@ -20,5 +20,5 @@ struct EngineSpec
     std::unique_ptr<CrawlWorker> (*makeWorker)(std::shared_ptr<RunControl> control, Sites sites);
 };
 
-const std::array<EngineSpec, 2> &AllEngines();
-const EngineSpec &SpecOf(Engine engine);
+const std::array<EngineEntry, 2> &AllEngines();
+const EngineEntry &EntryOf(Engine engine);

@@ -59,7 +59,7 @@ std::string ResultCsvHeader(const QStringList &leadingColumns)
 
 std::string ResultCsvRow(const ResultRecord &record, const QStringList &leadingCells)
 {
-    const std::string_view engine = SpecOf(record.engine).name;
+    const std::string_view engine = EntryOf(record.engine).name;
     return CsvLine(leadingCells,
                    {{QString::fromUtf8(engine.data(), qsizetype(engine.size()))},
                     Number(record.level),

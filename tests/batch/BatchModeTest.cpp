@@ -238,11 +238,11 @@ private Q_SLOTS:
         for (const auto &[typed, number, end] : seedEnds) {
             const ExpectedRun expected =
                 ExpectRun(PracticeGraph(kGraphSeed), *ToGbk(QString::fromUtf8(typed)), 2, false);
-            for (const EngineSpec &spec : AllEngines()) {
+            for (const EngineEntry &entry : AllEngines()) {
                 const QString file = dir.filePath(QStringLiteral("%1_%2")
                                                       .arg(number, 3, 10, QLatin1Char('0'))
-                                                      .arg(QString::fromLatin1(spec.resultFile)));
-                const std::string fault = SavedListFault(FileBytes(file), spec.engine, expected, end);
+                                                      .arg(QString::fromLatin1(entry.resultFile)));
+                const std::string fault = SavedListFault(FileBytes(file), entry.engine, expected, end);
                 QVERIFY2(fault.empty(), qPrintable(file + QString::fromStdString(": " + fault)));
             }
         }

@@ -34,7 +34,7 @@ void RecordingRunControl::ScrollToLastLine(Engine)
 void RecordingRunControl::BeginWorkerRun(Engine engine)
 {
     std::lock_guard lock(m_mutex);
-    m_bars[Slot(engine)] = Bar{SpecOf(engine).barMaximum, 0, 0};
+    m_bars[Slot(engine)] = Bar{EntryOf(engine).barMaximum, 0, 0};
     Record("begin");
 }
 
