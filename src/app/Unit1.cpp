@@ -30,6 +30,9 @@
 
 namespace {
 
+// Save and the CSV export both refuse with it while a run is on.
+const QString kWaitForTheRunText = QStringLiteral("请等待查询结束后进行保存工作");
+
 const QString kMessageCaption = QStringLiteral("提示：");
 
 template <class Widget>
@@ -254,7 +257,7 @@ void TForm1::Button3Click()
     if (std::all_of(m_engines.begin(), m_engines.end(),
                     [](const EngineControls &controls) { return controls.list->count() == 0; }) ||
         !Button1->isEnabled()) {
-        ShowWarning(QStringLiteral("请等待查询结束后进行保存工作"));
+        ShowWarning(kWaitForTheRunText);
         return;
     }
     for (const EngineEntry &entry : AllEngines()) {
@@ -278,7 +281,7 @@ void TForm1::ShowSaveError(const QString &file, const QString &reason)
 void TForm1::ExportCsv(Engine engine)
 {
     if (!Button1->isEnabled()) {
-        ShowWarning(QStringLiteral("请等待查询结束后进行保存工作"));
+        ShowWarning(kWaitForTheRunText);
         return;
     }
     const QString proposed = QString::fromLatin1(EntryOf(engine).csvFile);
