@@ -20,12 +20,12 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
-#include "BatchMode.h"
-#include "ExpectedRun.h"
-#include "GbkText.h"
-#include "PracticeSiteProcess.h"
-#include "RequestsAlone.h"
-#include "ResidentMemory.h"
+#include "batch/BatchMode.h"
+#include "bench/RequestsAlone.h"
+#include "bench/ResidentMemory.h"
+#include "crawl/GbkText.h"
+#include "e2e/ExpectedRun.h"
+#include "e2e/PracticeSiteProcess.h"
 
 namespace {
 
@@ -66,7 +66,8 @@ protected:
 private:
     void Note(const QString &line)
     {
-        static const QRegularExpression seedEnd(QStringLiteral("^seed (\\d+) of \\d+: .* lines found, "));
+        static const QRegularExpression seedEnd(
+            QStringLiteral("^seed (\\d+) of \\d+: .* lines found, "));
         const QRegularExpressionMatch match = seedEnd.match(line);
         if (!match.hasMatch()) {
             if (!line.endsWith(QStringLiteral(": started")))
@@ -113,7 +114,7 @@ double Median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char *argv[])
 {
@@ -208,10 +209,12 @@ int main(int argc, char *argv[])
     for (const double seconds : clientSeconds)
         std::printf(" %.3f", seconds);
     std::printf(")\n");
-    std::printf("batch / requests alone:               %.2f   (goal <= 1.10; rounds %.2f to %.2f)\n",
-                batch / requestsAlone, *std::min_element(ratios.begin(), ratios.end()),
-                *std::max_element(ratios.begin(), ratios.end()));
-    std::printf("peak resident after seed %3d:         %.1f MB\n", kEveryNthSeed, Mb(first.peakKiB));
+    std::printf(
+        "batch / requests alone:               %.2f   (goal <= 1.10; rounds %.2f to %.2f)\n",
+        batch / requestsAlone, *std::min_element(ratios.begin(), ratios.end()),
+        *std::max_element(ratios.begin(), ratios.end()));
+    std::printf("peak resident after seed %3d:         %.1f MB\n", kEveryNthSeed,
+                Mb(first.peakKiB));
     std::printf("peak resident after seed %3zu:         %.1f MB\n", kSeeds, Mb(last.peakKiB));
     std::printf("grown between the two:                %.1f MB   (goal < 5 MB)\n",
                 Mb(last.peakKiB - first.peakKiB));

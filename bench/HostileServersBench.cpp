@@ -3,33 +3,32 @@
 // that made it. Each request runs once, in a child process of its own, so its peak memory is
 // its own (the trickle takes the whole-request limit, a minute).
 
-#include "BrowserClient.h"
-#include "Metrics.h"
-#include "PageError.h"
-#include "RecordingRunControl.h"
-#include "Sites.h"
-#include "Tsogou.h"
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <stdexcept>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <netinet/in.h>
+#include <stdexcept>
 #include <string>
 #include <string_view>
-#include <thread>
-#include <vector>
-
-#include <netinet/in.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
+
+#include "crawl/Tsogou.h"
+#include "fakes/RecordingRunControl.h"
+#include "web/BrowserClient.h"
+#include "web/Metrics.h"
+#include "web/PageError.h"
+#include "web/Sites.h"
 
 using namespace std::chrono_literals;
 
@@ -52,9 +51,9 @@ public:
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t length = sizeof address;
-        if (::bind(m_listener, reinterpret_cast<sockaddr *>(&address), length) != 0
-            || ::listen(m_listener, 16) != 0
-            || ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+        if (::bind(m_listener, reinterpret_cast<sockaddr *>(&address), length) != 0 ||
+            ::listen(m_listener, 16) != 0 ||
+            ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &length) != 0)
             throw std::runtime_error(std::string("cannot listen: ") + std::strerror(errno));
         m_port = ntohs(address.sin_port);
         m_acceptor = std::thread([this] { Accept(); });
@@ -161,15 +160,14 @@ HostileServer::Serve Endless(std::string head, std::string piece, std::chrono::m
 HostileServer::Serve Always(std::string answer)
 {
     return [=](int socket, const std::atomic<bool> &) {
-        while (!ReadRequestTarget(socket).empty() && Write(socket, answer)) {
-        }
+        while (!ReadRequestTarget(socket).empty() && Write(socket, answer)) { }
     };
 }
 
 std::string Page(std::string_view body)
 {
-    return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n"
-           + std::string(body);
+    return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" +
+        std::string(body);
 }
 
 // What one hostile server does and how the product meets it.
@@ -182,7 +180,8 @@ struct HostileCase
 
 std::string GetPage(const Sites &sites)
 {
-    const std::string body = NewBrowserClient(sites.BaiduBase() + "/")->Get(sites.BaiduBase() + "/");
+    const std::string body =
+        NewBrowserClient(sites.BaiduBase() + "/")->Get(sites.BaiduBase() + "/");
     return "page of " + std::to_string(body.size()) + " bytes";
 }
 
@@ -209,10 +208,10 @@ std::vector<HostileCase> Cases()
     cases.push_back({"trickle (1 byte / 3 s after the head)",
                      Endless("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n", "x", 3000ms),
                      GetPage});
-    cases.push_back({"endless header",
-                     Endless("HTTP/1.1 200 OK\r\n", "X-Endless: " + std::string(8000, 'a') + "\r\n",
-                             0ms),
-                     GetPage});
+    cases.push_back(
+        {"endless header",
+         Endless("HTTP/1.1 200 OK\r\n", "X-Endless: " + std::string(8000, 'a') + "\r\n", 0ms),
+         GetPage});
     cases.push_back({"huge chunk",
                      Endless("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nfffffffffff\r\n",
                              std::string(1 << 16, 'x'), 0ms),
@@ -221,15 +220,15 @@ std::vector<HostileCase> Cases()
                      Endless("HTTP/1.1 200 OK\r\nContent-Length: 1000000000000000000\r\n\r\n",
                              std::string(1 << 16, 'x'), 0ms),
                      GetPage});
-    cases.push_back({"300 MB body until close",
-                     [](int socket, const std::atomic<bool> &stopping) {
-                         if (!AnswerWithHead(socket, "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n"))
-                             return;
-                         const std::string megabyte(1 << 20, 'x');
-                         for (int i = 0; i < 300 && !stopping && Write(socket, megabyte); ++i) {
-                         }
-                     },
-                     GetPage});
+    cases.push_back(
+        {"300 MB body until close",
+         [](int socket, const std::atomic<bool> &stopping) {
+             if (!AnswerWithHead(socket, "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n"))
+                 return;
+             const std::string megabyte(1 << 20, 'x');
+             for (int i = 0; i < 300 && !stopping && Write(socket, megabyte); ++i) { }
+         },
+         GetPage});
     cases.push_back({"reset after the head",
                      [](int socket, const std::atomic<bool> &stopping) {
                          if (!AnswerWithHead(socket, "HTTP/1.1 200 OK\r\n\r\n"))
@@ -255,12 +254,11 @@ std::vector<HostileCase> Cases()
                                  Write(socket, Page("done"));
                                  continue;
                              }
-                             std::string answer = "HTTP/1.1 302 Found\r\nLocation: /hop"
-                                                  + std::to_string(hop + 1)
-                                                  + "\r\nContent-Length: 0\r\n";
+                             std::string answer = "HTTP/1.1 302 Found\r\nLocation: /hop" +
+                                 std::to_string(hop + 1) + "\r\nContent-Length: 0\r\n";
                              for (int i = 0; i < 20000; ++i)
-                                 answer += "Set-Cookie: c" + std::to_string(hop) + "_"
-                                           + std::to_string(i) + "=v; Path=/\r\n";
+                                 answer += "Set-Cookie: c" + std::to_string(hop) + "_" +
+                                     std::to_string(i) + "=v; Path=/\r\n";
                              if (!Write(socket, answer + "\r\n"))
                                  return;
                          }
@@ -268,8 +266,8 @@ std::vector<HostileCase> Cases()
                      GetPage});
     // "找到相关网页" + 3.2 million commas + "1篇，用时"
     cases.push_back({"comma flood (3.2 M commas in the page count)",
-                     Always(Page("\xd5\xd2\xb5\xbd\xcf\xe0\xb9\xd8\xcd\xf8\xd2\xb3"
-                               + std::string(3200000, ',') + "1\xc6\xaa\xa3\xac\xd3\xc3\xca\xb1")),
+                     Always(Page("\xd5\xd2\xb5\xbd\xcf\xe0\xb9\xd8\xcd\xf8\xd2\xb3" +
+                                 std::string(3200000, ',') + "1\xc6\xaa\xa3\xac\xd3\xc3\xca\xb1")),
                      PageCount});
     // "<th>被搜索次数</th>" and 31 MB of "<tr>", just under the page size limit; every other
     // page of the crawl is missing.

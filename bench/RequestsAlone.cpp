@@ -10,7 +10,7 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
-#include "BrowserClient.h"
+#include "web/BrowserClient.h"
 
 namespace {
 
@@ -20,18 +20,19 @@ namespace http = beast::http;
 using Clock = std::chrono::steady_clock;
 using Site = ExpectedRun::Request::Site;
 
-} // namespace
+}  // namespace
 
 double RequestsAloneSeconds(const std::vector<ExpectedRun::Request> &requests, const Sites &sites)
 {
     asio::io_context ioc;
     asio::ip::tcp::resolver resolver(ioc);
     std::map<Site, std::pair<std::string, asio::ip::tcp::resolver::results_type>> hosts;
-    for (const auto &[site, setting] : {std::pair{Site::Baidu, sites.baiduHost},
-                                        std::pair{Site::Index, sites.indexHost},
-                                        std::pair{Site::Sogou, sites.sogouHost}}) {
+    for (const auto &[site, setting] :
+         {std::pair{Site::Baidu, sites.baiduHost}, std::pair{Site::Index, sites.indexHost},
+          std::pair{Site::Sogou, sites.sogouHost}}) {
         const auto colon = setting.rfind(':');
-        hosts[site] = {setting, resolver.resolve(setting.substr(0, colon), setting.substr(colon + 1))};
+        hosts[site] = {setting,
+                       resolver.resolve(setting.substr(0, colon), setting.substr(colon + 1))};
     }
     const auto start = Clock::now();
     for (const auto &request : requests) {
@@ -51,8 +52,9 @@ double RequestsAloneSeconds(const std::vector<ExpectedRun::Request> &requests, c
 
 double ProgramClientSeconds(const std::vector<ExpectedRun::Request> &requests, const Sites &sites)
 {
-    const std::map<Site, std::string> bases{
-        {Site::Baidu, sites.BaiduBase()}, {Site::Index, sites.IndexBase()}, {Site::Sogou, sites.SogouBase()}};
+    const std::map<Site, std::string> bases{{Site::Baidu, sites.BaiduBase()},
+                                            {Site::Index, sites.IndexBase()},
+                                            {Site::Sogou, sites.SogouBase()}};
     const auto start = Clock::now();
     for (const auto &request : requests) {
         const std::string &base = bases.at(request.site);

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "ExpectedRun.h"
-#include "Sites.h"
+#include "e2e/ExpectedRun.h"
+#include "web/Sites.h"
 
 // How long the given requests take made back to back by a minimal client, one connection per
 // request as the program makes them, and nothing else; the addresses are looked up before the

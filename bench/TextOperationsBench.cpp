@@ -1,8 +1,6 @@
 // SplitByMarker and TextBetween beside a plain std::string_view::find scan that builds the same
 // result, on a page of about 1 MB. Prints the time ratio of each pair after the usual table.
 
-#include "TextOperations.h"
-
 #include <cstdio>
 #include <map>
 #include <string>
@@ -10,6 +8,8 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
+
+#include "web/TextOperations.h"
 
 namespace {
 
@@ -111,7 +111,10 @@ class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
     // Plain text: the table often ends up in a log file.
-    RatioReporter() : ConsoleReporter(OO_Tabular) {}
+    RatioReporter()
+        : ConsoleReporter(OO_Tabular)
+    {
+    }
 
     void ReportRuns(const std::vector<Run> &runs) override
     {
@@ -158,13 +161,13 @@ private:
     std::map<std::string, double> m_means;
 };
 
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv)
 {
     // Both sides must agree, or the comparison means nothing.
-    if (SplitByMarker(Page(), cellEnd) != BaselineSplit(Page(), cellEnd)
-        || TextBetween(Page(), todayCell, weekCell) != BaselineBetween(Page(), todayCell, weekCell)) {
+    if (SplitByMarker(Page(), cellEnd) != BaselineSplit(Page(), cellEnd) ||
+        TextBetween(Page(), todayCell, weekCell) != BaselineBetween(Page(), todayCell, weekCell)) {
         std::fprintf(stderr, "baseline and text operations disagree\n");
         return 1;
     }

@@ -16,13 +16,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "ExpectedRun.h"
-#include "GbkText.h"
-#include "PracticeSiteProcess.h"
-#include "RequestsAlone.h"
-#include "ResidentMemory.h"
-#include "Sites.h"
-#include "Unit1.h"
+#include "app/Unit1.h"
+#include "bench/RequestsAlone.h"
+#include "bench/ResidentMemory.h"
+#include "crawl/GbkText.h"
+#include "e2e/ExpectedRun.h"
+#include "e2e/PracticeSiteProcess.h"
+#include "web/Sites.h"
 
 namespace {
 
@@ -49,15 +49,16 @@ public:
 
     bool notify(QObject *receiver, QEvent *event) override
     {
-        const bool handOver = (event->type() == QEvent::MetaCall && receiver == this)
-                              || event->type() == QEvent::Timer;
+        const bool handOver = (event->type() == QEvent::MetaCall && receiver == this) ||
+            event->type() == QEvent::Timer;
         if (!handOver)
             return QApplication::notify(receiver, event);
         const auto start = Clock::now();
         const double cpuStart = ThreadCpuMs();
         const bool result = QApplication::notify(receiver, event);
         handOverCpu.push_back(ThreadCpuMs() - cpuStart);
-        handOvers.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        handOvers.push_back(
+            std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         return result;
     }
 
@@ -94,7 +95,7 @@ double Percentile(std::vector<double> values, double share)
     return values[std::min(values.size() - 1, std::size_t(share * double(values.size())))];
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char *argv[])
 {
@@ -156,8 +157,9 @@ int main(int argc, char *argv[])
                 run / requests, Percentile(ratios, 0), Percentile(ratios, 1.0));
     std::printf("UI thread processor time per run:  %.1f ms\n", uiCpuMs / kRounds);
     std::printf("UI hand-overs and timers:          %zu\n", app.handOvers.size());
-    std::printf("longest hand-over on the UI thread: %.3f ms processor, %.3f ms wall (goal < 2 ms)\n",
-                Percentile(app.handOverCpu, 1.0), Percentile(app.handOvers, 1.0));
+    std::printf(
+        "longest hand-over on the UI thread: %.3f ms processor, %.3f ms wall (goal < 2 ms)\n",
+        Percentile(app.handOverCpu, 1.0), Percentile(app.handOvers, 1.0));
     std::printf("99th percentile hand-over:         %.3f ms processor, %.3f ms wall\n",
                 Percentile(app.handOverCpu, 0.99), Percentile(app.handOvers, 0.99));
     std::printf("peak resident, idle window:        %.1f MB\n", double(idleKiB) / 1024);

@@ -1,12 +1,12 @@
 #include "CommandLine.h"
 
-#include "Engines.h"
-#include "ProgramVersion.h"
-
 #include <algorithm>
 #include <cstdio>
 
 #include <QTextStream>
+
+#include "crawl/Engines.h"
+#include "resources/ProgramVersion.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ CommandLineRequest Refused(const QString &why)
     return request;
 }
 
-} // namespace
+}  // namespace
 
 QStringList ArgumentsOf(int argc, char *argv[])
 {
@@ -67,8 +67,8 @@ CommandLine::CommandLine()
     , m_keepLowIndex(QStringLiteral("keep-low-index"),
                      QStringLiteral("Batch: keep keywords with an index value of 300 or less."))
 {
-    m_parser.setApplicationDescription(QStringLiteral(
-        "Keyword research on Baidu and Sogou. Without options, opens the window."));
+    m_parser.setApplicationDescription(
+        QStringLiteral("Keyword research on Baidu and Sogou. Without options, opens the window."));
     // "-platform" is refused as one unknown word, not as eight unknown letters.
     m_parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     m_parser.addOption(m_help);
@@ -83,7 +83,8 @@ CommandLineRequest CommandLine::Read(const QStringList &arguments)
     if (!m_parser.parse(arguments))
         return Refused(m_parser.errorText());
     if (!m_parser.positionalArguments().isEmpty()) {
-        return Refused(QStringLiteral("Unexpected argument '%1'.").arg(m_parser.positionalArguments().first()));
+        return Refused(QStringLiteral("Unexpected argument '%1'.")
+                           .arg(m_parser.positionalArguments().first()));
     }
     if (m_parser.isSet(m_help))
         return WithMode(CommandLineRequest::Mode::Help);
@@ -91,8 +92,8 @@ CommandLineRequest CommandLine::Read(const QStringList &arguments)
         return WithMode(CommandLineRequest::Mode::Version);
     if (m_parser.isSet(m_batch))
         return ReadBatch();
-    for (const QCommandLineOption *option : {&m_out, &m_depth, &m_interval, &m_engines,
-                                             &m_keepLowIndex}) {
+    for (const QCommandLineOption *option :
+         {&m_out, &m_depth, &m_interval, &m_engines, &m_keepLowIndex}) {
         if (m_parser.isSet(*option)) {
             return Refused(QStringLiteral("'--%1' needs '--batch'.").arg(option->names().first()));
         }
@@ -120,20 +121,20 @@ CommandLineRequest CommandLine::ReadBatch() const
         batch.interval = interval.toInt(&whole);
         if (!whole || batch.interval < 0 || interval.trimmed() != interval)
             return Refused(QStringLiteral("Interval must be whole seconds, 0 or more, not '%1'.")
-                              .arg(interval));
+                               .arg(interval));
     }
     if (m_parser.isSet(m_engines)) {
         batch.engines.clear();
         for (const QString &key : m_parser.value(m_engines).split(QLatin1Char(','))) {
-            const auto entry = std::find_if(AllEngines().begin(), AllEngines().end(),
-                                           [&key](const EngineEntry &s) {
-                                               return key == QLatin1String(s.key);
-                                           });
+            const auto entry =
+                std::find_if(AllEngines().begin(), AllEngines().end(),
+                             [&key](const EngineEntry &s) { return key == QLatin1String(s.key); });
             if (entry == AllEngines().end() ||
                 std::find(batch.engines.begin(), batch.engines.end(), entry->engine) !=
                     batch.engines.end())
-                return Refused(QStringLiteral("Engines must be baidu, sogou or baidu,sogou, not '%1'.")
-                                  .arg(m_parser.value(m_engines)));
+                return Refused(
+                    QStringLiteral("Engines must be baidu, sogou or baidu,sogou, not '%1'.")
+                        .arg(m_parser.value(m_engines)));
             batch.engines.push_back(entry->engine);
         }
     }
@@ -146,14 +147,14 @@ QString CommandLine::HelpText() const
     // The usage line names the installed command, as the manual page does, rather than
     // whatever path the program was started by.
     const QString options = m_parser.helpText();
-    return QStringLiteral("Usage: %1 [options]").arg(kProgramName)
-        + options.mid(options.indexOf(QLatin1Char('\n'))) + kEnvironmentHelp;
+    return QStringLiteral("Usage: %1 [options]").arg(kProgramName) +
+        options.mid(options.indexOf(QLatin1Char('\n'))) + kEnvironmentHelp;
 }
 
 QString CommandLine::VersionText()
 {
-    return kProgramName + QLatin1Char(' ') + QLatin1String(ProgramVersion::kText)
-        + QLatin1Char('\n');
+    return kProgramName + QLatin1Char(' ') + QLatin1String(ProgramVersion::kText) +
+        QLatin1Char('\n');
 }
 
 int CommandLine::Answer(const CommandLineRequest &request, QTextStream &out, QTextStream &err) const
@@ -170,7 +171,7 @@ int CommandLine::Answer(const CommandLineRequest &request, QTextStream &out, QTe
         return kUsageErrorStatus;
     case CommandLineRequest::Mode::Window:
     case CommandLineRequest::Mode::Batch:
-        break; // they print nothing here
+        break;  // they print nothing here
     }
     return 0;
 }

@@ -5,18 +5,25 @@
 #include <QString>
 #include <QStringList>
 
-#include "BatchOptions.h"
+#include "batch/BatchOptions.h"
 
 class QTextStream;
 
 // What the program was started to do, decided from its arguments alone.
 struct CommandLineRequest
 {
-    enum class Mode { Window, Help, Version, Batch, UsageError };
+    enum class Mode
+    {
+        Window,
+        Help,
+        Version,
+        Batch,
+        UsageError
+    };
 
     Mode mode = Mode::Window;
-    QString error; // why the arguments were refused; UsageError only
-    BatchOptions batch; // Batch only
+    QString error;  // why the arguments were refused; UsageError only
+    BatchOptions batch;  // Batch only
 };
 
 // Exit status for arguments the program does not accept.

@@ -3,14 +3,14 @@
 
 #include <QApplication>
 
-#include "BatchMode.h"
-#include "CommandLine.h"
-#include "MainLoop.h"
-#include "QtTranslation.h"
-#include "Sites.h"
-#include "Unit1.h"
-#include "about.h"
-#include "help.h"
+#include "app/CommandLine.h"
+#include "app/MainLoop.h"
+#include "app/QtTranslation.h"
+#include "app/Unit1.h"
+#include "batch/BatchMode.h"
+#include "dialogs/about.h"
+#include "dialogs/help.h"
+#include "web/Sites.h"
 
 int main(int argc, char *argv[])
 {
@@ -32,7 +32,8 @@ int main(int argc, char *argv[])
 
     QApplication app(argc, argv);
     if (!InstallQtTranslation(app))
-        std::fputs("vornix: Qt's Chinese texts could not be loaded; its own buttons stay English\n", stderr);
+        std::fputs("vornix: Qt's Chinese texts could not be loaded; its own buttons stay English\n",
+                   stderr);
 
     Sites sites;
     try {

@@ -1,9 +1,9 @@
 #include "QtTranslation.h"
 
-#include "VornixResources.h"
-
 #include <QCoreApplication>
 #include <QTranslator>
+
+#include "resources/VornixResources.h"
 
 bool InstallQtTranslation(QCoreApplication &app)
 {

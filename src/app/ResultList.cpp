@@ -7,8 +7,8 @@
 #include <QClipboard>
 #include <QTimer>
 
-#include "GbkText.h"
-#include "ResultLineDelegate.h"
+#include "app/ResultLineDelegate.h"
+#include "crawl/GbkText.h"
 
 Q_DECLARE_METATYPE(ResultRecord)
 
@@ -17,7 +17,7 @@ namespace {
 constexpr int kBytesRole = Qt::UserRole;
 constexpr int kRecordRole = Qt::UserRole + 1;
 
-} // namespace
+}  // namespace
 
 ResultList::ResultList(QWidget *parent)
     : QListWidget(parent)
@@ -34,9 +34,9 @@ ResultList::ResultList(QWidget *parent)
             &QAction::triggered, this, &ResultList::CopySelectedLines);
     connect(AddMenuAction(QStringLiteral("copyKeywords"), QStringLiteral("复制关键字"), {}),
             &QAction::triggered, this, &ResultList::CopySelectedKeywords);
-    connect(AddMenuAction(QStringLiteral("selectAll"), QStringLiteral("全选"),
-                          QKeySequence::SelectAll),
-            &QAction::triggered, this, &QListWidget::selectAll);
+    connect(
+        AddMenuAction(QStringLiteral("selectAll"), QStringLiteral("全选"), QKeySequence::SelectAll),
+        &QAction::triggered, this, &QListWidget::selectAll);
     connect(AddMenuAction(QStringLiteral("exportCsv"), QStringLiteral("导出CSV…"), {}),
             &QAction::triggered, this, &ResultList::ExportRequested);
 }

@@ -6,7 +6,7 @@
 
 #include <QListWidget>
 
-#include "ResultRecord.h"
+#include "crawl/ResultRecord.h"
 
 // A result list: every line is kept as the GBK bytes a worker produced and only decoded for
 // display, so that saving writes exactly what the pages sent; a line that lists a keyword also

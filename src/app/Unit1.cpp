@@ -14,19 +14,19 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "DialogFont.h"
-#include "Engines.h"
-#include "GbkText.h"
-#include "ProgramIcon.h"
-#include "QueuedRunControl.h"
-#include "ResultCsv.h"
-#include "ResultFile.h"
-#include "ResultList.h"
-#include "RunTexts.h"
-#include "StepProgressBar.h"
-#include "TextOperations.h"
-#include "about.h"
-#include "help.h"
+#include "app/ResultList.h"
+#include "app/StepProgressBar.h"
+#include "crawl/Engines.h"
+#include "crawl/GbkText.h"
+#include "crawl/QueuedRunControl.h"
+#include "crawl/RunTexts.h"
+#include "dialogs/DialogFont.h"
+#include "dialogs/ProgramIcon.h"
+#include "dialogs/about.h"
+#include "dialogs/help.h"
+#include "results/ResultCsv.h"
+#include "results/ResultFile.h"
+#include "web/TextOperations.h"
 
 namespace {
 
@@ -47,11 +47,11 @@ Widget *Place(Widget *widget, const QString &name, int left, int top, int width,
 QLineEdit *LabelledEdit(QWidget *parent, const QString &name, const QString &label, QRect box,
                         int labelWidth, const QString &text)
 {
-    auto *edit = Place(new QLineEdit(text, parent), name, box.x(), box.y(), box.width(),
-                       box.height());
-    auto *caption = Place(new QLabel(label, parent), name + QStringLiteral("_label"),
-                          box.x() - 8 - labelWidth, box.y() + (box.height() - 12) / 2, labelWidth,
-                          12);
+    auto *edit =
+        Place(new QLineEdit(text, parent), name, box.x(), box.y(), box.width(), box.height());
+    auto *caption =
+        Place(new QLabel(label, parent), name + QStringLiteral("_label"), box.x() - 8 - labelWidth,
+              box.y() + (box.height() - 12) / 2, labelWidth, 12);
     caption->setBuddy(edit);
     return edit;
 }
@@ -75,17 +75,16 @@ void ShowMessage(QWidget *owner, QMessageBox::Icon icon, const QString &text)
     box.exec();
 }
 
-} // namespace
+}  // namespace
 
 TForm1::TForm1(Sites sites, QWidget *parent)
     : QWidget(parent)
     , m_sites(std::move(sites))
-    , m_runControl(
-          std::make_shared<QueuedRunControl>(this, this, [this] { return !m_closing; }))
+    , m_runControl(std::make_shared<QueuedRunControl>(this, this, [this] { return !m_closing; }))
 {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral(
-        "Vornix 1.0 - 百度相关查询 搜狗相关查询 百度指数查询 百度收录量查询"));
+    setWindowTitle(
+        QStringLiteral("Vornix 1.0 - 百度相关查询 搜狗相关查询 百度指数查询 百度收录量查询"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(688, 446);
@@ -103,8 +102,10 @@ void TForm1::BuildControls()
     GroupBox1 = Place(new QGroupBox(this), QStringLiteral("GroupBox1"), 24, 16, 641, 105);
     ListBox1 = Place(new ResultList(this), QStringLiteral("ListBox1"), 24, 136, 305, 265);
     ListBox2 = Place(new ResultList(this), QStringLiteral("ListBox2"), 344, 136, 321, 265);
-    ProgressBar1 = Place(new StepProgressBar(this), QStringLiteral("ProgressBar1"), 24, 416, 305, 17);
-    ProgressBar2 = Place(new StepProgressBar(this), QStringLiteral("ProgressBar2"), 344, 416, 321, 17);
+    ProgressBar1 =
+        Place(new StepProgressBar(this), QStringLiteral("ProgressBar1"), 24, 416, 305, 17);
+    ProgressBar2 =
+        Place(new StepProgressBar(this), QStringLiteral("ProgressBar2"), 344, 416, 321, 17);
 
     QWidget *frame = GroupBox1;
     lbledt_key = LabelledEdit(frame, QStringLiteral("lbledt_key"),
@@ -114,7 +115,8 @@ void TForm1::BuildControls()
     lbledt_time = LabelledEdit(frame, QStringLiteral("lbledt_time"), QStringLiteral("间隔"),
                                {128, 68, 33, 20}, 24, QStringLiteral("0"));
     ckb_baidu = CheckBox(frame, QStringLiteral("ckb_baidu"), QStringLiteral("百度"), 168, 49, true);
-    ckb_sogou = CheckBox(frame, QStringLiteral("ckb_sogou"), QStringLiteral("搜狗"), 224, 49, false);
+    ckb_sogou =
+        CheckBox(frame, QStringLiteral("ckb_sogou"), QStringLiteral("搜狗"), 224, 49, false);
     m_engines = {{{ckb_baidu, ListBox1, ProgressBar1}, {ckb_sogou, ListBox2, ProgressBar2}}};
     ckb_lost = CheckBox(frame, QStringLiteral("ckb_lost"), QStringLiteral("自动过滤低指数"), 280,
                         105, true);
@@ -149,9 +151,9 @@ void TForm1::BuildControls()
 void TForm1::SetTabOrder()
 {
     GroupBox1->setFocusPolicy(Qt::NoFocus);
-    const QList<QWidget *> order = {ListBox1,  lbledt_depth, Button1,   Button2,  Button3,
-                                    lbledt_time, btn_exit,  ckb_baidu, ckb_sogou, ckb_lost,
-                                    lbledt_key,  Button4,   btn_help,  ListBox2};
+    const QList<QWidget *> order = {ListBox1,    lbledt_depth, Button1,   Button2,   Button3,
+                                    lbledt_time, btn_exit,     ckb_baidu, ckb_sogou, ckb_lost,
+                                    lbledt_key,  Button4,      btn_help,  ListBox2};
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 }
@@ -285,9 +287,9 @@ void TForm1::ExportCsv(Engine engine)
         return;
     }
     const QString proposed = QString::fromLatin1(EntryOf(engine).csvFile);
-    const QString path = QFileDialog::getSaveFileName(
-        this, QStringLiteral("导出CSV"), QDir::current().filePath(proposed),
-        QStringLiteral("CSV (*.csv)"));
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("导出CSV"),
+                                                      QDir::current().filePath(proposed),
+                                                      QStringLiteral("CSV (*.csv)"));
     if (path.isEmpty())
         return;
     QString reason;

@@ -7,8 +7,8 @@
 
 #include <QWidget>
 
-#include "RunControl.h"
-#include "Sites.h"
+#include "crawl/RunControl.h"
+#include "web/Sites.h"
 
 class QCheckBox;
 class QGroupBox;

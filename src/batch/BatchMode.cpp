@@ -6,9 +6,9 @@
 #include <QDir>
 #include <QFile>
 
-#include "BatchRun.h"
-#include "SeedList.h"
-#include "Sites.h"
+#include "batch/BatchRun.h"
+#include "batch/SeedList.h"
+#include "web/Sites.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ bool ReadSeedFile(const QString &path, QByteArray &bytes, QString &reason)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 int RunBatch(const BatchOptions &options, QTextStream &err)
 {

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "Engine.h"
+#include "crawl/Engine.h"
 
 // What a batch runs with; the defaults are the window's start-up settings.
 struct BatchOptions

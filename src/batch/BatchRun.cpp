@@ -5,18 +5,18 @@
 #include <QCoreApplication>
 #include <QDir>
 
-#include "Engines.h"
-#include "ResultCsv.h"
-#include "ResultFile.h"
-#include "RunTexts.h"
-#include "StopSignals.h"
-#include "TextOperations.h"
+#include "batch/StopSignals.h"
+#include "crawl/Engines.h"
+#include "crawl/RunTexts.h"
+#include "results/ResultCsv.h"
+#include "results/ResultFile.h"
+#include "web/TextOperations.h"
 
 namespace {
 
 constexpr std::chrono::milliseconds kSignalPoll{50};
 
-} // namespace
+}  // namespace
 
 BatchRun::BatchRun(BatchOptions options, std::vector<Seed> seeds, Sites sites,
                    QTextStream &progress)

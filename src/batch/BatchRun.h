@@ -11,11 +11,11 @@
 #include <QTextStream>
 #include <QTimer>
 
-#include "BatchOptions.h"
-#include "QueuedRunControl.h"
-#include "RunControl.h"
-#include "SeedList.h"
-#include "Sites.h"
+#include "batch/BatchOptions.h"
+#include "batch/SeedList.h"
+#include "crawl/QueuedRunControl.h"
+#include "crawl/RunControl.h"
+#include "web/Sites.h"
 
 // Exit statuses of a batch besides 0 and the usage error.
 inline constexpr int kBatchFailedStatus = 1;
@@ -37,10 +37,10 @@ public:
 
     void AddResultLine(Engine engine, const std::string &line,
                        std::optional<ResultRecord> record) override;
-    void ScrollToLastLine(Engine) override {}
-    void BeginWorkerRun(Engine) override {}
-    void StepProgress(Engine) override {}
-    void FillProgress(Engine) override {}
+    void ScrollToLastLine(Engine) override { }
+    void BeginWorkerRun(Engine) override { }
+    void StepProgress(Engine) override { }
+    void FillProgress(Engine) override { }
     bool StopRequested() override { return m_stopping; }
     void ReportRunError(Engine engine) override;
     void FinishRunIfLast(Engine engine) override;

@@ -3,7 +3,7 @@
 #include <QSet>
 #include <QStringDecoder>
 
-#include "GbkText.h"
+#include "crawl/GbkText.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ QString DecodeSeedFile(const QByteArray &bytes)
     return FromGbk(std::string_view(bytes.constData(), std::size_t(bytes.size())));
 }
 
-} // namespace
+}  // namespace
 
 std::vector<Seed> ReadSeeds(const QByteArray &bytes)
 {

@@ -9,7 +9,7 @@
 
 struct Seed
 {
-    int number;                      // from 1, in file order
+    int number;  // from 1, in file order
     QString text;
     std::optional<std::string> gbk;  // nullopt when GBK cannot represent the text
 };

@@ -11,7 +11,7 @@ extern "C" void NoteStopSignal(int)
     g_stopSignalled = 1;
 }
 
-} // namespace
+}  // namespace
 
 void CatchStopSignals()
 {

@@ -5,9 +5,9 @@
 #include <limits>
 #include <thread>
 
-#include "BrowserClient.h"
-#include "NumberReading.h"
-#include "TimeText.h"
+#include "crawl/TimeText.h"
+#include "web/BrowserClient.h"
+#include "web/NumberReading.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ std::string NowText()
     return TimeText(QDateTime::currentDateTime());
 }
 
-} // namespace
+}  // namespace
 
 CrawlWorker::CrawlWorker(Engine engine, std::shared_ptr<RunControl> control, Sites sites)
     : m_engine(engine)

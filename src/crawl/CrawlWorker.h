@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "RunControl.h"
-#include "Sites.h"
+#include "crawl/RunControl.h"
+#include "web/Sites.h"
 
 // How long an interval setting of `seconds` waits: nothing for a negative value, and never
 // longer than 2^31 - 1 ms.

@@ -1,7 +1,7 @@
 #include "Engines.h"
 
-#include "Tbaidu.h"
-#include "Tsogou.h"
+#include "crawl/Tbaidu.h"
+#include "crawl/Tsogou.h"
 
 namespace {
 
@@ -11,7 +11,7 @@ std::unique_ptr<CrawlWorker> Make(std::shared_ptr<RunControl> control, Sites sit
     return std::make_unique<Worker>(std::move(control), std::move(sites));
 }
 
-} // namespace
+}  // namespace
 
 const std::array<EngineEntry, 2> &AllEngines()
 {

@@ -6,11 +6,20 @@ std::string QueryKeyword(std::string_view keyword)
     query.reserve(keyword.size());
     for (const char c : keyword) {
         switch (c) {
-        case ' ': query += "%20"; break;
-        case '#': query += "%23"; break;
-        case '&': query += "%26"; break;
-        case '+': query += "%2B"; break;
-        default: query += c;
+        case ' ':
+            query += "%20";
+            break;
+        case '#':
+            query += "%23";
+            break;
+        case '&':
+            query += "%26";
+            break;
+        case '+':
+            query += "%2B";
+            break;
+        default:
+            query += c;
         }
     }
     return query;

@@ -8,7 +8,6 @@
 #include <QMetaObject>
 #include <QTimer>
 
-
 namespace {
 
 // Few enough that one batch never holds the window up noticeably.
@@ -17,7 +16,7 @@ constexpr std::size_t kBatchSize = 128;
 // as smooth, and a fast run costs the window one repaint per frame rather than one per line.
 constexpr std::chrono::milliseconds kFrame{33};
 
-} // namespace
+}  // namespace
 
 QueuedRunControl::QueuedRunControl(QObject *owner, RunControl *target,
                                    std::function<bool()> accepting)
@@ -76,8 +75,8 @@ void QueuedRunControl::Request(void (QueuedRunControl::*call)())
 
 void QueuedRunControl::ScheduleBatch()
 {
-    const auto since = m_sinceBatch.isValid() ? std::chrono::milliseconds(m_sinceBatch.elapsed())
-                                              : kFrame;
+    const auto since =
+        m_sinceBatch.isValid() ? std::chrono::milliseconds(m_sinceBatch.elapsed()) : kFrame;
     if (since >= kFrame) {
         CarryOutBatch();
         return;

@@ -9,17 +9,18 @@
 #include <QElapsedTimer>
 #include <QPointer>
 
-#include "RunControl.h"
+#include "crawl/RunControl.h"
 
 class QObject;
 
 // How the workers reach whatever shows their run (the window, or a batch without one): changes
 // are carried over to the thread of the application's event loop, in the order the workers make
 // them, and carried out there on the target; once the target stops accepting them (or is gone)
-// none is carried out any more. Changes wait in one queue and are carried out in batches, at most about thirty a second, so that
-// a fast run costs the window one repaint per batch rather than one per line. Settings and
-// the stop request are read from a copy that the owner refreshes the moment one changes, so a
-// read costs the worker no trip to the event loop's thread and still sees the current value.
+// none is carried out any more. Changes wait in one queue and are carried out in batches, at most
+// about thirty a second, so that a fast run costs the window one repaint per batch rather than one
+// per line. Settings and the stop request are read from a copy that the owner refreshes the moment
+// one changes, so a read costs the worker no trip to the event loop's thread and still sees the
+// current value.
 class QueuedRunControl : public RunControl, public std::enable_shared_from_this<QueuedRunControl>
 {
 public:
@@ -62,7 +63,7 @@ private:
     enum class Pace
     {
         WithFrames,  // may wait for the next frame's batch
-        AtOnce       // starts a batch now
+        AtOnce  // starts a batch now
     };
 
     // Queued behind the earlier changes; the worker goes on at once.
@@ -73,9 +74,11 @@ private:
     bool Enqueue(Step step, Pace pace);
     // Has the event loop's thread make the call once it gets to it.
     void Request(void (QueuedRunControl::*call)());
-    // Event loop's thread: carries out the next batch now, or once a frame has passed since the last one.
+    // Event loop's thread: carries out the next batch now, or once a frame has passed since the
+    // last one.
     void ScheduleBatch();
-    // Event loop's thread: carries out the next batch and asks for another at once if steps are left.
+    // Event loop's thread: carries out the next batch and asks for another at once if steps are
+    // left.
     void CarryOutBatch();
     void CarryOut(const Change &change);
 
@@ -89,5 +92,5 @@ private:
     Settings m_settings;
     std::mutex m_queueMutex;
     std::vector<Step> m_queue;  // guarded by m_queueMutex; not empty while a batch is due
-    QElapsedTimer m_sinceBatch; // event loop's thread only
+    QElapsedTimer m_sinceBatch;  // event loop's thread only
 };

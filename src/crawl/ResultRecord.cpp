@@ -2,8 +2,8 @@
 
 #include <QStringList>
 
-#include "GbkText.h"
-#include "KeywordForms.h"
+#include "crawl/GbkText.h"
+#include "crawl/KeywordForms.h"
 
 QString OriginText(const ResultRecord &record)
 {

@@ -7,7 +7,7 @@
 
 #include <QString>
 
-#include "Engine.h"
+#include "crawl/Engine.h"
 
 // The keywords that led to a keyword, seed first.
 using Origin = std::vector<std::string>;
@@ -17,9 +17,9 @@ using Origin = std::vector<std::string>;
 struct ResultRecord
 {
     Engine engine = Engine::Baidu;
-    int level = 0;                          // 0 for the seed line, then 1 to 3
-    std::string keyword;                    // as cut from the page; the seed as typed
-    std::string query;                      // the form its lookups used
+    int level = 0;  // 0 for the seed line, then 1 to 3
+    std::string keyword;  // as cut from the page; the seed as typed
+    std::string query;  // the form its lookups used
     std::int32_t indexValue = 0;
     std::optional<std::int32_t> pageCount;  // none for the seed line
     Origin origin;

@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "Engine.h"
-#include "ResultRecord.h"
+#include "crawl/Engine.h"
+#include "crawl/ResultRecord.h"
 
 // What a crawl worker may do to the window; a worker never touches a control itself. Each
 // change is carried out on the UI thread as one unit, in the order the worker makes it, and a

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <optional>
 
-#include "KeywordForms.h"
-#include "Metrics.h"
-#include "NumberReading.h"
+#include "crawl/KeywordForms.h"
+#include "web/Metrics.h"
+#include "web/NumberReading.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ Origin Extended(Origin origin, const std::string &keyword)
     return origin;
 }
 
-} // namespace
+}  // namespace
 
 Tbdthread::Tbdthread(std::shared_ptr<RunControl> control, Sites sites)
     : CrawlWorker(Engine::Baidu, std::move(control), std::move(sites))
@@ -71,8 +71,12 @@ CrawlWorker::BodyEnd Tbdthread::CrawlBody()
     const std::string encoded = Control().ReadEncodedKeyword();
     const std::int32_t seedIndex = GetBaiduIndex(SitesInUse(), encoded);
     AddLine(" @ " + typed + kSeedIndexText + std::to_string(seedIndex),
-            {.level = 0, .keyword = typed, .query = encoded, .indexValue = seedIndex,
-             .pageCount = std::nullopt, .origin = {}});
+            {.level = 0,
+             .keyword = typed,
+             .query = encoded,
+             .indexValue = seedIndex,
+             .pageCount = std::nullopt,
+             .origin = {}});
 
     const std::string page = SearchPage(Control().ReadEncodedKeyword());
     if (!HasRelatedBlock(page))
@@ -99,8 +103,12 @@ void Tbdthread::FirstLevelPass(const fsArray &links, int i, const Origin &origin
         return;
     const std::int32_t pages = GetBaiduPageCount(SitesInUse(), query);
     AddLine(ResultLine(" > ", SpacesAsPercent20(*keyword), index, pages),
-            {.level = 1, .keyword = *keyword, .query = query, .indexValue = index,
-             .pageCount = pages, .origin = origin});
+            {.level = 1,
+             .keyword = *keyword,
+             .query = query,
+             .indexValue = index,
+             .pageCount = pages,
+             .origin = origin});
     Control().ScrollToLastLine(Engine::Baidu);
     if (ReadSettingNumber(Control().ReadDepth()) > 1)
         CrawlSecondLevel(query, Extended(origin, *keyword));
@@ -142,8 +150,12 @@ void Tbdthread::SecondLevelPass(const fsArray &links, int i, const Origin &origi
         return;
     const std::int32_t pages = GetBaiduPageCount(SitesInUse(), query);
     AddLine(ResultLine(" >> ", *keyword, index, pages),
-            {.level = 2, .keyword = *keyword, .query = query, .indexValue = index,
-             .pageCount = pages, .origin = origin});
+            {.level = 2,
+             .keyword = *keyword,
+             .query = query,
+             .indexValue = index,
+             .pageCount = pages,
+             .origin = origin});
     Control().ScrollToLastLine(Engine::Baidu);
     if (ReadSettingNumber(Control().ReadDepth()) > 2)
         CrawlThirdLevel(query, Extended(origin, *keyword));
@@ -170,7 +182,11 @@ void Tbdthread::ThirdLevelPass(const fsArray &links, int i, const Origin &origin
     if (DroppedByFilter(index))
         return;
     AddLine(ResultLine(" >>> ", *keyword, index, pages),
-            {.level = 3, .keyword = *keyword, .query = query, .indexValue = index,
-             .pageCount = pages, .origin = origin});
+            {.level = 3,
+             .keyword = *keyword,
+             .query = query,
+             .indexValue = index,
+             .pageCount = pages,
+             .origin = origin});
     Control().ScrollToLastLine(Engine::Baidu);
 }

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "CrawlWorker.h"
-#include "TextOperations.h"
+#include "crawl/CrawlWorker.h"
+#include "web/TextOperations.h"
 
 // Walks the related searches of Baidu's result page, depth-first, up to three levels deep.
 class Tbdthread : public CrawlWorker

@@ -1,6 +1,6 @@
 #include "TimeText.h"
 
-#include "GbkText.h"
+#include "crawl/GbkText.h"
 
 QLocale TimeTextLocale(const QLocale &system)
 {
@@ -28,8 +28,8 @@ QString WithoutTimeZone(const QString &timeFormat)
         while (i + 1 < timeFormat.size() && timeFormat[i + 1] == QLatin1Char('t'))
             ++i;
         const QChar next = i + 1 < timeFormat.size() ? timeFormat[i + 1] : QChar();
-        if ((out.endsWith(QLatin1Char('(')) && next == QLatin1Char(')'))
-            || (out.endsWith(QLatin1Char('[')) && next == QLatin1Char(']'))) {
+        if ((out.endsWith(QLatin1Char('(')) && next == QLatin1Char(')')) ||
+            (out.endsWith(QLatin1Char('[')) && next == QLatin1Char(']'))) {
             out.chop(1);
             ++i;
         }

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "KeywordForms.h"
-#include "Metrics.h"
+#include "crawl/KeywordForms.h"
+#include "web/Metrics.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ const std::string kWaitingLine =
 const std::string kTableHeader = "<th>\xb1\xbb\xcb\xd1\xcb\xf7\xb4\xce\xca\xfd</th>";
 const std::string kTableEnd = "<div id=\"search-box2\">";
 
-} // namespace
+}  // namespace
 
 Tsogouthread::Tsogouthread(std::shared_ptr<RunControl> control, Sites sites)
     : CrawlWorker(Engine::Sogou, std::move(control), std::move(sites))
@@ -32,14 +32,14 @@ std::string Tsogouthread::WaitingLine() const
 CrawlWorker::BodyEnd Tsogouthread::CrawlBody()
 {
     const Origin origin{Control().ReadTypedKeyword()};
-    const std::string page = FetchPage(SitesInUse().SogouBase(),
-                                       "/websearch/morehint.jsp?query=" +
-                                           Control().ReadEncodedKeyword());
+    const std::string page =
+        FetchPage(SitesInUse().SogouBase(),
+                  "/websearch/morehint.jsp?query=" + Control().ReadEncodedKeyword());
     if (page.find(kTableHeader) == std::string::npos)
         return BodyEnd::Completed;
     // Piece 0 is the rest of the header row; piece k is the k-th hint row.
-    const fsArray rows = SplitByMarker(TextBetween(page, kTableHeader, kTableEnd), "<tr>",
-                                     kPasses + 1);
+    const fsArray rows =
+        SplitByMarker(TextBetween(page, kTableHeader, kTableEnd), "<tr>", kPasses + 1);
     for (int i = 1; i <= kPasses; ++i) {
         if (StopCheck())
             return BodyEnd::Stopped;
@@ -61,7 +61,11 @@ void Tsogouthread::Pass(const fsArray &rows, int i, const Origin &origin)
         return;
     const std::int32_t pages = GetBaiduPageCount(SitesInUse(), query);
     AddLine(ResultLine(" > ", SpacesAsPercent20(keyword), index, pages),
-            {.level = 1, .keyword = keyword, .query = query, .indexValue = index,
-             .pageCount = pages, .origin = origin});
+            {.level = 1,
+             .keyword = keyword,
+             .query = query,
+             .indexValue = index,
+             .pageCount = pages,
+             .origin = origin});
     Control().ScrollToLastLine(Engine::Sogou);
 }

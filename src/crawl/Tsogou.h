@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "CrawlWorker.h"
-#include "TextOperations.h"
+#include "crawl/CrawlWorker.h"
+#include "web/TextOperations.h"
 
 // Walks the first hundred rows of Sogou's related-hints table for the seed keyword.
 class Tsogouthread : public CrawlWorker

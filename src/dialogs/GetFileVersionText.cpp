@@ -1,13 +1,13 @@
 #include "GetFileVersionText.h"
 
-#include "VersionBlock.h"
-
 #include <optional>
 #include <vector>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include "dialogs/VersionBlock.h"
 
 #ifdef _WIN32
 #ifndef NOMINMAX
@@ -43,8 +43,8 @@ std::optional<FixedFileInfo> ReadFixedFileInfo(const QString &fileName)
         return std::nullopt;
     void *value = nullptr;
     UINT length = 0;
-    if (!VerQueryValueA(buffer.data(), "\\", &value, &length) || value == nullptr
-        || length < sizeof(VS_FIXEDFILEINFO))
+    if (!VerQueryValueA(buffer.data(), "\\", &value, &length) || value == nullptr ||
+        length < sizeof(VS_FIXEDFILEINFO))
         return std::nullopt;
     const auto *fixed = static_cast<const VS_FIXEDFILEINFO *>(value);
     FixedFileInfo info;
@@ -89,7 +89,7 @@ std::optional<FixedFileInfo> ReadFixedFileInfo(const QString &fileName)
 
 #endif
 
-} // namespace
+}  // namespace
 
 QString GetFileVersionText(const QString &fileName, int mode)
 {

@@ -1,11 +1,11 @@
 #include "InfoDialog.h"
 
-#include "DialogFont.h"
-#include "ProgramIcon.h"
-#include "VornixResources.h"
-
 #include <QKeyEvent>
 #include <QPushButton>
+
+#include "dialogs/DialogFont.h"
+#include "dialogs/ProgramIcon.h"
+#include "resources/VornixResources.h"
 
 InfoDialog::InfoDialog(QWidget *parent, const QString &objectName, const QString &caption,
                        Qt::WindowFlags frame)
@@ -14,9 +14,9 @@ InfoDialog::InfoDialog(QWidget *parent, const QString &objectName, const QString
     InitVornixResources();
     setObjectName(objectName);
     setWindowTitle(caption);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                   | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
-                   | Qt::WindowStaysOnTopHint | frame);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint |
+                   frame);
     setFont(DialogFont());
     setWindowIcon(ProgramIcon());
     // Opens where it was laid out, not centred over the main window.

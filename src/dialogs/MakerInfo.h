@@ -30,4 +30,4 @@ inline QString Contact()
     return QStringLiteral(u"QQ：10000000  手机：13800000000");
 }
 
-} // namespace MakerInfo
+}  // namespace MakerInfo

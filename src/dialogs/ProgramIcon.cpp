@@ -1,8 +1,8 @@
 #include "ProgramIcon.h"
 
-#include "VornixResources.h"
-
 #include <QDir>
+
+#include "resources/VornixResources.h"
 
 QIcon ProgramIcon()
 {

@@ -42,7 +42,7 @@ std::optional<FixedFileInfo> ReadBlockAt(std::span<const unsigned char> block)
     return info;
 }
 
-} // namespace
+}  // namespace
 
 std::optional<FixedFileInfo> FindVersionBlock(std::span<const unsigned char> bytes)
 {

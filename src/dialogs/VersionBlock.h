@@ -24,7 +24,7 @@ constexpr std::uint32_t MakeVersionWord(std::uint16_t high, std::uint16_t low)
 // UTF-16 key "VS_VERSION_INFO", padding, then VS_FIXEDFILEINFO. All numbers are little-endian.
 namespace VersionBlockLayout {
 inline constexpr char16_t kKey[] = u"VS_VERSION_INFO";
-inline constexpr std::size_t kKeyChars = sizeof(kKey) / sizeof(kKey[0]); // with the NUL
+inline constexpr std::size_t kKeyChars = sizeof(kKey) / sizeof(kKey[0]);  // with the NUL
 inline constexpr std::size_t kKeyOffset = 6;
 inline constexpr std::size_t kFixedOffset = 40;
 inline constexpr std::size_t kFixedSize = 13 * 4;
@@ -45,7 +45,7 @@ inline constexpr std::size_t kFileFlagsMaskAt = 24;
 inline constexpr std::size_t kFileTypeAt = 36;
 
 static_assert(kKeyOffset + kKeyChars * 2 <= kFixedOffset);
-} // namespace VersionBlockLayout
+}  // namespace VersionBlockLayout
 
 using VersionBlockBytes = std::array<unsigned char, VersionBlockLayout::kSize>;
 
@@ -64,7 +64,7 @@ constexpr VersionBlockBytes SerializeVersionBlock(const FixedFileInfo &info)
     };
     put16(0, static_cast<std::uint16_t>(L::kSize));
     put16(2, static_cast<std::uint16_t>(L::kFixedSize));
-    put16(4, 0); // binary value
+    put16(4, 0);  // binary value
     for (std::size_t i = 0; i < L::kKeyChars; ++i)
         put16(L::kKeyOffset + 2 * i, static_cast<std::uint16_t>(L::kKey[i]));
     put32(L::kFixedOffset + L::kSignatureAt, L::kSignature);

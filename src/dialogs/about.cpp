@@ -1,10 +1,5 @@
 #include "about.h"
 
-#include "GetFileVersionText.h"
-#include "MakerInfo.h"
-#include "ProgramVersion.h"
-#include "VersionBlock.h"
-
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QLabel>
@@ -12,6 +7,11 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QUrl>
+
+#include "dialogs/GetFileVersionText.h"
+#include "dialogs/MakerInfo.h"
+#include "dialogs/VersionBlock.h"
+#include "resources/ProgramVersion.h"
 
 #ifndef _WIN32
 namespace {
@@ -25,7 +25,7 @@ namespace {
     MakeVersionWord(ProgramVersion::kRelease, ProgramVersion::kBuild),
 });
 
-} // namespace
+}  // namespace
 #endif
 
 Tfrm_about::Tfrm_about(QWidget *parent)
@@ -95,7 +95,8 @@ bool Tfrm_about::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_lbl_com && event->type() == QEvent::MouseButtonRelease) {
         const auto *mouse = static_cast<QMouseEvent *>(event);
-        if (mouse->button() == Qt::LeftButton && m_lbl_com->rect().contains(mouse->position().toPoint())) {
+        if (mouse->button() == Qt::LeftButton &&
+            m_lbl_com->rect().contains(mouse->position().toPoint())) {
             lbl_comClick();
             return true;
         }

@@ -1,6 +1,5 @@
 #include "help.h"
 
-
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -19,7 +18,7 @@ QString UsageText()
     return text;
 }
 
-} // namespace
+}  // namespace
 
 Tfrm_help::Tfrm_help(QWidget *parent)
     : InfoDialog(parent, QStringLiteral("frm_help"), QStringLiteral(u"帮助"),
@@ -59,4 +58,3 @@ void Tfrm_help::btn_okClick()
 {
     close();
 }
-

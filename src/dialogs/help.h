@@ -1,6 +1,6 @@
 #pragma once
 
-#include "InfoDialog.h"
+#include "dialogs/InfoDialog.h"
 
 class QPlainTextEdit;
 class QPushButton;

@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "Engines.h"
-#include "GbkText.h"
+#include "crawl/Engines.h"
+#include "crawl/GbkText.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ Cell Number(std::optional<std::int32_t> value)
     return {value ? QString::number(*value) : QString(), true};
 }
 
-} // namespace
+}  // namespace
 
 std::string ResultCsvHeader(const QStringList &leadingColumns)
 {

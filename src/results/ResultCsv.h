@@ -6,7 +6,7 @@
 
 #include <QStringList>
 
-#include "ResultRecord.h"
+#include "crawl/ResultRecord.h"
 
 // The results as a spreadsheet reads them: UTF-8 with a byte-order mark (so that a double-click
 // opens Chinese text correctly), CR LF line ends, cells quoted as RFC 4180 says. One row per

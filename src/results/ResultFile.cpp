@@ -20,8 +20,8 @@ bool ReplaceFile(const QString &path, std::string_view bytes, QString &reason)
     // on disk is what tells whether everything arrived.
     if (!flushed || file.error() != QFileDevice::NoError || file.size() != qint64(bytes.size())) {
         reason = file.error() != QFileDevice::NoError ? file.errorString()
-                 : writeError != 0 ? QString::fromLocal8Bit(std::strerror(writeError))
-                                   : QStringLiteral("written incompletely");
+            : writeError != 0 ? QString::fromLocal8Bit(std::strerror(writeError))
+                              : QStringLiteral("written incompletely");
         file.cancelWriting();
         return false;
     }

@@ -1,13 +1,5 @@
 #include "BrowserClient.h"
 
-#include "CookieJar.h"
-#include "HeaderText.h"
-#include "HostLookup.h"
-#include "PageError.h"
-#include "RequestProfile.h"
-#include "TcpConnection.h"
-#include "Url.h"
-
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -15,6 +7,14 @@
 #include <optional>
 #include <utility>
 #include <vector>
+
+#include "web/CookieJar.h"
+#include "web/HeaderText.h"
+#include "web/HostLookup.h"
+#include "web/PageError.h"
+#include "web/RequestProfile.h"
+#include "web/TcpConnection.h"
+#include "web/Url.h"
 
 namespace {
 
@@ -114,8 +114,8 @@ private:
             Answer answer = Exchange(url, RequestText(url, m_referer, cookieHeader));
             if (answer.IsRedirect()) {
                 if (request == kMaxRequests)
-                    throw PageError("too many redirects: " + std::to_string(kMaxRequests)
-                                    + " requests made, the last one to " + url.Text());
+                    throw PageError("too many redirects: " + std::to_string(kMaxRequests) +
+                                    " requests made, the last one to " + url.Text());
                 for (const auto &[name, value] : answer.headers) {
                     if (name == "set-cookie")
                         cookies.Store(url, value);
@@ -125,8 +125,8 @@ private:
                 ReadBody(answer);
                 const std::string *location = answer.Find("location");
                 if (location == nullptr)
-                    throw PageError("redirect \"" + answer.statusLine + "\" from " + url.Text()
-                                    + " names no Location");
+                    throw PageError("redirect \"" + answer.statusLine + "\" from " + url.Text() +
+                                    " names no Location");
                 url = ResolveLocation(url, *location);
                 continue;
             }
@@ -161,15 +161,15 @@ private:
         if (m_connection.IsOpen() && peer == m_peer)
             return true;
         Close();
-        const auto endpoints = LookUpHost(url.host, url.port, std::min(m_limits.lookup, TimeLeft()));
+        const auto endpoints =
+            LookUpHost(url.host, url.port, std::min(m_limits.lookup, TimeLeft()));
         const auto connectLimit = std::min(m_limits.connect, TimeLeft());
-        const std::error_code error =
-            m_connection.Connect(endpoints, connectLimit, m_limits.wait);
+        const std::error_code error = m_connection.Connect(endpoints, connectLimit, m_limits.wait);
         if (error == std::errc::timed_out) {
             if (connectLimit < m_limits.connect)
                 ThrowTookTooLong();
-            throw PageError("no connection to " + PeerName(url) + " within "
-                            + std::to_string(connectLimit.count()) + " ms");
+            throw PageError("no connection to " + PeerName(url) + " within " +
+                            std::to_string(connectLimit.count()) + " ms");
         }
         if (error)
             throw PageError("no connection to " + PeerName(url) + ": " + error.message());
@@ -186,8 +186,8 @@ private:
         const std::error_code error = m_connection.Send(request);
         if (error == std::errc::timed_out) {
             ThrowIfShortened();
-            throw PageError("sending to " + m_peerName + " took longer than "
-                            + std::to_string(m_limits.wait.count()) + " ms");
+            throw PageError("sending to " + m_peerName + " took longer than " +
+                            std::to_string(m_limits.wait.count()) + " ms");
         }
         if (error)
             throw StaleConnection("sending to " + m_peerName + " failed: " + error.message());
@@ -200,8 +200,8 @@ private:
             const bool nothingYet = m_pos == m_in.size();
             std::optional<std::string> line = ReadLine();
             if (!line) {
-                const std::string why = "connection to " + m_peerName
-                                        + " closed before a complete status line arrived";
+                const std::string why =
+                    "connection to " + m_peerName + " closed before a complete status line arrived";
                 if (nothingYet)
                     throw StaleConnection(why);
                 throw PageError(why);
@@ -217,8 +217,8 @@ private:
                 headBytes += header->size();
                 if (headBytes > kMaxHeadBytes)
                     throw PageError("answer from " + m_peerName + " has oversized headers");
-                if ((header->front() == ' ' || header->front() == '\t')
-                    && !answer.headers.empty()) {
+                if ((header->front() == ' ' || header->front() == '\t') &&
+                    !answer.headers.empty()) {
                     answer.headers.back().second += ' ';
                     answer.headers.back().second += TrimBlanks(*header);
                     continue;
@@ -254,8 +254,8 @@ private:
                 status = 0;
         }
         if (status == 0)
-            throw PageError("answer from " + m_peerName + " has no usable status line: \""
-                            + line.substr(0, 200) + "\"");
+            throw PageError("answer from " + m_peerName + " has no usable status line: \"" +
+                            line.substr(0, 200) + "\"");
         answer.version = std::string(fields[0]);
         answer.status = status;
         answer.statusLine = std::move(line);
@@ -276,9 +276,9 @@ private:
                 const char *end = length->data() + length->size();
                 const auto r = std::from_chars(length->data(), end, size);
                 if (length->empty() || r.ec != std::errc{} || r.ptr != end)
-                    throw PageError("answer from " + m_peerName
-                                    + " has a malformed Content-Length \"" + length->substr(0, 40)
-                                    + "\"");
+                    throw PageError("answer from " + m_peerName +
+                                    " has a malformed Content-Length \"" + length->substr(0, 40) +
+                                    "\"");
             }
             if (size > 0) {
                 body = ReadExactly(static_cast<unsigned long long>(size));
@@ -300,11 +300,10 @@ private:
         }
 
         const std::string *connection = answer.Find("connection");
-        const bool keepAlive = !untilClose && m_pos == m_in.size()
-                               && !(connection != nullptr && ContainsNoCase(*connection, "close"))
-                               && !(answer.version == "HTTP/1.0"
-                                    && !(connection != nullptr
-                                         && ContainsNoCase(*connection, "keep-alive")));
+        const bool keepAlive = !untilClose && m_pos == m_in.size() &&
+            !(connection != nullptr && ContainsNoCase(*connection, "close")) &&
+            !(answer.version == "HTTP/1.0" &&
+              !(connection != nullptr && ContainsNoCase(*connection, "keep-alive")));
         if (!keepAlive)
             Close();
         m_in.clear();
@@ -315,8 +314,8 @@ private:
     std::string ReadExactly(unsigned long long size)
     {
         if (size > kMaxBodyBytes)
-            throw PageError("page from " + m_peerName + " is too large (" + std::to_string(size)
-                            + " bytes)");
+            throw PageError("page from " + m_peerName + " is too large (" + std::to_string(size) +
+                            " bytes)");
         if (m_in.size() - m_pos < size) {
             // The body lands in a buffer of its size that is then handed over, not copied.
             DropConsumed();
@@ -324,9 +323,9 @@ private:
         }
         while (m_in.size() - m_pos < size) {
             if (!Fill())
-                throw PageError("connection to " + m_peerName + " closed after "
-                                + std::to_string(m_in.size() - m_pos) + " of "
-                                + std::to_string(size) + " body bytes");
+                throw PageError("connection to " + m_peerName + " closed after " +
+                                std::to_string(m_in.size() - m_pos) + " of " +
+                                std::to_string(size) + " body bytes");
         }
         if (m_pos == 0 && m_in.size() == size) {
             std::string bytes = std::move(m_in);
@@ -345,13 +344,13 @@ private:
             const std::optional<std::string> sizeLine = ReadLine();
             if (!sizeLine)
                 throw PageError("connection to " + m_peerName + " closed inside a chunked body");
-            const std::string_view digits = TrimBlanks(
-                std::string_view(*sizeLine).substr(0, sizeLine->find(';')));
+            const std::string_view digits =
+                TrimBlanks(std::string_view(*sizeLine).substr(0, sizeLine->find(';')));
             unsigned long long size = 0;
             const auto r = std::from_chars(digits.data(), digits.data() + digits.size(), size, 16);
             if (digits.empty() || r.ec != std::errc{} || r.ptr != digits.data() + digits.size())
-                throw PageError("answer from " + m_peerName + " has a malformed chunk size \""
-                                + sizeLine->substr(0, 40) + "\"");
+                throw PageError("answer from " + m_peerName + " has a malformed chunk size \"" +
+                                sizeLine->substr(0, 40) + "\"");
             if (size == 0)
                 break;
             if (size > kMaxBodyBytes - body.size())
@@ -415,8 +414,8 @@ private:
         const std::size_t received = m_connection.Receive(chunk.data(), chunk.size(), error);
         if (error == std::errc::timed_out) {
             ThrowIfShortened();
-            throw PageError("no data from " + m_peerName + " within "
-                            + std::to_string(m_limits.wait.count()) + " ms");
+            throw PageError("no data from " + m_peerName + " within " +
+                            std::to_string(m_limits.wait.count()) + " ms");
         }
         if (error) {
             // Only a reset before the first byte of the answer may be a stale kept-alive
@@ -449,8 +448,8 @@ private:
 
     [[noreturn]] void ThrowTookTooLong() const
     {
-        throw PageError("request for " + m_requestText + " took longer than "
-                        + DurationText(m_limits.whole));
+        throw PageError("request for " + m_requestText + " took longer than " +
+                        DurationText(m_limits.whole));
     }
 
     // The next send or wait ends by the wait limit or by the request's deadline, whichever
@@ -488,13 +487,13 @@ private:
     std::string m_referer;
     RequestLimits m_limits;
     TcpConnection m_connection;
-    std::string m_peer;                         // lower-case "host:port" of the open connection
-    std::string m_peerName;                     // the same as the caller wrote it, for messages
+    std::string m_peer;  // lower-case "host:port" of the open connection
+    std::string m_peerName;  // the same as the caller wrote it, for messages
     // Received bytes; those before m_pos are consumed.
     std::string m_in;
     std::size_t m_pos = 0;
     bool m_answerBegun = false;  // a byte of the current answer has arrived
-    std::string m_requestText;   // the address the caller asked for, for messages
+    std::string m_requestText;  // the address the caller asked for, for messages
     Clock::time_point m_deadline;
     std::chrono::milliseconds m_socketLimit{0};  // the open connection's limit per call
 };

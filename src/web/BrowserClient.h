@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "Sites.h"
+#include "web/Sites.h"
 
 // An HTTP/1.1 client with the fixed browser-like request profile, made for one page request
 // (with its redirect hops). Cookies and the connection live only as long as the client.

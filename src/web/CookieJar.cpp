@@ -1,6 +1,6 @@
 #include "CookieJar.h"
 
-#include "HeaderText.h"
+#include "web/HeaderText.h"
 
 #ifdef VORNIX_HAVE_LIBPSL
 #include <libpsl.h>
@@ -64,17 +64,17 @@ bool DomainMatches(const std::string &host, const std::string &domain)
 {
     if (host == domain)
         return true;
-    return !IsIpAddress(host) && host.size() > domain.size()
-           && host.compare(host.size() - domain.size(), domain.size(), domain) == 0
-           && host[host.size() - domain.size() - 1] == '.';
+    return !IsIpAddress(host) && host.size() > domain.size() &&
+        host.compare(host.size() - domain.size(), domain.size(), domain) == 0 &&
+        host[host.size() - domain.size() - 1] == '.';
 }
 
 bool PathMatches(std::string_view requestPath, std::string_view cookiePath)
 {
     if (requestPath.substr(0, cookiePath.size()) != cookiePath)
         return false;
-    return requestPath.size() == cookiePath.size() || cookiePath.back() == '/'
-           || requestPath[cookiePath.size()] == '/';
+    return requestPath.size() == cookiePath.size() || cookiePath.back() == '/' ||
+        requestPath[cookiePath.size()] == '/';
 }
 
 std::string DefaultPath(const std::string &requestPath)
@@ -132,8 +132,8 @@ std::optional<std::chrono::sys_seconds> ParseCookieDate(std::string_view text)
                                            std::chrono::day{static_cast<unsigned>(*day)}};
     if (!date.ok())
         return std::nullopt;
-    return std::chrono::sys_days{date} + std::chrono::hours{*hour} + std::chrono::minutes{*minute}
-           + std::chrono::seconds{*second};
+    return std::chrono::sys_days{date} + std::chrono::hours{*hour} + std::chrono::minutes{*minute} +
+        std::chrono::seconds{*second};
 }
 
 // Splits a Set-Cookie2 value at the commas between cookies, leaving quoted commas alone.
@@ -166,8 +166,8 @@ void CookieJar::Store(const Url &from, std::string_view setCookie)
     Cookie cookie;
     cookie.name = std::string(TrimBlanks(pair.substr(0, equals)));
     cookie.value = std::string(TrimBlanks(pair.substr(equals + 1)));
-    if (cookie.name.empty() || HasControlByte(cookie.name) || HasControlByte(cookie.value)
-        || cookie.name.size() + cookie.value.size() > kMaxCookieBytes)
+    if (cookie.name.empty() || HasControlByte(cookie.name) || HasControlByte(cookie.value) ||
+        cookie.name.size() + cookie.value.size() > kMaxCookieBytes)
         return;
 
     const std::string host = AsciiLower(from.host);
@@ -176,8 +176,8 @@ void CookieJar::Store(const Url &from, std::string_view setCookie)
     std::optional<long long> maxAge;
     std::optional<std::chrono::sys_seconds> expires;
     std::string_view attributes = firstSemicolon == std::string_view::npos
-                                      ? std::string_view{}
-                                      : setCookie.substr(firstSemicolon);
+        ? std::string_view{}
+        : setCookie.substr(firstSemicolon);
     while (!attributes.empty()) {
         attributes.remove_prefix(1);
         const std::size_t end = std::min(attributes.find(';'), attributes.size());
@@ -185,8 +185,9 @@ void CookieJar::Store(const Url &from, std::string_view setCookie)
         attributes = attributes.substr(end);
         const std::size_t eq = attribute.find('=');
         const std::string name = AsciiLower(TrimBlanks(attribute.substr(0, eq)));
-        std::string_view value = eq == std::string_view::npos ? std::string_view{}
-                                                              : TrimBlanks(attribute.substr(eq + 1));
+        std::string_view value = eq == std::string_view::npos
+            ? std::string_view{}
+            : TrimBlanks(attribute.substr(eq + 1));
         if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
             value = value.substr(1, value.size() - 2);
         if (name == "domain" && !value.empty()) {
@@ -267,8 +268,8 @@ std::string CookieJar::HeaderFor(const Url &to) const
     const std::string path = to.Path();
     std::vector<const Cookie *> matching;
     for (const auto &[key, cookie] : m_cookies) {
-        const bool hostOk = cookie.hostOnly ? host == cookie.domain
-                                            : DomainMatches(host, cookie.domain);
+        const bool hostOk =
+            cookie.hostOnly ? host == cookie.domain : DomainMatches(host, cookie.domain);
         if (hostOk && !cookie.secure && PathMatches(path, cookie.path))
             matching.push_back(&cookie);
     }

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <tuple>
 
-#include "Url.h"
+#include "web/Url.h"
 
 // The cookies of one page request. Filled from the answers of its redirect hops and sent on the
 // following hops whose address they match (host-only or Domain suffix, Path prefix). Secure

@@ -1,7 +1,5 @@
 #include "HostLookup.h"
 
-#include "PageError.h"
-
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -10,6 +8,8 @@
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/address.hpp>
+
+#include "web/PageError.h"
 
 namespace {
 
@@ -42,8 +42,8 @@ std::vector<boost::asio::ip::tcp::endpoint> LookUpHost(const std::string &host, 
             boost::asio::io_context context;
             tcp::resolver resolver(context);
             boost::system::error_code error;
-            const auto results = resolver.resolve(host, std::to_string(port),
-                                                  tcp::resolver::numeric_service, error);
+            const auto results =
+                resolver.resolve(host, std::to_string(port), tcp::resolver::numeric_service, error);
             const std::lock_guard lock(pending->mutex);
             if (error)
                 pending->error = error.message();
@@ -58,8 +58,8 @@ std::vector<boost::asio::ip::tcp::endpoint> LookUpHost(const std::string &host, 
 
     std::unique_lock lock(pending->mutex);
     if (!pending->done.wait_for(lock, limit, [&] { return pending->finished; }))
-        throw PageError("host name lookup for " + host + " took longer than "
-                        + std::to_string(limit.count()) + " ms");
+        throw PageError("host name lookup for " + host + " took longer than " +
+                        std::to_string(limit.count()) + " ms");
     if (!pending->error.empty())
         throw PageError("host name " + host + " could not be resolved: " + pending->error);
     if (pending->endpoints.empty())

@@ -1,24 +1,24 @@
 #include "Metrics.h"
 
-#include "BrowserClient.h"
-#include "NumberReading.h"
-#include "TextOperations.h"
-
 #include <memory>
 #include <string>
+
+#include "web/BrowserClient.h"
+#include "web/NumberReading.h"
+#include "web/TextOperations.h"
 
 namespace {
 
 // The markers are the GBK bytes the pages carry; the characters are in the comments.
 constexpr std::string_view kTodayRow = "<td>\xbd\xf1\xc8\xd5</td>";  // <td>今日</td>
 constexpr std::string_view kTodayCell =
-    "\xbd\xf1\xc8\xd5</td><td class=\"TdNow\">";             // 今日</td><td class="TdNow">
+    "\xbd\xf1\xc8\xd5</td><td class=\"TdNow\">";  // 今日</td><td class="TdNow">
 constexpr std::string_view kWeekRow = "<td>1\xd6\xdc</td>";  // <td>1周</td>
 constexpr std::string_view kCellEnd = "</td>";
 constexpr std::string_view kFoundPages =
     "\xd5\xd2\xb5\xbd\xcf\xe0\xb9\xd8\xcd\xf8\xd2\xb3";  // 找到相关网页
 constexpr std::string_view kPagesEnd =
-    "\xc6\xaa\xa3\xac\xd3\xc3\xca\xb1";          // 篇，用时 (full-width comma)
+    "\xc6\xaa\xa3\xac\xd3\xc3\xca\xb1";  // 篇，用时 (full-width comma)
 constexpr std::string_view kAbout = "\xd4\xbc";  // 约
 // Longer than any count a page shows, separators and "约" included.
 constexpr std::size_t kMaxCountText = 64;
@@ -46,10 +46,10 @@ std::string WithoutAll(std::string_view text, std::string_view marker)
 
 std::int32_t GetBaiduIndex(const Sites &sites, std::string_view keyword)
 {
-    const std::unique_ptr<BrowserClient> client = NewBrowserClient(sites.IndexBase() + "/",
-                                                                   sites.limits);
-    const std::string page = client->Get(sites.IndexBase()
-                                         + "/main/word.php?word=" + std::string(keyword));
+    const std::unique_ptr<BrowserClient> client =
+        NewBrowserClient(sites.IndexBase() + "/", sites.limits);
+    const std::string page =
+        client->Get(sites.IndexBase() + "/main/word.php?word=" + std::string(keyword));
     if (!Contains(page, kTodayRow))
         return 1;  // no row for today; the Baidu crawl relies on this value
     const std::string cell = TextBetween(page, kTodayCell, kWeekRow);
@@ -62,14 +62,14 @@ std::int32_t GetBaiduIndex(const Sites &sites, std::string_view keyword)
 
 std::int32_t GetBaiduPageCount(const Sites &sites, std::string_view keyword)
 {
-    const std::unique_ptr<BrowserClient> client = NewBrowserClient(sites.BaiduBase() + "/",
-                                                                   sites.limits);
+    const std::unique_ptr<BrowserClient> client =
+        NewBrowserClient(sites.BaiduBase() + "/", sites.limits);
     const std::string page = client->Get(sites.BaiduBase() + "/s?wd=" + std::string(keyword));
     if (!Contains(page, kFoundPages))
         return 0;
     const std::string count = TextBetween(page, kFoundPages, kPagesEnd);
     if (count.size() > kMaxCountText)
-        throw ConversionError("the page count text is " + std::to_string(count.size())
-                              + " bytes long, longer than any number");
+        throw ConversionError("the page count text is " + std::to_string(count.size()) +
+                              " bytes long, longer than any number");
     return ReadNumber(WithoutAll(WithoutAll(count, kAbout), ","));
 }

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "Sites.h"
+#include "web/Sites.h"
 
 // Today's Baidu Index value of a keyword given in its URL form; 1 when the page has no row for
 // today. Throws PageError or ConversionError.

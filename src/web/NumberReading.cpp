@@ -74,7 +74,7 @@ std::int32_t ReadBareNumber(std::string_view body, std::string_view original)
     return static_cast<std::int32_t>(negative ? -value : value);
 }
 
-} // namespace
+}  // namespace
 
 std::int32_t ReadNumber(std::string_view text)
 {

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "Url.h"
+#include "web/Url.h"
 
 // The browser the search sites are shown. Only the Referer differs between requests.
 inline constexpr std::string_view kProfileAccept =

@@ -104,9 +104,9 @@ void ReadHostVariable(const char *name, std::string &host)
     if (value == nullptr || *value == '\0')
         return;
     if (!IsValidHostSetting(value))
-        throw SiteConfigError(std::string(name) + "=\"" + Printable(value)
-                              + "\" is not a host name or IPv4 address with an optional :port"
-                                " (1-65535)");
+        throw SiteConfigError(std::string(name) + "=\"" + Printable(value) +
+                              "\" is not a host name or IPv4 address with an optional :port"
+                              " (1-65535)");
     host = value;
 }
 
@@ -117,8 +117,8 @@ bool IsValidHostSetting(const std::string &value)
     const std::size_t colon = value.find(':');
     if (colon == std::string::npos)
         return IsHostName(value);
-    return IsHostName(std::string_view(value).substr(0, colon))
-           && IsPort(std::string_view(value).substr(colon + 1));
+    return IsHostName(std::string_view(value).substr(0, colon)) &&
+        IsPort(std::string_view(value).substr(colon + 1));
 }
 
 Sites SitesFromEnvironment()

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #ifdef _WIN32
-#include "WinsockError.h"
-
 #include <winsock2.h>
 #include <ws2tcpip.h>
+
+#include "web/WinsockError.h"
 #else
 #include <cerrno>
 #include <netinet/in.h>
@@ -46,8 +46,8 @@ std::error_code SystemError(int error)
 bool SetLimit(SOCKET handle, int option, std::chrono::milliseconds limit)
 {
     const DWORD ms = DWORD(std::max<long long>(1, limit.count()));
-    return setsockopt(handle, SOL_SOCKET, option, reinterpret_cast<const char *>(&ms), sizeof ms)
-           == 0;
+    return setsockopt(handle, SOL_SOCKET, option, reinterpret_cast<const char *>(&ms), sizeof ms) ==
+        0;
 }
 
 bool SetBlocking(SOCKET handle, bool blocking)
@@ -83,14 +83,14 @@ std::error_code ConnectBounded(SOCKET handle, const boost::asio::ip::tcp::endpoi
         if (FD_ISSET(handle, &failed)) {
             int error = 0;
             int size = sizeof error;
-            if (getsockopt(handle, SOL_SOCKET, SO_ERROR, reinterpret_cast<char *>(&error), &size)
-                != 0)
+            if (getsockopt(handle, SOL_SOCKET, SO_ERROR, reinterpret_cast<char *>(&error), &size) !=
+                0)
                 error = LastError();
             return ErrorOf(error);
         }
     }
-    if (SetBlocking(handle, true) && SetLimit(handle, SO_SNDTIMEO, waitLimit)
-        && SetLimit(handle, SO_RCVTIMEO, waitLimit))
+    if (SetBlocking(handle, true) && SetLimit(handle, SO_SNDTIMEO, waitLimit) &&
+        SetLimit(handle, SO_RCVTIMEO, waitLimit))
         return {};
     return ErrorOf(LastError());
 }
@@ -149,9 +149,9 @@ std::error_code ConnectBounded(int handle, const boost::asio::ip::tcp::endpoint 
                                std::chrono::milliseconds connectLimit,
                                std::chrono::milliseconds waitLimit)
 {
-    if (SetLimit(handle, SO_SNDTIMEO, connectLimit) && SetLimit(handle, SO_RCVTIMEO, waitLimit)
-        && ::connect(handle, endpoint.data(), socklen_t(endpoint.size())) == 0
-        && (connectLimit == waitLimit || SetLimit(handle, SO_SNDTIMEO, waitLimit)))
+    if (SetLimit(handle, SO_SNDTIMEO, connectLimit) && SetLimit(handle, SO_RCVTIMEO, waitLimit) &&
+        ::connect(handle, endpoint.data(), socklen_t(endpoint.size())) == 0 &&
+        (connectLimit == waitLimit || SetLimit(handle, SO_SNDTIMEO, waitLimit)))
         return {};
     return ErrorOf(LastError());
 }

@@ -16,11 +16,11 @@ std::size_t FirstPosition(std::string_view text, std::string_view marker)
 
 bool IsUnreserved(unsigned char byte)
 {
-    return (byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'Z')
-        || (byte >= 'a' && byte <= 'z') || byte == '-' || byte == '.' || byte == '_';
+    return (byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'Z') ||
+        (byte >= 'a' && byte <= 'z') || byte == '-' || byte == '.' || byte == '_';
 }
 
-} // namespace
+}  // namespace
 
 fsArray SplitByMarker(std::string_view text, std::string_view marker, std::size_t maxPieces)
 {
@@ -61,8 +61,8 @@ std::string TextBetween(std::string_view text, std::string_view startMarker,
         return {};
     if (count > size - start + 1)
         count = size - start + 1;
-    return std::string(text.substr(static_cast<std::size_t>(start - 1),
-                                   static_cast<std::size_t>(count)));
+    return std::string(
+        text.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(count)));
 }
 
 std::string EncodeKeyword(std::string_view text)

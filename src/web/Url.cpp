@@ -1,9 +1,9 @@
 #include "Url.h"
 
-#include "PageError.h"
-
 #include <cctype>
 #include <vector>
+
+#include "web/PageError.h"
 
 namespace {
 
@@ -22,8 +22,8 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix)
     if (text.size() < prefix.size())
         return false;
     for (std::size_t i = 0; i < prefix.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(text[i]))
-            != std::tolower(static_cast<unsigned char>(prefix[i])))
+        if (std::tolower(static_cast<unsigned char>(text[i])) !=
+            std::tolower(static_cast<unsigned char>(prefix[i])))
             return false;
     }
     return true;
@@ -37,8 +37,8 @@ std::string WireTarget(std::string_view pathAndQuery, std::string_view wholeUrl)
     for (const char c : pathAndQuery) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte < 32)
-            throw PageError("request refused: control byte " + std::to_string(byte)
-                            + " in the address \"" + std::string(wholeUrl.substr(0, 200)) + "\"");
+            throw PageError("request refused: control byte " + std::to_string(byte) +
+                            " in the address \"" + std::string(wholeUrl.substr(0, 200)) + "\"");
     }
     std::string target;
     target.reserve(pathAndQuery.size() + 1);
@@ -130,9 +130,8 @@ Url ParseUrl(std::string_view text)
 
     const std::size_t authorityEnd = rest.find_first_of("/?");
     const std::string_view authority = rest.substr(0, authorityEnd);
-    const std::string_view pathAndQuery = authorityEnd == std::string_view::npos
-                                              ? std::string_view{}
-                                              : rest.substr(authorityEnd);
+    const std::string_view pathAndQuery =
+        authorityEnd == std::string_view::npos ? std::string_view{} : rest.substr(authorityEnd);
 
     Url url;
     const std::size_t colon = authority.find(':');
@@ -172,8 +171,8 @@ Url ResolveLocation(const Url &base, std::string_view location)
 
     // A scheme is letters, digits, "+", "-", "." before the first ":", starting with a letter.
     const std::size_t schemeEnd = location.find_first_of(":/?#");
-    if (schemeEnd != std::string_view::npos && location[schemeEnd] == ':' && schemeEnd > 0
-        && std::isalpha(static_cast<unsigned char>(location.front()))) {
+    if (schemeEnd != std::string_view::npos && location[schemeEnd] == ':' && schemeEnd > 0 &&
+        std::isalpha(static_cast<unsigned char>(location.front()))) {
         bool isScheme = true;
         for (const char c : location.substr(0, schemeEnd)) {
             const auto byte = static_cast<unsigned char>(c);
@@ -181,8 +180,8 @@ Url ResolveLocation(const Url &base, std::string_view location)
         }
         if (isScheme) {
             if (!StartsWithNoCase(location, "http://"))
-                throw PageError("redirect to \"" + std::string(location.substr(0, 200))
-                                + "\" refused: not a plain http address");
+                throw PageError("redirect to \"" + std::string(location.substr(0, 200)) +
+                                "\" refused: not a plain http address");
             return ParseUrl(location);
         }
     }
@@ -197,8 +196,8 @@ Url ResolveLocation(const Url &base, std::string_view location)
 
     const std::size_t pathEnd = location.find_first_of("?#");
     const std::string_view refPath = location.substr(0, pathEnd);
-    const std::string_view suffix = pathEnd == std::string_view::npos ? std::string_view{}
-                                                                      : location.substr(pathEnd);
+    const std::string_view suffix =
+        pathEnd == std::string_view::npos ? std::string_view{} : location.substr(pathEnd);
     std::string merged;
     if (refPath.empty()) {
         merged = base.Path();

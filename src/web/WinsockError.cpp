@@ -1,7 +1,6 @@
 #include "WinsockError.h"
 
 #include <string>
-
 #include <winsock2.h>
 
 namespace {

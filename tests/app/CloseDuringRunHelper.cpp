@@ -7,10 +7,10 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "FakeSearchSites.h"
-#include "LoopbackServer.h"
-#include "MainLoop.h"
-#include "Unit1.h"
+#include "app/MainLoop.h"
+#include "app/Unit1.h"
+#include "fakes/FakeSearchSites.h"
+#include "support/LoopbackServer.h"
 
 int main(int argc, char *argv[])
 {

@@ -3,7 +3,7 @@
 #include <QRegularExpression>
 #include <QTest>
 
-#include "CommandLine.h"
+#include "app/CommandLine.h"
 
 Q_DECLARE_METATYPE(CommandLineRequest::Mode)
 
@@ -41,23 +41,23 @@ void CommandLineTest::readsArguments_data()
     QTest::newRow("unknown beside help")
         << QStringList{QStringLiteral("--help"), QStringLiteral("--bogus")} << Mode::UsageError
         << QStringLiteral("Unknown option 'bogus'.");
-    QTest::newRow("value to a flag") << QStringList{QStringLiteral("--version=2")}
-                                     << Mode::UsageError
-                                     << QStringLiteral("Unexpected value after '--version'.");
+    QTest::newRow("value to a flag")
+        << QStringList{QStringLiteral("--version=2")} << Mode::UsageError
+        << QStringLiteral("Unexpected value after '--version'.");
     QTest::newRow("positional") << QStringList{QStringLiteral("seeds.txt")} << Mode::UsageError
                                 << QStringLiteral("Unexpected argument 'seeds.txt'.");
     QTest::newRow("batch") << QStringList{QStringLiteral("--batch"), QStringLiteral("s.txt"),
                                           QStringLiteral("--depth"), QStringLiteral("3")}
                            << Mode::Batch << QString();
-    QTest::newRow("batch option alone") << QStringList{QStringLiteral("--depth"), QStringLiteral("2")}
-                                        << Mode::UsageError
-                                        << QStringLiteral("'--depth' needs '--batch'.");
-    QTest::newRow("batch without seeds") << QStringList{QStringLiteral("--batch")}
-                                         << Mode::UsageError
-                                         << QStringLiteral("Missing value after '--batch'.");
-    QTest::newRow("Qt's own option") << QStringList{QStringLiteral("-platform"), QStringLiteral("xcb")}
-                                     << Mode::UsageError
-                                     << QStringLiteral("Unknown option 'platform'.");
+    QTest::newRow("batch option alone")
+        << QStringList{QStringLiteral("--depth"), QStringLiteral("2")} << Mode::UsageError
+        << QStringLiteral("'--depth' needs '--batch'.");
+    QTest::newRow("batch without seeds")
+        << QStringList{QStringLiteral("--batch")} << Mode::UsageError
+        << QStringLiteral("Missing value after '--batch'.");
+    QTest::newRow("Qt's own option")
+        << QStringList{QStringLiteral("-platform"), QStringLiteral("xcb")} << Mode::UsageError
+        << QStringLiteral("Unknown option 'platform'.");
 }
 
 void CommandLineTest::readsArguments()
@@ -77,24 +77,24 @@ void CommandLineTest::answersWithoutDisplay_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("exitStatus");
-    QTest::addColumn<QString>("standardOutput"); // patterns
+    QTest::addColumn<QString>("standardOutput");  // patterns
     QTest::addColumn<QString>("standardError");
 
     const QString version = QRegularExpression::escape(QStringLiteral(VORNIX_EXPECTED_VERSION));
     const QString usage = QStringLiteral("Usage: vornix \\[options\\]\n");
     QTest::newRow("--version") << QStringList{QStringLiteral("--version")} << 0
-                               << QStringLiteral("^vornix %1\n$").arg(version) << QStringLiteral("^$");
-    QTest::newRow("--help") << QStringList{QStringLiteral("--help")} << 0
-                            << QStringLiteral("^%1(.|\n)*  -v, --version  (.|\n)*VORNIX_SOGOU_HOST")
-                                   .arg(usage)
-                            << QStringLiteral("^$");
-    QTest::newRow("unknown option") << QStringList{QStringLiteral("--bogus")} << 2
-                                    << QStringLiteral("^$")
-                                    << QStringLiteral("^vornix: Unknown option 'bogus'.\n%1").arg(usage);
-    QTest::newRow("positional") << QStringList{QStringLiteral("seeds.txt")} << 2
-                                << QStringLiteral("^$")
-                                << QStringLiteral("^vornix: Unexpected argument 'seeds.txt'.\n%1")
-                                       .arg(usage);
+                               << QStringLiteral("^vornix %1\n$").arg(version)
+                               << QStringLiteral("^$");
+    QTest::newRow("--help")
+        << QStringList{QStringLiteral("--help")} << 0
+        << QStringLiteral("^%1(.|\n)*  -v, --version  (.|\n)*VORNIX_SOGOU_HOST").arg(usage)
+        << QStringLiteral("^$");
+    QTest::newRow("unknown option")
+        << QStringList{QStringLiteral("--bogus")} << 2 << QStringLiteral("^$")
+        << QStringLiteral("^vornix: Unknown option 'bogus'.\n%1").arg(usage);
+    QTest::newRow("positional")
+        << QStringList{QStringLiteral("seeds.txt")} << 2 << QStringLiteral("^$")
+        << QStringLiteral("^vornix: Unexpected argument 'seeds.txt'.\n%1").arg(usage);
 }
 
 // The built program, started with no display and no platform chosen: creating any window
@@ -133,7 +133,7 @@ QStringList Matches(const QString &pattern, const QString &text)
     return found;
 }
 
-} // namespace
+}  // namespace
 
 // Every option and variable that --help names is in the manual page, and the page documents
 // no long option that the program does not have.

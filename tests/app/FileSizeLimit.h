@@ -1,7 +1,6 @@
 #pragma once
 
 #include <csignal>
-
 #include <sys/resource.h>
 
 // Files may not grow past `bytes` while the object lives, which makes a write fail for root too.

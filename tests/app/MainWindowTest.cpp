@@ -1,18 +1,18 @@
 #include <QDialog>
 #include <QDir>
-#include <QPointer>
 #include <QFile>
+#include <QPointer>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 #ifdef Q_OS_UNIX
-#include "FileSizeLimit.h"
+#include "app/FileSizeLimit.h"
 #endif
 
-#include "TextOperations.h"
-#include "WindowFixture.h"
+#include "app/WindowFixture.h"
+#include "web/TextOperations.h"
 
 namespace {
 
@@ -66,7 +66,7 @@ private:
     QString m_previous;
 };
 
-} // namespace
+}  // namespace
 
 class MainWindowTest : public QObject
 {
@@ -93,8 +93,9 @@ private Q_SLOTS:
     void startUpState()
     {
         TForm1 *form = m_window->form.get();
-        QCOMPARE(form->windowTitle(),
-                 QStringLiteral("Vornix 1.0 - 百度相关查询 搜狗相关查询 百度指数查询 百度收录量查询"));
+        QCOMPARE(
+            form->windowTitle(),
+            QStringLiteral("Vornix 1.0 - 百度相关查询 搜狗相关查询 百度指数查询 百度收录量查询"));
         QCOMPARE(form->size(), QSize(688, 446));
         QCOMPARE(form->minimumSize(), form->maximumSize());
         QVERIFY(!(form->windowFlags() & Qt::WindowMaximizeButtonHint));
@@ -162,12 +163,13 @@ private Q_SLOTS:
 
     void tabOrderFollowsTheFrame()
     {
-        const QStringList expected = {
-            QStringLiteral("ListBox1"),  QStringLiteral("lbledt_depth"), QStringLiteral("Button1"),
-            QStringLiteral("Button2"),   QStringLiteral("Button3"),      QStringLiteral("lbledt_time"),
-            QStringLiteral("btn_exit"),  QStringLiteral("ckb_baidu"),    QStringLiteral("ckb_sogou"),
-            QStringLiteral("ckb_lost"),  QStringLiteral("lbledt_key"),   QStringLiteral("Button4"),
-            QStringLiteral("btn_help"),  QStringLiteral("ListBox2")};
+        const QStringList expected = {QStringLiteral("ListBox1"),   QStringLiteral("lbledt_depth"),
+                                      QStringLiteral("Button1"),    QStringLiteral("Button2"),
+                                      QStringLiteral("Button3"),    QStringLiteral("lbledt_time"),
+                                      QStringLiteral("btn_exit"),   QStringLiteral("ckb_baidu"),
+                                      QStringLiteral("ckb_sogou"),  QStringLiteral("ckb_lost"),
+                                      QStringLiteral("lbledt_key"), QStringLiteral("Button4"),
+                                      QStringLiteral("btn_help"),   QStringLiteral("ListBox2")};
         QStringList order;
         QWidget *widget = m_window->BaiduList();
         for (int i = 0; i < 100 && order.size() < expected.size(); ++i) {
@@ -184,11 +186,12 @@ private Q_SLOTS:
         QTest::addColumn<bool>("baidu");
         QTest::addColumn<bool>("sogou");
         QTest::addColumn<QString>("message");
-        QTest::newRow("empty") << QString() << true << false << QStringLiteral("查询关键字不能为空");
-        QTest::newRow("empty, no engine") << QString() << false << false
-                                          << QStringLiteral("查询关键字不能为空");
-        QTest::newRow("no engine") << QStringLiteral("kw") << false << false
-                                   << QStringLiteral("百度或搜狗必须选择一个");
+        QTest::newRow("empty") << QString() << true << false
+                               << QStringLiteral("查询关键字不能为空");
+        QTest::newRow("empty, no engine")
+            << QString() << false << false << QStringLiteral("查询关键字不能为空");
+        QTest::newRow("no engine")
+            << QStringLiteral("kw") << false << false << QStringLiteral("百度或搜狗必须选择一个");
         QTest::newRow("not GBK") << QStringLiteral("kw\U0001F600") << true << true
                                  << QStringLiteral("查询关键字含有无法用GBK表示的字符");
     }
@@ -375,22 +378,23 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("keyword");
         QTest::addColumn<QString>("box");
         const QString before = QStringLiteral("before");
-        QTest::newRow("level 1 with spaces") << QByteArray(" > iphone%2015 - 301 - 1057") << 1
-                                             << QByteArray("iphone 15") << QStringLiteral("iphone 15");
+        QTest::newRow("level 1 with spaces")
+            << QByteArray(" > iphone%2015 - 301 - 1057") << 1 << QByteArray("iphone 15")
+            << QStringLiteral("iphone 15");
         QTest::newRow("level 2") << QByteArray(" >> wi-fi - 5000 - 12") << 2 << QByteArray("wi-fi")
                                  << QStringLiteral("wi-fi");
         QTest::newRow("level 3") << QByteArray(" >>> a>b - 0 - 1") << 3 << QByteArray("a>b")
                                  << QStringLiteral("a>b");
-        QTest::newRow("%20 on the page") << QByteArray(" >> x%20y - 0 - 1") << 2
-                                         << QByteArray("x%20y") << QStringLiteral("x y");
+        QTest::newRow("%20 on the page")
+            << QByteArray(" >> x%20y - 0 - 1") << 2 << QByteArray("x%20y") << QStringLiteral("x y");
         QTest::newRow("GBK") << QByteArray(" > \xca\xd6\xbb\xfa - 400 - 9") << 1
                              << QByteArray("\xca\xd6\xbb\xfa") << QStringLiteral("手机");
         QTest::newRow("seed line") << QByteArray(" @ a-b>c\xb5\xc4\xb0\xd9\xb6\xc8 - 1") << 0
                                    << QByteArray("a-b>c") << before;
-        QTest::newRow("looks like a result") << QByteArray(" > x - 1 - 2") << -1 << QByteArray()
-                                             << before;
-        QTest::newRow("error line") << QByteArray("\xb3\xf6\xcf\xd6\xb4\xed\xce\xf3") << -1
-                                    << QByteArray() << before;
+        QTest::newRow("looks like a result")
+            << QByteArray(" > x - 1 - 2") << -1 << QByteArray() << before;
+        QTest::newRow("error line")
+            << QByteArray("\xb3\xf6\xcf\xd6\xb4\xed\xce\xf3") << -1 << QByteArray() << before;
     }
 
     void doubleClickTakesTheKeywordOfAResultLine()

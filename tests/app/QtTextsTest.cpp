@@ -1,13 +1,12 @@
-#include "QtTranslation.h"
-
-#include "WindowFixture.h"
-
 #include <memory>
 
 #include <QDir>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include "app/QtTranslation.h"
+#include "app/WindowFixture.h"
 
 namespace {
 
@@ -20,7 +19,7 @@ QString Label(const QAction *action)
     return text.section(QLatin1Char('\t'), 0, 0);
 }
 
-} // namespace
+}  // namespace
 
 // Qt draws some texts of its own (message box buttons, edit menus); they are Chinese too.
 class QtTextsTest : public QObject

@@ -8,10 +8,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "FileSizeLimit.h"
-#include "GbkText.h"
-#include "ResultCsv.h"
-#include "WindowFixture.h"
+#include "app/FileSizeLimit.h"
+#include "app/WindowFixture.h"
+#include "crawl/GbkText.h"
+#include "results/ResultCsv.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ void AnswerNextFileDialog(SeenDialog &seen, const QString &path)
     });
 }
 
-} // namespace
+}  // namespace
 
 class ResultListTest : public QObject
 {
@@ -79,8 +79,9 @@ private Q_SLOTS:
             QStringList texts;
             for (const QAction *action : list->actions())
                 texts << action->text();
-            QCOMPARE(texts, (QStringList{QStringLiteral("复制"), QStringLiteral("复制关键字"),
-                                         QStringLiteral("全选"), QStringLiteral("导出CSV…")}));
+            QCOMPARE(texts,
+                     (QStringList{QStringLiteral("复制"), QStringLiteral("复制关键字"),
+                                  QStringLiteral("全选"), QStringLiteral("导出CSV…")}));
             QCOMPARE(Action(list, "copyLines")->shortcut(), QKeySequence(QKeySequence::Copy));
             QCOMPARE(Action(list, "selectAll")->shortcut(), QKeySequence(QKeySequence::SelectAll));
         }
@@ -121,7 +122,8 @@ private Q_SLOTS:
 
         QVERIFY(dialog.seen);
         QCOMPARE(QFileInfo(dialog.proposed).fileName(), QStringLiteral("baidu_result.csv"));
-        QCOMPARE(QFileInfo(dialog.proposed).absolutePath(), QFileInfo(m_dir->path()).absoluteFilePath());
+        QCOMPARE(QFileInfo(dialog.proposed).absolutePath(),
+                 QFileInfo(m_dir->path()).absoluteFilePath());
         QCOMPARE(ReadAll(path),
                  QByteArray("\xef\xbb\xbf引擎,层级,关键字,百度指数,百度收录量,来源\r\n"
                             "百度,0,手机,900,,\r\n"
@@ -131,7 +133,8 @@ private Q_SLOTS:
         AnswerNextFileDialog(dialog, path);
         Action(m_window->SogouList(), "exportCsv")->trigger();
         QCOMPARE(QFileInfo(dialog.proposed).fileName(), QStringLiteral("sogou_result.csv"));
-        QCOMPARE(ReadAll(path), QByteArray("\xef\xbb\xbf引擎,层级,关键字,百度指数,百度收录量,来源\r\n"));
+        QCOMPARE(ReadAll(path),
+                 QByteArray("\xef\xbb\xbf引擎,层级,关键字,百度指数,百度收录量,来源\r\n"));
     }
 
     void exportRefusesDuringARun()
@@ -157,8 +160,9 @@ private Q_SLOTS:
             file.write(old);
         }
         for (int i = 0; i < 100; ++i)
-            m_window->form->AddResultLine(Engine::Baidu, " > k", ResultRecord{
-                Engine::Baidu, 1, std::string(100, 'k'), {}, 1, 2, {"s"}});
+            m_window->form->AddResultLine(
+                Engine::Baidu, " > k",
+                ResultRecord{Engine::Baidu, 1, std::string(100, 'k'), {}, 1, 2, {"s"}});
 
         SeenDialog dialog;
         SeenBox box;
@@ -172,7 +176,8 @@ private Q_SLOTS:
         QCOMPARE(box.icon, QMessageBox::Critical);
         QVERIFY2(box.text.contains(path), qPrintable(box.text));
         QCOMPARE(ReadAll(path), old);
-        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{QStringLiteral("old.csv")});
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files),
+                 QStringList{QStringLiteral("old.csv")});
     }
 
 private:

@@ -9,12 +9,12 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "FakeSearchSites.h"
-#include "LoopbackServer.h"
-#include "ResultList.h"
-#include "Sites.h"
-#include "StepProgressBar.h"
-#include "Unit1.h"
+#include "app/ResultList.h"
+#include "app/StepProgressBar.h"
+#include "app/Unit1.h"
+#include "fakes/FakeSearchSites.h"
+#include "support/LoopbackServer.h"
+#include "web/Sites.h"
 
 // What a message box showed before the test closed it.
 struct SeenBox
@@ -42,7 +42,8 @@ inline Sites SitesAt(const LoopbackServer &server)
 {
     Sites sites;
     sites.baiduHost = sites.indexHost = sites.sogouHost = server.HostPort();
-    sites.limits.connect = sites.limits.wait = sites.limits.lookup = std::chrono::milliseconds(3000);
+    sites.limits.connect = sites.limits.wait = sites.limits.lookup =
+        std::chrono::milliseconds(3000);
     return sites;
 }
 

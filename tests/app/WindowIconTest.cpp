@@ -4,10 +4,10 @@
 #include <QImage>
 #include <QTest>
 
-#include "Sites.h"
-#include "Unit1.h"
-#include "about.h"
-#include "help.h"
+#include "app/Unit1.h"
+#include "dialogs/about.h"
+#include "dialogs/help.h"
+#include "web/Sites.h"
 
 using MakeWindow = std::function<std::unique_ptr<QWidget>()>;
 Q_DECLARE_METATYPE(MakeWindow)

@@ -9,11 +9,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "Engines.h"
-#include "ExpectedRun.h"
-#include "GbkText.h"
-#include "PracticeSiteProcess.h"
-#include "ResultCsv.h"
+#include "crawl/Engines.h"
+#include "crawl/GbkText.h"
+#include "e2e/ExpectedRun.h"
+#include "e2e/PracticeSiteProcess.h"
+#include "results/ResultCsv.h"
 
 namespace {
 
@@ -39,9 +39,12 @@ void StartBatch(QProcess &program, const Sites &sites, const QStringList &argume
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         environment.remove(QString::fromLatin1(name));
-    environment.insert(QStringLiteral("VORNIX_BAIDU_HOST"), QString::fromStdString(sites.baiduHost));
-    environment.insert(QStringLiteral("VORNIX_INDEX_HOST"), QString::fromStdString(sites.indexHost));
-    environment.insert(QStringLiteral("VORNIX_SOGOU_HOST"), QString::fromStdString(sites.sogouHost));
+    environment.insert(QStringLiteral("VORNIX_BAIDU_HOST"),
+                       QString::fromStdString(sites.baiduHost));
+    environment.insert(QStringLiteral("VORNIX_INDEX_HOST"),
+                       QString::fromStdString(sites.indexHost));
+    environment.insert(QStringLiteral("VORNIX_SOGOU_HOST"),
+                       QString::fromStdString(sites.sogouHost));
     program.setProcessEnvironment(environment);
     program.start(QStringLiteral(VORNIX_PROGRAM_FILE), arguments);
 }
@@ -57,7 +60,7 @@ int RunBatch(const Sites &sites, const QStringList &arguments, QByteArray *err =
     return program.exitCode();
 }
 
-} // namespace
+}  // namespace
 
 class BatchModeTest : public QObject
 {
@@ -75,13 +78,13 @@ private Q_SLOTS:
         WriteFile(seeds, "\xef\xbb\xbf手机\r\n\r\n汽车\n手机\n");
         const QString out = dir.filePath(QStringLiteral("out"));
         QByteArray err;
-        QCOMPARE(RunBatch(m_site.SitesServed(),
-                          {QStringLiteral("--batch"), seeds, QStringLiteral("--out"), out,
-                           QStringLiteral("--depth"), QStringLiteral("3"),
-                           QStringLiteral("--engines"), QStringLiteral("baidu,sogou"),
-                           QStringLiteral("--keep-low-index")},
-                          &err),
-                 0);
+        QCOMPARE(
+            RunBatch(m_site.SitesServed(),
+                     {QStringLiteral("--batch"), seeds, QStringLiteral("--out"), out,
+                      QStringLiteral("--depth"), QStringLiteral("3"), QStringLiteral("--engines"),
+                      QStringLiteral("baidu,sogou"), QStringLiteral("--keep-low-index")},
+                     &err),
+            0);
         QVERIFY2(err.contains("seed 2 of 2: 汽车"), err.constData());
 
         std::string header(kUtf8Bom);
@@ -91,10 +94,12 @@ private Q_SLOTS:
         for (int n = 1; n <= 2; ++n) {
             const ExpectedRun expected =
                 ExpectRun(PracticeGraph(kGraphSeed), *ToGbk(typed[n - 1]), 3, false);
-            for (const auto &[engine, name] : {std::pair{Engine::Baidu, "baidu"},
-                                               std::pair{Engine::Sogou, "sogou"}}) {
+            for (const auto &[engine, name] :
+                 {std::pair{Engine::Baidu, "baidu"}, std::pair{Engine::Sogou, "sogou"}}) {
                 const QString file = QStringLiteral("%1/00%2_%3_result.txt")
-                                         .arg(out).arg(n).arg(QString::fromLatin1(name));
+                                         .arg(out)
+                                         .arg(n)
+                                         .arg(QString::fromLatin1(name));
                 const std::string fault = SavedListFault(FileBytes(file), engine, expected);
                 QVERIFY2(fault.empty(), qPrintable(file + QString::fromStdString(": " + fault)));
             }
@@ -103,13 +108,15 @@ private Q_SLOTS:
         const std::string bytes = FileBytes(out + QStringLiteral("/results.csv"));
         QVERIFY(bytes.starts_with(header));
         const QStringList lines = QString::fromUtf8(bytes).split(QStringLiteral("\r\n"));
-        QCOMPARE(std::size_t(lines.size()), rows + 2);  // the header, and nothing after the last CR LF
+        QCOMPARE(std::size_t(lines.size()),
+                 rows + 2);  // the header, and nothing after the last CR LF
         QVERIFY(lines.last().isEmpty());
         // Both engines of a seed run at once, so their rows interleave; the seeds do not.
         const QStringList rowsOnly = lines.mid(1, lines.size() - 2);
-        const auto firstBaiduRow = std::find_if(rowsOnly.begin(), rowsOnly.end(), [](const QString &line) {
-            return line.startsWith(QStringLiteral("手机,百度,"));
-        });
+        const auto firstBaiduRow =
+            std::find_if(rowsOnly.begin(), rowsOnly.end(), [](const QString &line) {
+                return line.startsWith(QStringLiteral("手机,百度,"));
+            });
         // The seed line's row comes first of its engine: level 0, no page count, no origin.
         QVERIFY(firstBaiduRow != rowsOnly.end());
         QVERIFY2(firstBaiduRow->startsWith(QStringLiteral("手机,百度,0,手机,")) &&
@@ -131,11 +138,14 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("seedFile");
         QTest::addColumn<QString>("reason");
         const QByteArray seeds = "手机\n";
-        const auto row = [&](const char *name, QStringList extra, QByteArray file, const char *why) {
+        const auto row = [&](const char *name, QStringList extra, QByteArray file,
+                             const char *why) {
             QTest::newRow(name) << extra << file << QString::fromUtf8(why);
         };
-        row("depth 4", {QStringLiteral("--depth"), QStringLiteral("4")}, seeds, "Depth must be 1, 2 or 3");
-        row("depth text", {QStringLiteral("--depth"), QStringLiteral("two")}, seeds, "Depth must be");
+        row("depth 4", {QStringLiteral("--depth"), QStringLiteral("4")}, seeds,
+            "Depth must be 1, 2 or 3");
+        row("depth text", {QStringLiteral("--depth"), QStringLiteral("two")}, seeds,
+            "Depth must be");
         row("negative interval", {QStringLiteral("--interval"), QStringLiteral("-1")}, seeds,
             "Interval must be");
         row("interval text", {QStringLiteral("--interval"), QStringLiteral("1s")}, seeds,
@@ -160,11 +170,12 @@ private Q_SLOTS:
             WriteFile(seeds, seedFile);
         const QString out = dir.filePath(QStringLiteral("out"));
         QByteArray err;
-        QCOMPARE(RunBatch(m_site.SitesServed(),
-                          QStringList{QStringLiteral("--batch"), seeds, QStringLiteral("--out"), out} +
-                              arguments,
-                          &err),
-                 2);
+        QCOMPARE(
+            RunBatch(m_site.SitesServed(),
+                     QStringList{QStringLiteral("--batch"), seeds, QStringLiteral("--out"), out} +
+                         arguments,
+                     &err),
+            2);
         QVERIFY2(QString::fromUtf8(err).contains(reason), err.constData());
         QVERIFY(!QDir(out).exists());
     }
@@ -176,10 +187,12 @@ private Q_SLOTS:
         WriteFile(seeds, "a\nkw\xf0\x9f\x98\x80\nb\n");
         QByteArray err;
         QCOMPARE(RunBatch(m_site.SitesServed(),
-                          {QStringLiteral("--batch"), seeds, QStringLiteral("--out"), dir.path()}, &err),
+                          {QStringLiteral("--batch"), seeds, QStringLiteral("--out"), dir.path()},
+                          &err),
                  1);
-        QVERIFY2(QString::fromUtf8(err).contains(QStringLiteral("查询关键字含有无法用GBK表示的字符")),
-                 err.constData());
+        QVERIFY2(
+            QString::fromUtf8(err).contains(QStringLiteral("查询关键字含有无法用GBK表示的字符")),
+            err.constData());
         QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("*_result.txt")}, QDir::Files),
                  (QStringList{QStringLiteral("001_baidu_result.txt"),
                               QStringLiteral("003_baidu_result.txt")}));
@@ -227,7 +240,8 @@ private Q_SLOTS:
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 130);
         // Seed 2's start and end lines, and nothing of seed 3.
-        QVERIFY2(err.count("seed 2 of 3: 汽车: ") == 2 && !err.contains("seed 3 of 3"), err.constData());
+        QVERIFY2(err.count("seed 2 of 3: 汽车: ") == 2 && !err.contains("seed 3 of 3"),
+                 err.constData());
 
         const struct
         {
@@ -242,7 +256,8 @@ private Q_SLOTS:
                 const QString file = dir.filePath(QStringLiteral("%1_%2")
                                                       .arg(number, 3, 10, QLatin1Char('0'))
                                                       .arg(QString::fromLatin1(entry.resultFile)));
-                const std::string fault = SavedListFault(FileBytes(file), entry.engine, expected, end);
+                const std::string fault =
+                    SavedListFault(FileBytes(file), entry.engine, expected, end);
                 QVERIFY2(fault.empty(), qPrintable(file + QString::fromStdString(": " + fault)));
             }
         }

@@ -1,6 +1,5 @@
-#include "Tbaidu.h"
-
-#include "CrawlFixture.h"
+#include "crawl/CrawlFixture.h"
+#include "crawl/Tbaidu.h"
 
 namespace {
 
@@ -68,12 +67,12 @@ TEST_F(BaiduCrawl, WalksDepthFirstToTheDepthSetting)
                                                " >> a2 - 1000 - 1057", " > b - 1000 - 1057",
                                                " >> b1 - 1000 - 1057"};
     const std::vector<std::string> levelThree = {
-        " > a - 1000 - 1057",     " >> a1 - 1000 - 1057", " >>> a11 - 1000 - 1057",
-        " >>> a12 - 1000 - 1057", " >> a2 - 1000 - 1057", " > b - 1000 - 1057",
+        " > a - 1000 - 1057",     " >> a1 - 1000 - 1057",  " >>> a11 - 1000 - 1057",
+        " >>> a12 - 1000 - 1057", " >> a2 - 1000 - 1057",  " > b - 1000 - 1057",
         " >> b1 - 1000 - 1057",   " >>> b11 - 1000 - 1057"};
     const Case cases[] = {
-        {"1", levelOne},   {"0", levelOne},   {"-3", levelOne},       {"x", levelOne},
-        {"2 ", levelOne},  {"2", levelTwo},   {"  3", levelThree},    {"7", levelThree},
+        {"1", levelOne},  {"0", levelOne}, {"-3", levelOne},    {"x", levelOne},
+        {"2 ", levelOne}, {"2", levelTwo}, {"  3", levelThree}, {"7", levelThree},
     };
     for (const Case &c : cases) {
         m_control = std::make_shared<RecordingRunControl>();
@@ -194,9 +193,9 @@ TEST_F(BaiduCrawl, FailureInsideAPassSkipsOnlyThatKeyword)
     m_sites.SetRelated("b2", {"b21"});
     m_sites.SetRelated("c", {"c1"});
     m_sites.FailTarget("/main/word.php?word=a");  // index lookup fails at level 1
-    m_sites.FailSearchPage("b2");                 // level-3 page fails, after its level-2 line
-    m_sites.SetIndexCell("b3", "1,234");          // not a number at level 2
-    m_sites.FailTarget("/s?wd=c");                // the page count of c fails
+    m_sites.FailSearchPage("b2");  // level-3 page fails, after its level-2 line
+    m_sites.SetIndexCell("b3", "1,234");  // not a number at level 2
+    m_sites.FailTarget("/s?wd=c");  // the page count of c fails
     Run();
 
     EXPECT_EQ(ResultLines(Engine::Baidu),
@@ -330,7 +329,7 @@ TEST_F(BaiduCrawl, IntervalThatIsNotANumberEndsEveryPassAtItsWait)
     }
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(BaiduCrawl, EveryListedKeywordCarriesItsRecord)
 {

@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include "FakeSearchSites.h"
-#include "LoopbackServer.h"
-#include "RecordingRunControl.h"
-#include "Sites.h"
+#include "fakes/FakeSearchSites.h"
+#include "fakes/RecordingRunControl.h"
+#include "support/LoopbackServer.h"
+#include "web/Sites.h"
 
 // Scripted search sites on 127.0.0.1 and a recording window; workers run on the test thread.
 class CrawlFixture : public ::testing::Test
@@ -55,5 +55,6 @@ protected:
 };
 
 // GBK texts the crawl writes.
-inline const std::string kStartTimePrefix = "\xbf\xaa\xca\xbc\xca\xb1\xbc\xe4\xa3\xba";  // 开始时间：
-inline const std::string kEndTimePrefix = "\xbd\xe1\xca\xf8\xca\xb1\xbc\xe4\xa3\xba";    // 结束时间：
+inline const std::string kStartTimePrefix =
+    "\xbf\xaa\xca\xbc\xca\xb1\xbc\xe4\xa3\xba";  // 开始时间：
+inline const std::string kEndTimePrefix = "\xbd\xe1\xca\xf8\xca\xb1\xbc\xe4\xa3\xba";  // 结束时间：

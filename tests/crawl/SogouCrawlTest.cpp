@@ -1,6 +1,5 @@
-#include "Tsogou.h"
-
-#include "CrawlFixture.h"
+#include "crawl/CrawlFixture.h"
+#include "crawl/Tsogou.h"
 
 namespace {
 
@@ -141,7 +140,7 @@ TEST_F(SogouCrawl, StopIsNoticedAtTheTopOfTheNextPass)
     }
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(SogouCrawl, ResultLinesCarryTheirRecordWithTheSeedAsOrigin)
 {
@@ -165,4 +164,3 @@ TEST_F(SogouCrawl, ResultLinesCarryTheirRecordWithTheSeedAsOrigin)
     for (const std::size_t row : {0u, 1u, 3u})
         EXPECT_FALSE(records[row].has_value()) << lines[row];
 }
-

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "CrawlWorker.h"
-#include "GbkText.h"
-#include "KeywordForms.h"
-#include "TimeText.h"
+#include "crawl/CrawlWorker.h"
+#include "crawl/GbkText.h"
+#include "crawl/KeywordForms.h"
+#include "crawl/TimeText.h"
 
 namespace {
 
@@ -77,7 +77,7 @@ TEST(GbkText, BytesGbkCannotDecodeKeepTheirPlace)
     EXPECT_EQ(ToGbkReplacing(QStringLiteral("a\U0001F600")), "a?");
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -94,7 +94,7 @@ TEST(KeywordForms, Percent20TurnsBackIntoSpaces)
         EXPECT_EQ(Percent20AsSpaces(keyword), shown) << keyword;
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -113,4 +113,4 @@ TEST(IntervalWait, NegativeWaitsNothingAndHugeIsCapped)
         EXPECT_EQ(IntervalWait(seconds).count(), ms) << seconds;
 }
 
-} // namespace
+}  // namespace

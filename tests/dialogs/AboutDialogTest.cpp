@@ -1,10 +1,10 @@
-#include "about.h"
-
 #include <QDesktopServices>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QUrl>
+
+#include "dialogs/about.h"
 
 // Stands in for the browser: records what the about box asks the desktop to open.
 class UrlRecorder : public QObject
@@ -52,7 +52,7 @@ void AboutDialogTest::controls_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QPoint>("pos");
-    QTest::addColumn<QSize>("size"); // empty: fits its text
+    QTest::addColumn<QSize>("size");  // empty: fits its text
 
     QTest::newRow("Image2") << QStringLiteral("Image2") << QPoint(0, 0) << QSize(120, 180);
     QTest::newRow("lbl_ver") << QStringLiteral("lbl_ver") << QPoint(144, 16) << QSize();

@@ -1,14 +1,13 @@
-#include "about.h"
-#include "help.h"
-
-#include "ModalRun.h"
-
 #include <memory>
 
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QWindow>
+
+#include "dialogs/ModalRun.h"
+#include "dialogs/about.h"
+#include "dialogs/help.h"
 
 namespace {
 
@@ -24,7 +23,7 @@ QString ButtonName(const QString &kind)
     return kind == QLatin1String("about") ? QStringLiteral("Button1") : QStringLiteral("btn_ok");
 }
 
-} // namespace
+}  // namespace
 
 // Both boxes close only through their button, Enter while the button has the focus and the
 // window's close commands.
@@ -49,14 +48,20 @@ void DialogClosingTest::keys_data()
 
     for (const QString &kind : {QStringLiteral("about"), QStringLiteral("help")}) {
         const QByteArray k = kind.toLatin1();
-        QTest::addRow("%s: Return on the box", k.constData()) << kind << int(Qt::Key_Return) << false << true << false;
-        QTest::addRow("%s: Enter on the box", k.constData()) << kind << int(Qt::Key_Enter) << false << true << false;
-        QTest::addRow("%s: Return on the button", k.constData()) << kind << int(Qt::Key_Return) << true << true << false;
-        QTest::addRow("%s: Esc on the box", k.constData()) << kind << int(Qt::Key_Escape) << false << false << false;
-        QTest::addRow("%s: Esc on the button", k.constData()) << kind << int(Qt::Key_Escape) << true << false << false;
+        QTest::addRow("%s: Return on the box", k.constData())
+            << kind << int(Qt::Key_Return) << false << true << false;
+        QTest::addRow("%s: Enter on the box", k.constData())
+            << kind << int(Qt::Key_Enter) << false << true << false;
+        QTest::addRow("%s: Return on the button", k.constData())
+            << kind << int(Qt::Key_Return) << true << true << false;
+        QTest::addRow("%s: Esc on the box", k.constData())
+            << kind << int(Qt::Key_Escape) << false << false << false;
+        QTest::addRow("%s: Esc on the button", k.constData())
+            << kind << int(Qt::Key_Escape) << true << false << false;
     }
     for (const int key : {int(Qt::Key_Return), int(Qt::Key_Enter), int(Qt::Key_Escape)})
-        QTest::addRow("help: key %x in the text", key) << QStringLiteral("help") << key << false << false << true;
+        QTest::addRow("help: key %x in the text", key)
+            << QStringLiteral("help") << key << false << false << true;
 }
 
 void DialogClosingTest::keys()
@@ -97,7 +102,7 @@ void DialogClosingTest::closeWays_data()
     QTest::addColumn<QString>("way");
     for (const QString &kind : {QStringLiteral("about"), QStringLiteral("help")}) {
         for (const QString &way : {QStringLiteral("button click"), QStringLiteral("close()"),
-                                  QStringLiteral("window close")}) {
+                                   QStringLiteral("window close")}) {
             QTest::addRow("%s: %s", qPrintable(kind), qPrintable(way)) << kind << way;
         }
     }

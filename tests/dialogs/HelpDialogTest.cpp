@@ -1,5 +1,3 @@
-#include "help.h"
-
 #include <iterator>
 
 #include <QClipboard>
@@ -10,6 +8,8 @@
 #include <QStringEncoder>
 #include <QTest>
 #include <QTextBlock>
+
+#include "dialogs/help.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ QStringList MemoLines(const QPlainTextEdit &memo)
     return lines;
 }
 
-} // namespace
+}  // namespace
 
 class HelpDialogTest : public QObject
 {
@@ -137,10 +137,10 @@ void HelpDialogTest::memoIsReadOnly()
         Qt::KeyboardModifiers modifiers;
     };
     const Edit edits[] = {
-        {Qt::Key_X, Qt::NoModifier},        {Qt::Key_Space, Qt::NoModifier},
+        {Qt::Key_X, Qt::NoModifier},         {Qt::Key_Space, Qt::NoModifier},
         {Qt::Key_Backspace, Qt::NoModifier}, {Qt::Key_Delete, Qt::NoModifier},
-        {Qt::Key_V, Qt::ControlModifier},   {Qt::Key_A, Qt::ControlModifier},
-        {Qt::Key_X, Qt::ControlModifier},   {Qt::Key_Delete, Qt::NoModifier},
+        {Qt::Key_V, Qt::ControlModifier},    {Qt::Key_A, Qt::ControlModifier},
+        {Qt::Key_X, Qt::ControlModifier},    {Qt::Key_Delete, Qt::NoModifier},
     };
     for (const Edit &edit : edits)
         QTest::keyClick(memo, edit.key, edit.modifiers);

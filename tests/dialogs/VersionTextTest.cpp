@@ -1,10 +1,10 @@
-#include "GetFileVersionText.h"
-#include "VersionBlock.h"
-
 #include <QByteArray>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include "dialogs/GetFileVersionText.h"
+#include "dialogs/VersionBlock.h"
 
 namespace {
 
@@ -13,13 +13,15 @@ namespace L = VersionBlockLayout;
 QByteArray BlockBytes(const FixedFileInfo &info)
 {
     const VersionBlockBytes bytes = SerializeVersionBlock(info);
-    return QByteArray(reinterpret_cast<const char *>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+    return QByteArray(reinterpret_cast<const char *>(bytes.data()),
+                      static_cast<qsizetype>(bytes.size()));
 }
 
 FixedFileInfo Version(std::uint16_t a, std::uint16_t b, std::uint16_t c, std::uint16_t d,
                       std::uint16_t pa, std::uint16_t pb)
 {
-    return {MakeVersionWord(a, b), MakeVersionWord(c, d), MakeVersionWord(pa, pb), MakeVersionWord(0, 0)};
+    return {MakeVersionWord(a, b), MakeVersionWord(c, d), MakeVersionWord(pa, pb),
+            MakeVersionWord(0, 0)};
 }
 
 // The key alone, as the reader's own copy of it may sit in a program file.
@@ -33,7 +35,7 @@ QByteArray Filler(qsizetype size)
     return QByteArray(size, 'x');
 }
 
-} // namespace
+}  // namespace
 
 class VersionTextTest : public QObject
 {
@@ -67,23 +69,31 @@ void VersionTextTest::fileContents_data()
     const QByteArray vMax = BlockBytes(Version(65535, 65535, 65535, 65535, 65535, 65535));
     const QByteArray program = Filler(300) + v2501 + Filler(300);
 
-    QTest::newRow("mode 0: all four file version parts") << program << 0 << QStringLiteral("2.5.0.13");
-    QTest::newRow("mode 1: product version, not file version") << program << 1 << QStringLiteral("7.3");
+    QTest::newRow("mode 0: all four file version parts")
+        << program << 0 << QStringLiteral("2.5.0.13");
+    QTest::newRow("mode 1: product version, not file version")
+        << program << 1 << QStringLiteral("7.3");
     QTest::newRow("mode 2: build part") << program << 2 << QStringLiteral("13");
     QTest::newRow("mode 3 is empty") << program << 3 << QString();
     QTest::newRow("negative mode is empty") << program << -1 << QString();
-    QTest::newRow("65535 stays unsigned, mode 0") << vMax << 0 << QStringLiteral("65535.65535.65535.65535");
+    QTest::newRow("65535 stays unsigned, mode 0")
+        << vMax << 0 << QStringLiteral("65535.65535.65535.65535");
     QTest::newRow("65535 stays unsigned, mode 1") << vMax << 1 << QStringLiteral("65535.65535");
     QTest::newRow("65535 stays unsigned, mode 2") << vMax << 2 << QStringLiteral("65535");
 
-    QTest::newRow("key without block, then a block") << KeyOnly() + Filler(10) + v2501 << 0 << QStringLiteral("2.5.0.13");
-    QTest::newRow("key without block only") << Filler(100) + KeyOnly() + Filler(100) << 0 << QString();
+    QTest::newRow("key without block, then a block")
+        << KeyOnly() + Filler(10) + v2501 << 0 << QStringLiteral("2.5.0.13");
+    QTest::newRow("key without block only")
+        << Filler(100) + KeyOnly() + Filler(100) << 0 << QString();
     QByteArray badSignature = v2501;
     badSignature[L::kFixedOffset] = '\x00';
     QTest::newRow("wrong signature") << badSignature << 0 << QString();
-    QTest::newRow("block cut off at end of file") << Filler(100) + v2501.left(L::kSize - 1) << 0 << QString();
+    QTest::newRow("block cut off at end of file")
+        << Filler(100) + v2501.left(L::kSize - 1) << 0 << QString();
     QTest::newRow("block at very start") << v2501 << 0 << QStringLiteral("2.5.0.13");
-    QTest::newRow("no block") << QByteArray("\x7f" "ELF plain text, no version here") << 0 << QString();
+    QTest::newRow("no block") << QByteArray("\x7f"
+                                            "ELF plain text, no version here")
+                              << 0 << QString();
     QTest::newRow("empty file") << QByteArray() << 0 << QString();
 
     // The reader scans in pieces; blocks across piece boundaries must still be found.

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "KeywordForms.h"
-#include "TextOperations.h"
+#include "crawl/KeywordForms.h"
+#include "web/TextOperations.h"
 
 namespace {
 
@@ -16,7 +16,10 @@ class Walker
 {
 public:
     Walker(const PracticeGraph &graph, int depth, bool filter, ExpectedRun &run)
-        : m_graph(graph), m_depth(depth), m_filter(filter), m_run(run)
+        : m_graph(graph)
+        , m_depth(depth)
+        , m_filter(filter)
+        , m_run(run)
     {
     }
 
@@ -70,9 +73,9 @@ private:
         if (m_filter && index <= 300)
             return;
         const int pages = PageCount(query, keyword);
-        m_run.baiduResults.push_back(level == 1
-                                         ? ResultLine(" > ", SpacesAsPercent20(keyword), index, pages)
-                                         : ResultLine(" >> ", keyword, index, pages));
+        m_run.baiduResults.push_back(
+            level == 1 ? ResultLine(" > ", SpacesAsPercent20(keyword), index, pages)
+                       : ResultLine(" >> ", keyword, index, pages));
         if (m_depth > level) {
             m_run.requests.push_back({Site::Baidu, "/s?wd=" + query});
             Level(keyword, level + 1);
@@ -85,7 +88,7 @@ private:
     ExpectedRun &m_run;
 };
 
-} // namespace
+}  // namespace
 
 ExpectedRun ExpectRun(const PracticeGraph &graph, const std::string &seed, int depth,
                       bool lowIndexFilter)
@@ -95,7 +98,7 @@ ExpectedRun ExpectRun(const PracticeGraph &graph, const std::string &seed, int d
     const std::string encoded = EncodeKeyword(seed);
     // "的百度指数是："
     run.seedLine = " @ " + seed + "\xb5\xc4\xb0\xd9\xb6\xc8\xd6\xb8\xca\xfd\xca\xc7\xa3\xba" +
-                   std::to_string(walker.Index(encoded, seed));
+        std::to_string(walker.Index(encoded, seed));
     run.requests.push_back({Site::Baidu, "/s?wd=" + encoded});
     walker.Level(seed, 1);
     run.requests.push_back({Site::Sogou, "/websearch/morehint.jsp?query=" + encoded});
@@ -106,18 +109,19 @@ ExpectedRun ExpectRun(const PracticeGraph &graph, const std::string &seed, int d
 namespace {
 
 // "请稍候，百度数据读取中......", "请稍候，搜狗数据读取中......"
-const std::string kWaitingLines[] = {
-    "\xc7\xeb\xc9\xd4\xba\xf2\xa3\xac\xb0\xd9\xb6\xc8\xca\xfd\xbe\xdd\xb6\xc1\xc8\xa1\xd6\xd0......",
-    "\xc7\xeb\xc9\xd4\xba\xf2\xa3\xac\xcb\xd1\xb9\xb7\xca\xfd\xbe\xdd\xb6\xc1\xc8\xa1\xd6\xd0......"};
+const std::string kWaitingLines[] = {"\xc7\xeb\xc9\xd4\xba\xf2\xa3\xac\xb0\xd9\xb6\xc8\xca\xfd\xbe"
+                                     "\xdd\xb6\xc1\xc8\xa1\xd6\xd0......",
+                                     "\xc7\xeb\xc9\xd4\xba\xf2\xa3\xac\xcb\xd1\xb9\xb7\xca\xfd\xbe"
+                                     "\xdd\xb6\xc1\xc8\xa1\xd6\xd0......"};
 const std::string kStartTime = "\xbf\xaa\xca\xbc\xca\xb1\xbc\xe4\xa3\xba";  // 开始时间：
-const std::string kEndTime = "\xbd\xe1\xca\xf8\xca\xb1\xbc\xe4\xa3\xba";    // 结束时间：
+const std::string kEndTime = "\xbd\xe1\xca\xf8\xca\xb1\xbc\xe4\xa3\xba";  // 结束时间：
 
 bool StartsWith(const std::string &text, const std::string &prefix)
 {
     return text.compare(0, prefix.size(), prefix) == 0;
 }
 
-} // namespace
+}  // namespace
 
 std::string SavedListFault(const std::string &bytes, Engine engine, const ExpectedRun &expected,
                            ListEnd end)
@@ -132,15 +136,15 @@ std::string SavedListFault(const std::string &bytes, Engine engine, const Expect
         if (line.find_first_of("\r\n") != std::string::npos)
             return "a line holds a lone CR or LF";
     }
-    std::vector<std::string> middle = engine == Engine::Baidu ? std::vector{expected.seedLine}
-                                                              : std::vector<std::string>{};
+    std::vector<std::string> middle =
+        engine == Engine::Baidu ? std::vector{expected.seedLine} : std::vector<std::string>{};
     const auto &results = engine == Engine::Baidu ? expected.baiduResults : expected.sogouResults;
     middle.insert(middle.end(), results.begin(), results.end());
     const std::size_t endLines = end == ListEnd::Whole ? 1 : 0;
     if (end == ListEnd::Whole ? lines.size() != middle.size() + 3
                               : lines.size() < 2 || lines.size() > middle.size() + 2)
         return "holds " + std::to_string(lines.size()) + " lines where the run gives " +
-               std::to_string(middle.size() + 2 + endLines);
+            std::to_string(middle.size() + 2 + endLines);
     if (lines.front() != kWaitingLines[std::size_t(engine)])
         return "no waiting line";
     if (!StartsWith(lines[1], kStartTime))

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "Engine.h"
-#include "PracticeGraph.h"
+#include "crawl/Engine.h"
+#include "practice-site/PracticeGraph.h"
 
 // What a whole run against the practice site must list and which requests it makes, worked out
 // from the site's graph rather than by crawling.
@@ -21,10 +21,10 @@ struct ExpectedRun
         std::string target;
     };
 
-    std::string seedLine;                  // " @ <seed>的百度指数是：<value>"
-    std::vector<std::string> baiduResults; // " > ", " >> ", " >>> " lines in list order
+    std::string seedLine;  // " @ <seed>的百度指数是：<value>"
+    std::vector<std::string> baiduResults;  // " > ", " >> ", " >>> " lines in list order
     std::vector<std::string> sogouResults;
-    std::vector<Request> requests;         // in the order the workers make them, Baidu first
+    std::vector<Request> requests;  // in the order the workers make them, Baidu first
 };
 
 // `seed` is the typed keyword as GBK bytes; the filter is either on (drop index <= 300) or off.

@@ -5,7 +5,7 @@
 #include <QByteArray>
 #include <QProcess>
 
-#include "Sites.h"
+#include "web/Sites.h"
 
 // The practice site run as a process of its own, with the sites it announced on start-up.
 class PracticeSiteProcess

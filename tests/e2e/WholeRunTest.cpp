@@ -5,11 +5,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "ExpectedRun.h"
-#include "GbkText.h"
-#include "KeywordForms.h"
-#include "PracticeSiteProcess.h"
-#include "WindowFixture.h"
+#include "app/WindowFixture.h"
+#include "crawl/GbkText.h"
+#include "crawl/KeywordForms.h"
+#include "e2e/ExpectedRun.h"
+#include "e2e/PracticeSiteProcess.h"
 
 namespace {
 
@@ -21,17 +21,14 @@ std::string FileBytes(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
 }
 
-} // namespace
+}  // namespace
 
 class WholeRunTest : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QVERIFY2(m_site.IsServing(), m_site.Banner().constData());
-    }
+    void initTestCase() { QVERIFY2(m_site.IsServing(), m_site.Banner().constData()); }
 
     void cleanupTestCase() { QCOMPARE(m_site.Stop(), 0); }
 
@@ -67,8 +64,8 @@ private Q_SLOTS:
 
         for (const auto &[engine, name] : {std::pair{Engine::Baidu, "baidu_result.txt"},
                                            std::pair{Engine::Sogou, "sogou_result.txt"}}) {
-            const std::string fault =
-                SavedListFault(FileBytes(dir.filePath(QString::fromLatin1(name))), engine, expected);
+            const std::string fault = SavedListFault(
+                FileBytes(dir.filePath(QString::fromLatin1(name))), engine, expected);
             QVERIFY2(fault.empty(), (name + (": " + fault)).c_str());
         }
     }
@@ -91,8 +88,9 @@ private:
             QCOMPARE(record->origin, above);
             const std::string shown =
                 level == 1 ? SpacesAsPercent20(record->keyword) : record->keyword;
-            QCOMPARE(list->Line(row), ResultLine(kMarkers[level], shown, record->indexValue,
-                                                 record->pageCount.value_or(-1)));
+            QCOMPARE(list->Line(row),
+                     ResultLine(kMarkers[level], shown, record->indexValue,
+                                record->pageCount.value_or(-1)));
             QCOMPARE(record->query, QueryKeyword(record->keyword));
             above.push_back(record->keyword);
             deepest = std::max(deepest, level);

@@ -19,7 +19,7 @@ bool RefererEndsWithSlash(const RecordedRequest &request)
     return !referer.empty() && referer.back() == '/';
 }
 
-} // namespace
+}  // namespace
 
 void FakeSearchSites::SetRelated(const std::string &query, const std::vector<std::string> &keywords)
 {
@@ -67,7 +67,9 @@ std::string FakeSearchSites::SearchPage(const std::vector<std::string> &related,
 {
     // "找到相关网页约1,057篇，用时"
     std::string page = "<html><body><p>\xd5\xd2\xb5\xbd\xcf\xe0\xb9\xd8\xcd\xf8\xd2\xb3"
-                       "\xd4\xbc" "1,057\xc6\xaa\xa3\xac\xd3\xc3\xca\xb1" "0.01s</p>\n";
+                       "\xd4\xbc"
+                       "1,057\xc6\xaa\xa3\xac\xd3\xc3\xca\xb1"
+                       "0.01s</p>\n";
     if (withBlock) {
         // "相关搜索"
         page += "<table><tr><td>\xcf\xe0\xb9\xd8\xcb\xd1\xcb\xf7</td></tr>\n<tr>";
@@ -82,13 +84,14 @@ std::string FakeSearchSites::IndexPage(const std::string &cell)
 {
     // "今日", "1周"
     return "<table><tr><td>\xbd\xf1\xc8\xd5</td><td class=\"TdNow\">" + cell +
-           "</td></tr>\n<tr><td>1\xd6\xdc</td><td>7</td></tr></table>";
+        "</td></tr>\n<tr><td>1\xd6\xdc</td><td>7</td></tr></table>";
 }
 
 std::string FakeSearchSites::HintsPage(const std::vector<std::string> &hints)
 {
     // "被搜索次数"
-    std::string page = "<table><tr><th>q</th><th>\xb1\xbb\xcb\xd1\xcb\xf7\xb4\xce\xca\xfd</th></tr>\n";
+    std::string page =
+        "<table><tr><th>q</th><th>\xb1\xbb\xcb\xd1\xcb\xf7\xb4\xce\xca\xfd</th></tr>\n";
     for (const std::string &hint : hints)
         page += "<tr><td><a href=\"/x\" target=\"_blank\">" + hint + "</a></td><td>9</td></tr>\n";
     return page + "</table><div id=\"search-box2\"></div>";
@@ -100,8 +103,8 @@ ScriptedAnswer FakeSearchSites::Answer(const RecordedRequest &request)
     const std::string &target = request.target;
     ScriptedAnswer answer;
     answer.delay = m_delay;
-    const bool failingSearchPage =
-        StartsWith(target, kSearchPath) && !RefererEndsWithSlash(request) &&
+    const bool failingSearchPage = StartsWith(target, kSearchPath) &&
+        !RefererEndsWithSlash(request) &&
         m_failingSearchPages.count(target.substr(kSearchPath.size()));
     if (m_failing.count(target) || failingSearchPage) {
         answer.bytes = HttpAnswer(404, "not here");
@@ -110,17 +113,16 @@ ScriptedAnswer FakeSearchSites::Answer(const RecordedRequest &request)
     } else if (StartsWith(target, kSearchPath)) {
         const auto found = m_related.find(target.substr(kSearchPath.size()));
         const bool withBlock = found != m_related.end();
-        answer.bytes = HttpAnswer(200, SearchPage(withBlock ? found->second
-                                                            : std::vector<std::string>{},
-                                                  withBlock));
+        answer.bytes = HttpAnswer(
+            200, SearchPage(withBlock ? found->second : std::vector<std::string>{}, withBlock));
     } else if (StartsWith(target, kIndexPath)) {
         const auto found = m_indexCells.find(target.substr(kIndexPath.size()));
-        answer.bytes = HttpAnswer(200, IndexPage(found != m_indexCells.end() ? found->second
-                                                                             : "1000"));
+        answer.bytes =
+            HttpAnswer(200, IndexPage(found != m_indexCells.end() ? found->second : "1000"));
     } else if (StartsWith(target, kHintsPath)) {
         const auto found = m_hints.find(target.substr(kHintsPath.size()));
-        answer.bytes = HttpAnswer(200, HintsPage(found != m_hints.end() ? found->second
-                                                                        : std::vector<std::string>{}));
+        answer.bytes = HttpAnswer(
+            200, HintsPage(found != m_hints.end() ? found->second : std::vector<std::string>{}));
     } else {
         answer.bytes = HttpAnswer(404, "unknown path");
     }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "LoopbackServer.h"
+#include "support/LoopbackServer.h"
 
 // The three search sites as one scripted loopback handler. Keywords are keyed as they arrive in
 // the request target, after "wd=", "word=" or "query=". Unknown keywords get a search page
@@ -19,7 +19,10 @@ public:
     void SetRelated(const std::string &query, const std::vector<std::string> &keywords);
     // The index page of `query` shows this text in today's cell.
     void SetIndexCell(const std::string &query, const std::string &cell);
-    void SetIndex(const std::string &query, int value) { SetIndexCell(query, std::to_string(value)); }
+    void SetIndex(const std::string &query, int value)
+    {
+        SetIndexCell(query, std::to_string(value));
+    }
     // The hints page of `query` holds one row per hint.
     void SetHints(const std::string &query, const std::vector<std::string> &hints);
     // Requests for exactly this target answer 404.

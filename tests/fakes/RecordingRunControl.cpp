@@ -1,6 +1,6 @@
 #include "RecordingRunControl.h"
 
-#include "Engines.h"
+#include "crawl/Engines.h"
 
 namespace {
 
@@ -9,7 +9,7 @@ int Slot(Engine engine)
     return int(engine);
 }
 
-} // namespace
+}  // namespace
 
 void RecordingRunControl::Record(std::string event)
 {

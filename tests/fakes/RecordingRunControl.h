@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "RunControl.h"
+#include "crawl/RunControl.h"
 
 // A stand-in for the window: records what a worker does and answers its reads from fields that
 // a test sets. Safe to call from a worker thread.

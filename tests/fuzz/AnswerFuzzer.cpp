@@ -1,18 +1,17 @@
-#include "FuzzCheck.h"
-#include "LoopbackHostLookup.h"
-#include "WireChecks.h"
-
-#include "CookieNames.h"
-#include "BrowserClient.h"
-#include "LoopbackServer.h"
-#include "PageError.h"
-
 #include <chrono>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "fuzz/FuzzCheck.h"
+#include "fuzz/LoopbackHostLookup.h"
+#include "fuzz/WireChecks.h"
+#include "support/CookieNames.h"
+#include "support/LoopbackServer.h"
+#include "web/BrowserClient.h"
+#include "web/PageError.h"
 
 // The answer reader: each part of the input is one answer, sent as it stands to the next request
 // (of any host: redirects lead back to the same server), then the connection is closed. Checks
@@ -37,8 +36,8 @@ std::string Unfolded(std::string_view answer)
         std::size_t next = i;
         if (answer[next] == '\r')
             ++next;
-        if (next < answer.size() && answer[next] == '\n' && next + 1 < answer.size()
-            && (answer[next + 1] == ' ' || answer[next + 1] == '\t')) {
+        if (next < answer.size() && answer[next] == '\n' && next + 1 < answer.size() &&
+            (answer[next + 1] == ' ' || answer[next + 1] == '\t')) {
             while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
                 text.pop_back();
             i = next + 1;
@@ -79,8 +78,8 @@ void RequireCookiesStayOnTheirSite(const std::vector<Exchange> &exchanges)
         for (const std::string &name : CookieNames(value)) {
             bool setBySameSite = false;
             for (std::size_t j = 0; j < i && !setBySameSite; ++j) {
-                setBySameSite = SiteOf(exchanges[j].host) == SiteOf(exchanges[i].host)
-                                && HoldsCookieName(Unfolded(exchanges[j].answer), name);
+                setBySameSite = SiteOf(exchanges[j].host) == SiteOf(exchanges[i].host) &&
+                    HoldsCookieName(Unfolded(exchanges[j].answer), name);
             }
             Require(setBySameSite, "a cookie goes only to the site that set it",
                     "cookie " + name + " sent to " + exchanges[i].host);
@@ -98,8 +97,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     LoopbackServer server([&](const RecordedRequest &request) {
         const std::lock_guard lock(mutex);
         ScriptedAnswer answer;
-        answer.bytes = exchanges.size() < answers.size() ? answers[exchanges.size()]
-                                                         : HttpAnswer(404, "");
+        answer.bytes =
+            exchanges.size() < answers.size() ? answers[exchanges.size()] : HttpAnswer(404, "");
         answer.closeAfter = true;
         exchanges.push_back({HostOf(request.Header("Host")), request.raw, answer.bytes});
         return answer;

@@ -1,14 +1,13 @@
-#include "FuzzCheck.h"
-#include "WireChecks.h"
-
-#include "CookieNames.h"
-#include "CookieJar.h"
-#include "Url.h"
-
 #include <array>
 #include <map>
 #include <string>
 #include <vector>
+
+#include "fuzz/FuzzCheck.h"
+#include "fuzz/WireChecks.h"
+#include "support/CookieNames.h"
+#include "web/CookieJar.h"
+#include "web/Url.h"
 
 // The cookie jar across hops and hosts: each part of the input is one Set-Cookie (or, by its
 // first byte, Set-Cookie2) value from one of a few related and unrelated hosts. Checks that a
@@ -17,8 +16,8 @@
 namespace {
 
 constexpr std::array<const char *, 9> kHosts = {
-    "www.example.com", "img.example.com", "example.com",    "other.org",  "a.example.co.uk",
-    "b.example.co.uk", "c.other.co.uk",   "127.0.0.1",      "localhost"};
+    "www.example.com", "img.example.com", "example.com", "other.org", "a.example.co.uk",
+    "b.example.co.uk", "c.other.co.uk",   "127.0.0.1",   "localhost"};
 constexpr std::array<const char *, 3> kPaths = {"/", "/a/", "/a/b?q=1"};
 
 }  // namespace
@@ -32,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             continue;
         const auto choice = static_cast<unsigned char>(part[0]);
         const std::string host = kHosts[choice % kHosts.size()];
-        const Url from = ParseUrl(std::string("http://") + host + kPaths[choice / 16 % kPaths.size()]);
+        const Url from =
+            ParseUrl(std::string("http://") + host + kPaths[choice / 16 % kPaths.size()]);
         const std::string value = part.substr(2);
         if (part[1] == '2')
             jar.Store2(from, value);
@@ -43,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     for (const char *host : kHosts) {
         for (const char *path : kPaths) {
-            const std::string header = jar.HeaderFor(ParseUrl(std::string("http://") + host + path));
+            const std::string header =
+                jar.HeaderFor(ParseUrl(std::string("http://") + host + path));
             Require(header.size() <= 8192, "the Cookie header stays bounded");
             for (const char c : header) {
                 const auto byte = static_cast<unsigned char>(c);

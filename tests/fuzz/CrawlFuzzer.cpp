@@ -1,15 +1,14 @@
-#include "FuzzCheck.h"
-
-#include "FakeSearchSites.h"
-#include "LoopbackServer.h"
-#include "RecordingRunControl.h"
-#include "Tbaidu.h"
-#include "Tsogou.h"
-
 #include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "crawl/Tbaidu.h"
+#include "crawl/Tsogou.h"
+#include "fakes/FakeSearchSites.h"
+#include "fakes/RecordingRunControl.h"
+#include "fuzz/FuzzCheck.h"
+#include "support/LoopbackServer.h"
 
 // Both crawls' extraction: part 0 is the seed's Sogou hints page, part 1 (or part 0 again) its
 // Baidu search page; every other page is the scripted sites' default (index 1000, 57 pages).

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "TextOperations.h"
-
 #include <libpsl.h>
+
+#include "web/TextOperations.h"
 
 void Require(bool holds, std::string_view property, std::string_view detail)
 {

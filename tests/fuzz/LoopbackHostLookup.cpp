@@ -1,10 +1,10 @@
 #include "LoopbackHostLookup.h"
 
-#include "HostLookup.h"
-
 #include <atomic>
 
 #include <boost/asio/ip/address_v4.hpp>
+
+#include "web/HostLookup.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "FuzzCheck.h"
-
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
+
+#include "fuzz/FuzzCheck.h"
 
 // Runs every file of the given folders (or the given files) through the fuzz entry point once,
 // so the ordinary test build replays the checked-in corpus and every reproducer.

@@ -1,14 +1,13 @@
-#include "FuzzCheck.h"
-
-#include "NumberReading.h"
-#include "TextOperations.h"
-
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "fuzz/FuzzCheck.h"
+#include "web/NumberReading.h"
+#include "web/TextOperations.h"
 
 // The text operations and number reading on page bytes: part 0 is the text, parts 1 and 2 the
 // markers. Each result is checked against a plain reading of what the operation promises.
@@ -30,8 +29,8 @@ void CheckSplit(const std::string &text, const std::string &marker, std::size_t 
     }
     Require(joined == text, "the pieces joined by the marker are the text", text);
     const fsArray limited = SplitByMarker(text, marker, limit);
-    Require(limited.size() == std::min(limit, pieces.size())
-                && std::equal(limited.begin(), limited.end(), pieces.begin()),
+    Require(limited.size() == std::min(limit, pieces.size()) &&
+                std::equal(limited.begin(), limited.end(), pieces.begin()),
             "a limited split gives the first pieces of the whole split", text);
 }
 
@@ -62,8 +61,8 @@ void CheckEncodeKeyword(const std::string &text)
             decoded += char(std::strtol(encoded.substr(i + 1, 2).c_str(), nullptr, 16));
             i += 2;
         } else {
-            Require(std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '.' || c == '_'
-                        || c == '+',
+            Require(std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '.' ||
+                        c == '_' || c == '+',
                     "only unreserved bytes go unencoded", encoded);
             decoded += c == '+' ? ' ' : c;
         }
@@ -92,8 +91,8 @@ void CheckNumber(const std::string &text)
     const std::string trimmed = text.substr(first, last - first);
     const std::size_t sign = !trimmed.empty() && (trimmed[0] == '+' || trimmed[0] == '-') ? 1 : 0;
     const std::string digits = trimmed.substr(sign);
-    const bool plainDecimal = !digits.empty() && digits.size() <= 9
-                              && digits.find_first_not_of("0123456789") == std::string::npos;
+    const bool plainDecimal = !digits.empty() && digits.size() <= 9 &&
+        digits.find_first_not_of("0123456789") == std::string::npos;
     if (plainDecimal)
         Require(value && *value == std::strtol(trimmed.c_str(), nullptr, 10),
                 "a short decimal number reads as itself", text);

@@ -1,10 +1,9 @@
-#include "FuzzCheck.h"
-
-#include "PageError.h"
-#include "Url.h"
-
 #include <string>
 #include <vector>
+
+#include "fuzz/FuzzCheck.h"
+#include "web/PageError.h"
+#include "web/Url.h"
 
 // Address parsing and Location resolution: part 0 is an address, part 1 a Location seen from it.
 // Whatever is accepted is a usable request target that reads back the same.

@@ -1,8 +1,8 @@
 #include "WireChecks.h"
 
-#include "FuzzCheck.h"
-
 #include <string_view>
+
+#include "fuzz/FuzzCheck.h"
 
 void RequireWellFormedRequest(const std::string &raw)
 {

@@ -16,14 +16,15 @@ PracticeClient::PracticeClient(std::uint16_t port, std::chrono::milliseconds lim
     : m_port(port)
     , m_limit(limit)
     , m_stream(m_io)
-{}
+{
+}
 
 FetchedPage PracticeClient::Get(std::string_view target)
 {
     std::string request = "GET ";
     request += target;
-    request += " HTTP/1.1\r\nConnection: Keep-Alive\r\nHost: 127.0.0.1:" + std::to_string(m_port)
-               + "\r\nAccept-Language: zh-cn\r\n\r\n";
+    request += " HTTP/1.1\r\nConnection: Keep-Alive\r\nHost: 127.0.0.1:" + std::to_string(m_port) +
+        "\r\nAccept-Language: zh-cn\r\n\r\n";
     return Exchange(request);
 }
 

@@ -1,5 +1,3 @@
-#include "PracticeGraph.h"
-
 #include <algorithm>
 #include <cstdint>
 #include <set>
@@ -7,6 +5,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "practice-site/PracticeGraph.h"
 
 namespace {
 const std::string kPhone = "\xCA\xD6\xBB\xFA";  // 手机
@@ -40,8 +40,8 @@ bool IsCleanGbk(const std::string &keyword)
     for (std::size_t i = 0; i < keyword.size(); ++i) {
         const auto byte = static_cast<unsigned char>(keyword[i]);
         if (byte >= 0x80) {
-            if (byte < 0xB0 || byte > 0xF7 || i + 1 >= keyword.size()
-                || static_cast<unsigned char>(keyword[i + 1]) < 0xA1)
+            if (byte < 0xB0 || byte > 0xF7 || i + 1 >= keyword.size() ||
+                static_cast<unsigned char>(keyword[i + 1]) < 0xA1)
                 return false;
             ++i;
         } else if (byte < 0x20 || byte >= 0x7F) {

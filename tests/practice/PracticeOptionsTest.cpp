@@ -1,9 +1,9 @@
-#include "PracticeOptions.h"
-
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "practice-site/PracticeOptions.h"
 
 TEST(PracticeOptions, DefaultsWithoutArguments)
 {

@@ -1,13 +1,12 @@
-#include "PracticePages.h"
-
-#include "PageReading.h"
-#include "PracticeGraph.h"
-
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "practice-site/PracticeGraph.h"
+#include "practice-site/PracticePages.h"
+#include "practice/PageReading.h"
 
 namespace {
 // Keywords of every kind the graph makes, reached from one seed keyword.
@@ -80,8 +79,8 @@ TEST(PracticePages, CountSentenceHasTheProgramsMarkersAroundTheNumber)
             EXPECT_EQ(page.find(found), std::string::npos) << keyword;
             continue;
         }
-        const std::string sentence = found + FormatPageCount(count) + took
-                                     + graph.SearchSeconds(keyword) + "\xC3\xEB";  // 秒
+        const std::string sentence = found + FormatPageCount(count) + took +
+            graph.SearchSeconds(keyword) + "\xC3\xEB";  // 秒
         EXPECT_NE(page.find(sentence), std::string::npos) << keyword;
         EXPECT_EQ(page.find(took), page.find(found) + found.size() + FormatPageCount(count).size());
     }

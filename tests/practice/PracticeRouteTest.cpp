@@ -1,14 +1,13 @@
-#include "PracticeRoute.h"
-
-#include "FailurePlan.h"
-#include "PracticeGraph.h"
-#include "PracticePages.h"
-
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "practice-site/FailurePlan.h"
+#include "practice-site/PracticeGraph.h"
+#include "practice-site/PracticePages.h"
+#include "practice-site/PracticeRoute.h"
 
 TEST(PracticeRoute, KeywordOfTarget)
 {

@@ -1,11 +1,3 @@
-#include "PracticeServer.h"
-
-#include "FailurePlan.h"
-#include "PracticeClient.h"
-#include "PracticeGraph.h"
-#include "PracticePages.h"
-#include "QueryKeyword.h"
-
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -16,8 +8,14 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/beast/core/error.hpp>
 #include <boost/beast/http/error.hpp>
-
 #include <gtest/gtest.h>
+
+#include "practice-site/FailurePlan.h"
+#include "practice-site/PracticeGraph.h"
+#include "practice-site/PracticePages.h"
+#include "practice-site/PracticeServer.h"
+#include "practice-site/QueryKeyword.h"
+#include "practice/PracticeClient.h"
 
 using namespace std::chrono_literals;
 
@@ -31,7 +29,8 @@ public:
     explicit RunningServer(const PracticeOptions &options)
         : m_server(m_io, options)
         , m_thread([this] { m_io.run(); })
-    {}
+    {
+    }
     ~RunningServer()
     {
         m_io.stop();

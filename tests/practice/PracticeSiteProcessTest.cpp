@@ -1,27 +1,25 @@
-#include "PracticeClient.h"
-#include "PracticeGraph.h"
-#include "PracticePages.h"
-
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <csignal>
 #include <memory>
 #include <optional>
-#include <regex>
-#include <string>
-#include <thread>
-#include <vector>
-
 #include <poll.h>
+#include <regex>
 #include <spawn.h>
+#include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
-
 #include <gtest/gtest.h>
+
+#include "practice-site/PracticeGraph.h"
+#include "practice-site/PracticePages.h"
+#include "practice/PracticeClient.h"
 
 extern char **environ;
 
@@ -200,8 +198,8 @@ TEST(PracticeSiteProcess, EndsOnSignalWhileHoldingASilentAnswer)
     std::vector<std::unique_ptr<PracticeClient>> clients;
     for (int i = 0; i < 10; ++i) {
         clients.push_back(std::make_unique<PracticeClient>((*ports)[1], 200ms));
-        ASSERT_FALSE(clients.back()->Send("GET /main/word.php?word=k" + std::to_string(i)
-                                          + " HTTP/1.1\r\n\r\n"));
+        ASSERT_FALSE(clients.back()->Send("GET /main/word.php?word=k" + std::to_string(i) +
+                                          " HTTP/1.1\r\n\r\n"));
     }
     site.Signal(SIGTERM);
     EXPECT_EQ(site.WaitExit(), 0);

@@ -1,10 +1,9 @@
-#include "QueryKeyword.h"
-
-#include "PracticeGraph.h"
-
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include "practice-site/PracticeGraph.h"
+#include "practice-site/QueryKeyword.h"
 
 TEST(QueryKeyword, DecodeQueryKeyword)
 {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "GbkText.h"
-#include "ResultCsv.h"
+#include "crawl/GbkText.h"
+#include "results/ResultCsv.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ TEST(ResultCsv, KeywordCellsAreQuotedGuardedAndDecoded)
     {
         std::string keyword;  // GBK
         std::int32_t index;
-        std::string row;      // UTF-8
+        std::string row;  // UTF-8
     };
     const Case cases[] = {
         {"a,b", 500, "百度,1,\"a,b\",500,42,s\r\n"},
@@ -52,7 +52,8 @@ TEST(ResultCsv, KeywordCellsAreQuotedGuardedAndDecoded)
         {"=a,\"b\"", 500, "百度,1,\"'=a,\"\"b\"\"\",500,42,s\r\n"},
         {"x=1", -2147483647 - 1, "百度,1,x=1,-2147483648,42,s\r\n"},
         {"a\x81", 500, "百度,1,a\xef\xbf\xbd,500,42,s\r\n"},
-        {"\xd4\xbc\xd4", 500, "百度,1," + FromGbk("\xd4\xbc").toStdString() + "\xef\xbf\xbd,500,42,s\r\n"},
+        {"\xd4\xbc\xd4", 500,
+         "百度,1," + FromGbk("\xd4\xbc").toStdString() + "\xef\xbf\xbd,500,42,s\r\n"},
         {"", 0, "百度,1,,0,42,s\r\n"},
     };
     for (const Case &c : cases)
@@ -61,7 +62,8 @@ TEST(ResultCsv, KeywordCellsAreQuotedGuardedAndDecoded)
 
 TEST(ResultCsv, OriginCellsAreGuardedLikeKeywordsAndKeepBrokenBytesInPlace)
 {
-    EXPECT_EQ(ResultCsvRow(Level(2, "k", 1, {"-seed", "x,y"})), "百度,2,k,1,42,\"'-seed > x,y\"\r\n");
+    EXPECT_EQ(ResultCsvRow(Level(2, "k", 1, {"-seed", "x,y"})),
+              "百度,2,k,1,42,\"'-seed > x,y\"\r\n");
     EXPECT_EQ(ResultCsvRow(Level(3, "k", 1, {"\x81", "b", "c"})),
               "百度,3,k,1,42,\xef\xbf\xbd > b > c\r\n");
 }
@@ -74,4 +76,4 @@ TEST(ResultCsv, LeadingColumnsGoFirstAndAreTextCells)
               "\"'=s,1\",百度,1,k,1,42,s\r\n");
 }
 
-} // namespace
+}  // namespace

@@ -12,7 +12,7 @@
 // One request as it arrived on the wire.
 struct RecordedRequest
 {
-    std::string raw;     // every byte up to and including the empty line
+    std::string raw;  // every byte up to and including the empty line
     std::string method;
     std::string target;  // byte for byte as sent
     std::vector<std::pair<std::string, std::string>> headers;  // in wire order
@@ -25,10 +25,10 @@ struct RecordedRequest
 // What the server does with one request.
 struct ScriptedAnswer
 {
-    std::string bytes;                       // written as they stand (status line, headers, body)
-    std::chrono::milliseconds delay{0};      // before the first byte is written
-    bool closeAfter = false;                 // close the connection after writing
-    bool silent = false;                     // write nothing and hold the connection open
+    std::string bytes;  // written as they stand (status line, headers, body)
+    std::chrono::milliseconds delay{0};  // before the first byte is written
+    bool closeAfter = false;  // close the connection after writing
+    bool silent = false;  // write nothing and hold the connection open
     // Written after bytes, each after a pause, so that an answer can arrive in slow pieces.
     std::vector<std::string> moreBytes;
     std::chrono::milliseconds pause{0};

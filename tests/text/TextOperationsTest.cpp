@@ -1,11 +1,11 @@
-#include "TextOperations.h"
-
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "web/TextOperations.h"
 
 using namespace std::string_literals;
 
@@ -43,8 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, SplitByMarkerTest,
     testing::Values(
         SplitCase{"EndsWithMarker", "a</td>b</td>", "</td>", {"a", "b", ""}},
-        SplitCase{"NoMarker", "abc", "</td>", {"abc"}},
-        SplitCase{"EmptyText", "", "</td>", {}},
+        SplitCase{"NoMarker", "abc", "</td>", {"abc"}}, SplitCase{"EmptyText", "", "</td>", {}},
         SplitCase{"BeginsWithMarker", "</td>x", "</td>", {"", "x"}},
         SplitCase{"AdjacentMarkers", "a</td></td>b", "</td>", {"a", "", "b"}},
         SplitCase{"OnlyMarkers", "</td></td>", "</td>", {"", "", ""}},
@@ -64,14 +63,14 @@ INSTANTIATE_TEST_SUITE_P(
 // The crawls ask only for the pieces they use; those must be the pieces of the whole split.
 TEST(SplitByMarker, LimitedSplitGivesTheFirstPiecesOfTheWholeSplit)
 {
-    const std::string texts[] = {"", "abc", "<tr>", "a<tr>b<tr><tr>c", "<tr><tr>x<tr>y<tr",
+    const std::string texts[] = {"",     "abc", "<tr>", "a<tr>b<tr><tr>c", "<tr><tr>x<tr>y<tr",
                                  "aaaaa"};
     for (const std::string &text : texts) {
         for (const std::string marker : {"<tr>", "aa", ""}) {
             const fsArray whole = SplitByMarker(text, marker);
             for (std::size_t limit = 0; limit <= whole.size() + 1; ++limit) {
-                const fsArray expected(whole.begin(),
-                                       whole.begin() + std::ptrdiff_t(std::min(limit, whole.size())));
+                const fsArray expected(
+                    whole.begin(), whole.begin() + std::ptrdiff_t(std::min(limit, whole.size())));
                 EXPECT_EQ(SplitByMarker(text, marker, limit), expected)
                     << "text \"" << text << "\", marker \"" << marker << "\", limit " << limit;
             }
@@ -117,36 +116,38 @@ TEST_P(TextBetweenTest, CutsTheRun)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TextBetweenTest,
-    testing::Values(
-        BetweenCase{"BothMarkers", "x[ab]y", "[", "]", "ab"},
-        BetweenCase{"NoEndMarker", "x[ab", "[", "]", ""},
-        BetweenCase{"EndMarkerFirstBeforeStart", "]x[ab]", "[", "]", ""},
-        BetweenCase{"NoStartMarker", "abcd]", "[", "]", "abcd"},
-        // Without the start marker the run begins at position L, the marker's length.
-        BetweenCase{"NoLongStartMarker", "abcd]", "<<", "]", "bcd"},
-        BetweenCase{"NoStartMarkerLongerThanRun", "ab]", "<<<<", "]", ""},
-        BetweenCase{"NoStartMarkerPastEnd", "ab]", "<<<<<<<<", "]", ""},
-        BetweenCase{"NoMarkers", "abc", "[", "]", ""},
-        BetweenCase{"EmptyText", "", "[", "]", ""},
-        BetweenCase{"AdjacentMarkers", "x[]y", "[", "]", ""},
-        BetweenCase{"FirstOccurrences", "[a]b[c]", "[", "]", "a"},
-        BetweenCase{"EndOverlapsStart", "x<ab>", "<ab", "b", ""},
-        BetweenCase{"SameMarkerTwice", "|a|b|", "|", "|", ""},
-        BetweenCase{"MultiByteMarkers", "<<x>>", "<<", ">>", "x"},
-        BetweenCase{"EmptyEndMarkerNeverOccurs", "x[ab]", "[", "", ""},
-        // An empty start marker never occurs and has length 0: the run starts at byte 1 and
-        // holds e bytes, the end marker's first byte included.
-        BetweenCase{"EmptyStartMarker", "ab]c", "", "]", "ab]"},
-        BetweenCase{"IndexCell",
-                    "<td>\xBD\xF1\xC8\xD5</td>" + todayCell + "1234</td>" + weekCell,
-                    todayCell, weekCell, "1234</td>"},
-        BetweenCase{"IndexCellWeekFirst", weekCell + todayCell + "1234</td>" + weekCell,
-                    todayCell, weekCell, ""},
-        BetweenCase{"PageCount",
-                    "\xD5\xD2\xB5\xBD\xCF\xE0\xB9\xD8\xCD\xF8\xD2\xB3\xD4\xBC"
-                    "1,230,000\xC6\xAA\xA3\xAC\xD3\xC3\xCA\xB1" "0.002",
-                    "\xD5\xD2\xB5\xBD\xCF\xE0\xB9\xD8\xCD\xF8\xD2\xB3",
-                    "\xC6\xAA\xA3\xAC\xD3\xC3\xCA\xB1", "\xD4\xBC" "1,230,000"}),
+    testing::Values(BetweenCase{"BothMarkers", "x[ab]y", "[", "]", "ab"},
+                    BetweenCase{"NoEndMarker", "x[ab", "[", "]", ""},
+                    BetweenCase{"EndMarkerFirstBeforeStart", "]x[ab]", "[", "]", ""},
+                    BetweenCase{"NoStartMarker", "abcd]", "[", "]", "abcd"},
+                    // Without the start marker the run begins at position L, the marker's length.
+                    BetweenCase{"NoLongStartMarker", "abcd]", "<<", "]", "bcd"},
+                    BetweenCase{"NoStartMarkerLongerThanRun", "ab]", "<<<<", "]", ""},
+                    BetweenCase{"NoStartMarkerPastEnd", "ab]", "<<<<<<<<", "]", ""},
+                    BetweenCase{"NoMarkers", "abc", "[", "]", ""},
+                    BetweenCase{"EmptyText", "", "[", "]", ""},
+                    BetweenCase{"AdjacentMarkers", "x[]y", "[", "]", ""},
+                    BetweenCase{"FirstOccurrences", "[a]b[c]", "[", "]", "a"},
+                    BetweenCase{"EndOverlapsStart", "x<ab>", "<ab", "b", ""},
+                    BetweenCase{"SameMarkerTwice", "|a|b|", "|", "|", ""},
+                    BetweenCase{"MultiByteMarkers", "<<x>>", "<<", ">>", "x"},
+                    BetweenCase{"EmptyEndMarkerNeverOccurs", "x[ab]", "[", "", ""},
+                    // An empty start marker never occurs and has length 0: the run starts at byte 1
+                    // and holds e bytes, the end marker's first byte included.
+                    BetweenCase{"EmptyStartMarker", "ab]c", "", "]", "ab]"},
+                    BetweenCase{"IndexCell",
+                                "<td>\xBD\xF1\xC8\xD5</td>" + todayCell + "1234</td>" + weekCell,
+                                todayCell, weekCell, "1234</td>"},
+                    BetweenCase{"IndexCellWeekFirst", weekCell + todayCell + "1234</td>" + weekCell,
+                                todayCell, weekCell, ""},
+                    BetweenCase{"PageCount",
+                                "\xD5\xD2\xB5\xBD\xCF\xE0\xB9\xD8\xCD\xF8\xD2\xB3\xD4\xBC"
+                                "1,230,000\xC6\xAA\xA3\xAC\xD3\xC3\xCA\xB1"
+                                "0.002",
+                                "\xD5\xD2\xB5\xBD\xCF\xE0\xB9\xD8\xCD\xF8\xD2\xB3",
+                                "\xC6\xAA\xA3\xAC\xD3\xC3\xCA\xB1",
+                                "\xD4\xBC"
+                                "1,230,000"}),
     [](const testing::TestParamInfo<BetweenCase> &info) { return std::string(info.param.name); });
 
 struct EncodeCase
@@ -173,12 +174,10 @@ TEST_P(EncodeKeywordTest, GivesUrlForm)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, EncodeKeywordTest,
-    testing::Values(EncodeCase{"Space", "a b", "a+b"},
-                    EncodeCase{"Hash", "C#", "C%23"},
+    testing::Values(EncodeCase{"Space", "a b", "a+b"}, EncodeCase{"Hash", "C#", "C%23"},
                     EncodeCase{"Tilde", "~", "%7E"},
                     EncodeCase{"GbkKeyword", "\xCA\xD6\xBB\xFA", "%CA%D6%BB%FA"},
-                    EncodeCase{"Unreserved", "-.09AZ_az", "-.09AZ_az"},
-                    EncodeCase{"Empty", "", ""},
+                    EncodeCase{"Unreserved", "-.09AZ_az", "-.09AZ_az"}, EncodeCase{"Empty", "", ""},
                     EncodeCase{"PercentAndPlus", "%+", "%25%2B"},
                     EncodeCase{"ReservedPunctuation", "/?&=:", "%2F%3F%26%3D%3A"},
                     EncodeCase{"ControlBytes", "\r\n\t"s + '\0', "%0D%0A%09%00"},
@@ -204,4 +203,4 @@ TEST(EncodeKeyword, EveryByteDecodesBack)
     }
 }
 
-} // namespace
+}  // namespace

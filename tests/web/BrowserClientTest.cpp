@@ -1,7 +1,3 @@
-#include "BrowserClient.h"
-#include "LoopbackServer.h"
-#include "PageError.h"
-
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -10,6 +6,10 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "support/LoopbackServer.h"
+#include "web/BrowserClient.h"
+#include "web/PageError.h"
 
 using namespace std::chrono_literals;
 using namespace std::string_literals;
@@ -64,7 +64,7 @@ struct WireCase
 {
     const char *name;
     std::string pathAndQuery;  // appended to "http://127.0.0.1:<port>"
-    std::string target;        // expected on the wire
+    std::string target;  // expected on the wire
     std::string referer;
 };
 
@@ -74,7 +74,8 @@ void PrintTo(const WireCase &c, std::ostream *out)
 }
 
 class WireRequest : public testing::TestWithParam<WireCase>
-{ };
+{
+};
 
 TEST_P(WireRequest, IsTheProfileByteForByte)
 {
@@ -147,7 +148,8 @@ void PrintTo(const BodyCase &c, std::ostream *out)
 }
 
 class AnswerBody : public testing::TestWithParam<BodyCase>
-{ };
+{
+};
 
 TEST_P(AnswerBody, IsFramedByItsHeaders)
 {
@@ -212,8 +214,8 @@ TEST(BrowserClient, FinalStatusOutside2xxCarriesStatusAndLine)
     for (const int status : {304, 401, 404, 407, 500}) {
         // No body length on purpose: a failing answer must not be waited on.
         LoopbackServer server([status](const RecordedRequest &) {
-            return Reply("HTTP/1.1 " + std::to_string(status)
-                         + " Some Reason\r\nWWW-Authenticate: Basic\r\n\r\n");
+            return Reply("HTTP/1.1 " + std::to_string(status) +
+                         " Some Reason\r\nWWW-Authenticate: Basic\r\n\r\n");
         });
         try {
             Fetch(server, "/", WaitLimit(1500ms));
@@ -259,7 +261,7 @@ struct LocationCase
 {
     const char *name;
     std::string location;  // "{hp}" stands for the server's host and port
-    std::string target;    // of the second request
+    std::string target;  // of the second request
 };
 
 void PrintTo(const LocationCase &c, std::ostream *out)
@@ -268,7 +270,8 @@ void PrintTo(const LocationCase &c, std::ostream *out)
 }
 
 class RedirectLocation : public testing::TestWithParam<LocationCase>
-{ };
+{
+};
 
 TEST_P(RedirectLocation, IsResolvedAgainstTheCurrentAddress)
 {
@@ -383,7 +386,8 @@ void PrintTo(const ReuseCase &c, std::ostream *out)
 }
 
 class ConnectionBetweenHops : public testing::TestWithParam<ReuseCase>
-{ };
+{
+};
 
 TEST_P(ConnectionBetweenHops, IsKeptUnlessTheAnswerEndsIt)
 {
@@ -514,7 +518,8 @@ void PrintTo(const OversizedCase &c, std::ostream *out)
 }
 
 class OversizedBody : public testing::TestWithParam<OversizedCase>
-{ };
+{
+};
 
 // Real result pages are well under 1 MB; 32 MB is the most a page may have.
 TEST_P(OversizedBody, IsRefusedBeforeItIsRead)
@@ -530,16 +535,16 @@ TEST_P(OversizedBody, IsRefusedBeforeItIsRead)
 
 INSTANTIATE_TEST_SUITE_P(
     BrowserClient, OversizedBody,
-    testing::Values(
-        OversizedCase{"LengthJustAboveTheCap",
-                      "HTTP/1.1 200 OK\r\nContent-Length: 33554433\r\n\r\nabc"},
-        OversizedCase{"LengthOfAnExabyte",
-                      "HTTP/1.1 200 OK\r\nContent-Length: 1000000000000000000\r\n\r\n"},
-        OversizedCase{"ChunkJustAboveTheCap",
-                      "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2000001\r\nabc"},
-        OversizedCase{"ChunksAboveTheCapTogether",
-                      "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n1\r\na\r\n"
-                      "2000000\r\nabc"}),
+    testing::Values(OversizedCase{"LengthJustAboveTheCap",
+                                  "HTTP/1.1 200 OK\r\nContent-Length: 33554433\r\n\r\nabc"},
+                    OversizedCase{"LengthOfAnExabyte",
+                                  "HTTP/1.1 200 OK\r\nContent-Length: 1000000000000000000\r\n\r\n"},
+                    OversizedCase{
+                        "ChunkJustAboveTheCap",
+                        "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2000001\r\nabc"},
+                    OversizedCase{"ChunksAboveTheCapTogether",
+                                  "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n1\r\na\r\n"
+                                  "2000000\r\nabc"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(BrowserClient, RefusedConnectionFails)

@@ -1,7 +1,3 @@
-#include "CookieJar.h"
-#include "CookieNames.h"
-#include "Url.h"
-
 #include <algorithm>
 #include <ostream>
 #include <string>
@@ -9,6 +5,10 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "support/CookieNames.h"
+#include "web/CookieJar.h"
+#include "web/Url.h"
 
 namespace {
 
@@ -33,7 +33,8 @@ void PrintTo(const CookieCase &c, std::ostream *out)
 }
 
 class CookieJarSends : public testing::TestWithParam<CookieCase>
-{ };
+{
+};
 
 TEST_P(CookieJarSends, MatchingCookiesOnly)
 {
@@ -193,7 +194,8 @@ TEST(CookieJar, FloodFromManyHostsKeepsThreeHundredInAll)
     for (int site = 0; site < 20; ++site) {
         const Url host = ParseUrl("http://s" + std::to_string(site) + ".a.com/");
         for (int i = 0; i < 40; ++i)
-            jar.Store(host, "c" + std::to_string(site) + "_" + std::to_string(i) + "=v; Domain=a.com");
+            jar.Store(host,
+                      "c" + std::to_string(site) + "_" + std::to_string(i) + "=v; Domain=a.com");
     }
     const std::vector<std::string> names = CookieNames(jar.HeaderFor(ParseUrl("http://a.com/")));
     // Every cookie is for a.com, so its own limit of 50 applies first.

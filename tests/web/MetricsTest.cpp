@@ -1,8 +1,3 @@
-#include "LoopbackServer.h"
-#include "Metrics.h"
-#include "NumberReading.h"
-#include "PageError.h"
-
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -12,16 +7,21 @@
 
 #include <gtest/gtest.h>
 
+#include "support/LoopbackServer.h"
+#include "web/Metrics.h"
+#include "web/NumberReading.h"
+#include "web/PageError.h"
+
 using namespace std::chrono_literals;
 
 namespace {
 
 // GBK bytes of the page texts; the characters are in the comments.
 const std::string kFound = "\xd5\xd2\xb5\xbd\xcf\xe0\xb9\xd8\xcd\xf8\xd2\xb3";  // 找到相关网页
-const std::string kAbout = "\xd4\xbc";                                          // 约
-const std::string kPagesEnd = "\xc6\xaa\xa3\xac\xd3\xc3\xca\xb1";               // 篇，用时
-const std::string kToday = "\xbd\xf1\xc8\xd5";                                  // 今日
-const std::string kWeek = "1\xd6\xdc";                                          // 1周
+const std::string kAbout = "\xd4\xbc";  // 约
+const std::string kPagesEnd = "\xc6\xaa\xa3\xac\xd3\xc3\xca\xb1";  // 篇，用时
+const std::string kToday = "\xbd\xf1\xc8\xd5";  // 今日
+const std::string kWeek = "1\xd6\xdc";  // 1周
 
 Sites SitesAt(const LoopbackServer &server)
 {
@@ -52,7 +52,8 @@ void PrintTo(const MetricCase &c, std::ostream *out)
 }
 
 class PageCount : public testing::TestWithParam<MetricCase>
-{ };
+{
+};
 
 TEST_P(PageCount, IsReadFromTheResultsLine)
 {
@@ -85,7 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &info) { return std::string(info.param.name); });
 
 class IndexValue : public testing::TestWithParam<MetricCase>
-{ };
+{
+};
 
 TEST_P(IndexValue, IsReadFromTodaysCell)
 {
@@ -113,8 +115,8 @@ INSTANTIATE_TEST_SUITE_P(
         MetricCase{"CommaIsNotRemoved", kTodayRow + "1,234</td></tr>" + kWeekRow, std::nullopt},
         // The row test passes but the cell marker is missing: the cut starts at byte 27.
         MetricCase{"RowWithoutCellMarker",
-                   "<td>" + kToday + "</td>" + std::string(13, 'x') + "42</td>" + "<td>" + kWeek
-                       + "</td>",
+                   "<td>" + kToday + "</td>" + std::string(13, 'x') + "42</td>" + "<td>" + kWeek +
+                       "</td>",
                    42}),
     [](const auto &info) { return std::string(info.param.name); });
 

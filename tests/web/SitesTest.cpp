@@ -1,10 +1,10 @@
-#include "Sites.h"
-
 #include <cstdlib>
 #include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include "web/Sites.h"
 
 namespace {
 

@@ -1,8 +1,3 @@
-#include "TcpConnection.h"
-
-#include "RunningUnderWine.h"
-#include "Sites.h"
-
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -14,6 +9,10 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <gtest/gtest.h>
+
+#include "support/RunningUnderWine.h"
+#include "web/Sites.h"
+#include "web/TcpConnection.h"
 
 using namespace std::chrono_literals;
 namespace asio = boost::asio;
@@ -53,7 +52,8 @@ void PrintTo(const ConnectLimitCase &c, std::ostream *out)
 }
 
 class ConnectLimit : public testing::TestWithParam<ConnectLimitCase>
-{ };
+{
+};
 
 TEST_P(ConnectLimit, HoldsWhenNobodyAnswers)
 {
@@ -146,7 +146,8 @@ void PrintTo(const FailureCase &c, std::ostream *out)
 }
 
 class SocketFailure : public testing::TestWithParam<FailureCase>
-{ };
+{
+};
 
 // Page errors carry these texts, so a failed request reads the same on every system.
 TEST_P(SocketFailure, ComparesAndReadsAsOnLinux)

@@ -1,11 +1,11 @@
-#include "PageError.h"
-#include "RequestProfile.h"
-#include "Url.h"
-
 #include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include "web/PageError.h"
+#include "web/RequestProfile.h"
+#include "web/Url.h"
 
 namespace {
 
@@ -24,7 +24,8 @@ void PrintTo(const ParseCase &c, std::ostream *out)
 }
 
 class ParseUrlAccepts : public testing::TestWithParam<ParseCase>
-{ };
+{
+};
 
 TEST_P(ParseUrlAccepts, SplitsHostPortAndWireTarget)
 {
@@ -94,7 +95,8 @@ void PrintTo(const LocationCase &c, std::ostream *out)
 }
 
 class ResolveLocationFrom : public testing::TestWithParam<LocationCase>
-{ };
+{
+};
 
 TEST_P(ResolveLocationFrom, PageInADirectory)
 {

@@ -1,14 +1,15 @@
 #include "FailurePlan.h"
 
-#include "StableHash.h"
-#include "StableRandom.h"
-
 #include <algorithm>
+
+#include "practice-site/StableHash.h"
+#include "practice-site/StableRandom.h"
 
 FailurePlan::FailurePlan(std::uint32_t seed, double share)
     : m_seed(seed)
     , m_share(share > 0.0 ? std::min(share, 1.0) : 0.0)
-{}
+{
+}
 
 double FailurePlan::Share() const
 {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "PracticeSite.h"
-
 #include <cstdint>
 #include <string_view>
+
+#include "practice-site/PracticeSite.h"
 
 enum class AnswerFate
 {

@@ -1,11 +1,11 @@
 #include "PracticeGraph.h"
 
-#include "PracticeGbk.h"
-#include "StableHash.h"
-#include "StableRandom.h"
-
 #include <algorithm>
 #include <array>
+
+#include "practice-site/PracticeGbk.h"
+#include "practice-site/StableHash.h"
+#include "practice-site/StableRandom.h"
 
 namespace {
 constexpr std::array<std::string_view, 48> kLatinWords = {
@@ -62,7 +62,8 @@ std::size_t ListLength(StableRandom &random, std::size_t full, std::uint32_t ful
 
 PracticeGraph::PracticeGraph(std::uint32_t seed)
     : m_seed(seed)
-{}
+{
+}
 
 std::uint32_t PracticeGraph::Seed() const
 {
@@ -160,8 +161,8 @@ std::vector<std::string> PracticeGraph::DistinctKeywords(std::string_view purpos
          ++attempt) {
         StableRandom random(Draw(purpose, keyword, attempt));
         std::string candidate = MakeKeyword(random);
-        if (candidate != keyword
-            && std::find(keywords.begin(), keywords.end(), candidate) == keywords.end())
+        if (candidate != keyword &&
+            std::find(keywords.begin(), keywords.end(), candidate) == keywords.end())
             keywords.push_back(std::move(candidate));
     }
     return keywords;

@@ -13,8 +13,8 @@ std::optional<std::int64_t> WholeNumber(std::string_view text, std::int64_t max)
 {
     std::int64_t value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || text.front() == '-' || error != std::errc()
-        || end != text.data() + text.size() || value > max)
+    if (text.empty() || text.front() == '-' || error != std::errc() ||
+        end != text.data() + text.size() || value > max)
         return std::nullopt;
     return value;
 }
@@ -23,8 +23,8 @@ std::optional<double> Share(std::string_view text)
 {
     double value = 0.0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size()
-        || !std::isfinite(value) || value < 0.0 || value > 1.0)
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
+        !std::isfinite(value) || value < 0.0 || value > 1.0)
         return std::nullopt;
     return value;
 }
@@ -56,9 +56,8 @@ ParsedOptions ParsePracticeOptions(const std::vector<std::string> &arguments)
             value = argument.substr(equals + 1);
             hasValue = true;
         }
-        const bool known = name == "--seed" || name == "--baidu-port" || name == "--index-port"
-                           || name == "--sogou-port" || name == "--latency-ms"
-                           || name == "--fail-share";
+        const bool known = name == "--seed" || name == "--baidu-port" || name == "--index-port" ||
+            name == "--sogou-port" || name == "--latency-ms" || name == "--fail-share";
         if (!known)
             return Failure("unknown option \"" + std::string(argument) + "\"");
         if (!hasValue) {
@@ -87,9 +86,9 @@ ParsedOptions ParsePracticeOptions(const std::vector<std::string> &arguments)
             const auto port = WholeNumber(value, 65535);
             if (!port)
                 return Failure(bad + " (0 to 65535)");
-            const PracticeSite site = name == "--baidu-port"   ? PracticeSite::Baidu
-                                      : name == "--index-port" ? PracticeSite::Index
-                                                               : PracticeSite::Sogou;
+            const PracticeSite site = name == "--baidu-port" ? PracticeSite::Baidu
+                : name == "--index-port"                     ? PracticeSite::Index
+                                                             : PracticeSite::Sogou;
             options.ports[static_cast<std::size_t>(site)] = static_cast<std::uint16_t>(*port);
         }
     }

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "PracticeSite.h"
-
 #include <array>
 #include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "practice-site/PracticeSite.h"
 
 struct PracticeOptions
 {

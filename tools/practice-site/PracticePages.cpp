@@ -1,7 +1,7 @@
 #include "PracticePages.h"
 
-#include "PracticeGbk.h"
-#include "QueryKeyword.h"
+#include "practice-site/PracticeGbk.h"
+#include "practice-site/QueryKeyword.h"
 
 namespace {
 constexpr std::string_view kHead =

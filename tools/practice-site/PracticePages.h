@@ -1,10 +1,10 @@
 #pragma once
 
-#include "PracticeGraph.h"
-
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "practice-site/PracticeGraph.h"
 
 // The three pages of the practice site as GBK bytes, built from the graph. Each carries the
 // markers a reader of the real sites looks for and little else.

@@ -1,7 +1,7 @@
 #include "PracticeRoute.h"
 
-#include "PracticePages.h"
-#include "QueryKeyword.h"
+#include "practice-site/PracticePages.h"
+#include "practice-site/QueryKeyword.h"
 
 std::optional<std::string> KeywordOfTarget(PracticeSite site, std::string_view target)
 {

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "FailurePlan.h"
-#include "PracticeGraph.h"
-#include "PracticeSite.h"
-
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "practice-site/FailurePlan.h"
+#include "practice-site/PracticeGraph.h"
+#include "practice-site/PracticeSite.h"
 
 // The decoded keyword when the target asks for the site's page, that is when it starts with
 // the site's prefix; the keyword is everything after it.

@@ -1,10 +1,10 @@
 #include "PracticeServer.h"
 
-#include "PracticeSession.h"
-#include "PracticeSiteContext.h"
-
 #include <boost/asio/ip/address_v4.hpp>
 #include <boost/asio/strand.hpp>
+
+#include "practice-site/PracticeSession.h"
+#include "practice-site/PracticeSiteContext.h"
 
 namespace net = boost::asio;
 using tcp = net::ip::tcp;

@@ -1,8 +1,5 @@
 #pragma once
 
-#include "PracticeOptions.h"
-#include "PracticeSite.h"
-
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -11,6 +8,9 @@
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+
+#include "practice-site/PracticeOptions.h"
+#include "practice-site/PracticeSite.h"
 
 struct PracticeSiteContext;
 

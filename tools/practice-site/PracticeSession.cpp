@@ -1,8 +1,5 @@
 #include "PracticeSession.h"
 
-#include "PracticeRoute.h"
-#include "PracticeSiteContext.h"
-
 #include <chrono>
 #include <string>
 #include <utility>
@@ -11,6 +8,9 @@
 #include <boost/beast/http/error.hpp>
 #include <boost/beast/http/read.hpp>
 #include <boost/beast/http/write.hpp>
+
+#include "practice-site/PracticeRoute.h"
+#include "practice-site/PracticeSiteContext.h"
 
 namespace beast = boost::beast;
 namespace http = beast::http;
@@ -30,7 +30,8 @@ PracticeSession::PracticeSession(net::ip::tcp::socket socket, PracticeSite site,
     , m_delay(m_stream.get_executor())
     , m_site(site)
     , m_context(std::move(context))
-{}
+{
+}
 
 void PracticeSession::Start()
 {
@@ -54,8 +55,8 @@ void PracticeSession::OnRequest(beast::error_code error)
     if (error) {
         // A request the parser refuses gets a plain 400 and the end of the connection; a
         // closed or timed-out connection just ends.
-        if (&error.category() == &http::make_error_code(http::error::bad_target).category()
-            && error != http::error::end_of_stream && error != http::error::partial_message) {
+        if (&error.category() == &http::make_error_code(http::error::bad_target).category() &&
+            error != http::error::end_of_stream && error != http::error::partial_message) {
             Answer(400, "<html><body><h1>400 Bad Request</h1></body></html>\n", false);
             return;
         }

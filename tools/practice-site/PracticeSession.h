@@ -1,7 +1,5 @@
 #pragma once
 
-#include "PracticeSite.h"
-
 #include <array>
 #include <cstddef>
 #include <memory>
@@ -13,6 +11,8 @@
 #include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/http/parser.hpp>
 #include <boost/beast/http/string_body.hpp>
+
+#include "practice-site/PracticeSite.h"
 
 struct PracticeSiteContext;
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "FailurePlan.h"
-#include "PracticeGraph.h"
-
 #include <chrono>
+
+#include "practice-site/FailurePlan.h"
+#include "practice-site/PracticeGraph.h"
 
 // What every connection reads and nobody writes once the server runs, shared by all of them.
 struct PracticeSiteContext

@@ -14,8 +14,8 @@ int HexValue(char c)
 
 bool KeptAsIs(char c)
 {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-'
-           || c == '.' || c == '_';
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' ||
+        c == '.' || c == '_';
 }
 }  // namespace
 
@@ -27,8 +27,8 @@ std::string DecodeQueryKeyword(std::string_view raw)
         const char c = raw[i];
         if (c == '+') {
             keyword += ' ';
-        } else if (c == '%' && i + 2 < raw.size() && HexValue(raw[i + 1]) >= 0
-                   && HexValue(raw[i + 2]) >= 0) {
+        } else if (c == '%' && i + 2 < raw.size() && HexValue(raw[i + 1]) >= 0 &&
+                   HexValue(raw[i + 2]) >= 0) {
             keyword += static_cast<char>(HexValue(raw[i + 1]) * 16 + HexValue(raw[i + 2]));
             i += 2;
         } else {

@@ -2,7 +2,8 @@
 
 StableRandom::StableRandom(std::uint64_t start)
     : m_state(start)
-{}
+{
+}
 
 std::uint64_t StableRandom::Next()
 {

@@ -1,6 +1,3 @@
-#include "PracticeOptions.h"
-#include "PracticeServer.h"
-
 #include <csignal>
 #include <exception>
 #include <iostream>
@@ -10,6 +7,9 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/signal_set.hpp>
 #include <boost/system/system_error.hpp>
+
+#include "practice-site/PracticeOptions.h"
+#include "practice-site/PracticeServer.h"
 
 int main(int argc, char *argv[])
 {
