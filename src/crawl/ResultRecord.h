@@ -8,12 +8,29 @@
 #include <QString>
 
 #include "crawl/Engine.h"
+#include "web/FailureCause.h"
 
 // The keywords that led to a keyword, seed first.
 using Origin = std::vector<std::string>;
 
-// The data behind a listed keyword, kept beside its display line so that nothing has to read
-// the line back. Keywords are GBK bytes.
+// What became of a keyword found on a page.
+enum class RecordStatus
+{
+    Listed,  // it has a line in the list
+    Filtered,  // the low-index filter dropped it; its index value is known
+    Skipped,  // a lookup for it failed; the cause says why
+};
+
+// The request that a skipped keyword's failure happened in.
+enum class Lookup
+{
+    Index,  // its Baidu Index value
+    PageCount,  // its page count
+    Interval,  // the wait before it (the interval setting)
+};
+
+// The data behind every keyword found, listed or not, kept beside the display lines so that
+// nothing has to read a line back and nothing found is lost unsaid. Keywords are GBK bytes.
 struct ResultRecord
 {
     Engine engine = Engine::Baidu;
@@ -23,6 +40,11 @@ struct ResultRecord
     std::int32_t indexValue = 0;
     std::optional<std::int32_t> pageCount;  // none for the seed line
     Origin origin;
+    RecordStatus status = RecordStatus::Listed;
+    // Skipped: why and where. A listed or filtered keyword may carry one too, when a lookup gave
+    // its value from a page that was not the expected one (an index page without its table).
+    std::optional<FailureCause> cause;
+    std::optional<Lookup> failedLookup;
 
     bool IsResult() const { return level > 0; }
 };

@@ -3,12 +3,27 @@
 #include <stdexcept>
 #include <string>
 
+#include "web/FailureCause.h"
+
 // A page request that did not yield a page: no connection, a time limit run out, a refused
-// redirect, a malformed answer.
+// redirect, a malformed answer. Its cause says which, as data.
 class PageError : public std::runtime_error
 {
 public:
-    using std::runtime_error::runtime_error;
+    PageError(FailureCause cause, const std::string &what)
+        : std::runtime_error(what)
+        , m_cause(std::move(cause))
+    {
+    }
+    explicit PageError(const std::string &what)
+        : PageError(FailureCause{}, what)
+    {
+    }
+
+    const FailureCause &Cause() const { return m_cause; }
+
+private:
+    FailureCause m_cause;
 };
 
 // The final answer of a call had a status outside 2xx.
@@ -16,7 +31,8 @@ class HttpStatusError : public PageError
 {
 public:
     HttpStatusError(int status, std::string statusLine)
-        : PageError("HTTP status " + std::to_string(status) + ": " + statusLine)
+        : PageError(FailureCause{FailureKind::HttpStatus, status, {}, statusLine},
+                    "HTTP status " + std::to_string(status) + ": " + statusLine)
         , m_status(status)
         , m_statusLine(std::move(statusLine))
     {

@@ -1,0 +1,14 @@
+#include "FailureCause.h"
+
+bool IsBlocked(const FailureCause &cause)
+{
+    switch (cause.kind) {
+    case FailureKind::RedirectedAway:
+    case FailureKind::UnexpectedPage:
+        return true;
+    case FailureKind::HttpStatus:
+        return cause.status == 403 || cause.status == 429 || cause.status == 503;
+    default:
+        return false;
+    }
+}
