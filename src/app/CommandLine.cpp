@@ -33,6 +33,24 @@ CommandLineRequest Refused(const QString &why)
     return request;
 }
 
+// The engines as --engines takes them: "baidu, sogou or baidu,sogou".
+QString EngineChoices()
+{
+    QStringList keys;
+    for (const EngineEntry &entry : AllEngines())
+        keys.append(QString::fromLatin1(entry.key));
+    return keys.join(QStringLiteral(", ")) + QStringLiteral(" or ") + keys.join(QLatin1Char(','));
+}
+
+// The engines a batch runs when --engines is not given.
+QString DefaultEngines()
+{
+    QStringList keys;
+    for (const Engine engine : BatchOptions{}.engines)
+        keys.append(QString::fromLatin1(EntryOf(engine).key));
+    return keys.join(QLatin1Char(','));
+}
+
 }  // namespace
 
 QStringList ArgumentsOf(int argc, char *argv[])
@@ -61,9 +79,10 @@ CommandLine::CommandLine()
     , m_interval(QStringLiteral("interval"),
                  QStringLiteral("Batch: seconds to wait before each keyword (0)."),
                  QStringLiteral("SECONDS"))
-    , m_engines(QStringLiteral("engines"),
-                QStringLiteral("Batch: engines to run, baidu, sogou or baidu,sogou (baidu)."),
-                QStringLiteral("LIST"))
+    , m_engines(
+          QStringLiteral("engines"),
+          QStringLiteral("Batch: engines to run, %1 (%2).").arg(EngineChoices(), DefaultEngines()),
+          QStringLiteral("LIST"))
     , m_keepLowIndex(QStringLiteral("keep-low-index"),
                      QStringLiteral("Batch: keep keywords with an index value of 300 or less."))
 {
@@ -132,9 +151,8 @@ CommandLineRequest CommandLine::ReadBatch() const
             if (entry == AllEngines().end() ||
                 std::find(batch.engines.begin(), batch.engines.end(), entry->engine) !=
                     batch.engines.end())
-                return Refused(
-                    QStringLiteral("Engines must be baidu, sogou or baidu,sogou, not '%1'.")
-                        .arg(m_parser.value(m_engines)));
+                return Refused(QStringLiteral("Engines must be %1, not '%2'.")
+                                   .arg(EngineChoices(), m_parser.value(m_engines)));
             batch.engines.push_back(entry->engine);
         }
     }

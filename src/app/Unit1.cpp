@@ -166,8 +166,17 @@ void TForm1::FormCreate()
 
 void TForm1::PublishSettings()
 {
-    m_runControl->Publish({ReadTypedKeyword(), ReadEncodedKeyword(), ReadDepth(), ReadInterval(),
-                           ReadLowIndexFilter(), StopRequested()});
+    m_runControl->Publish(CurrentSettings());
+}
+
+RunSettings TForm1::CurrentSettings() const
+{
+    return {TypedKeyword(),
+            m_encodedKeyword,
+            ToGbkReplacing(lbledt_depth->text()),
+            ToGbkReplacing(lbledt_time->text()),
+            ckb_lost->isChecked(),
+            StopRequested()};
 }
 
 void TForm1::showEvent(QShowEvent *event)
@@ -239,12 +248,10 @@ void TForm1::Button1Click()
         controls.list->clear();
     m_encodedKeyword = EncodeKeyword(*keyword);
     PublishSettings();
-    for (const EngineEntry &entry : AllEngines()) {
-        if (!ControlsOf(entry.engine).box->isChecked())
-            continue;
-        ++m_runningWorkers;
-        CrawlWorker::Start(entry.makeWorker(m_runControl, m_sites));
-    }
+    EngineChoice chosen{};
+    for (const EngineEntry &entry : AllEngines())
+        chosen[IndexOf(entry.engine)] = ControlsOf(entry.engine).box->isChecked();
+    m_workers.Start(chosen, m_runControl, m_sites);
     // The workers disable Start themselves; doing it now closes the gap before they get to it.
     Button1->setEnabled(false);
 }
@@ -347,7 +354,7 @@ std::optional<std::string> TForm1::KeywordBytes() const
 
 const TForm1::EngineControls &TForm1::ControlsOf(Engine engine) const
 {
-    return m_engines[std::size_t(engine)];
+    return m_engines[IndexOf(engine)];
 }
 
 void TForm1::AddResultLine(Engine engine, const std::string &line,
@@ -382,10 +389,8 @@ void TForm1::FillProgress(Engine engine)
     ControlsOf(engine).bar->Fill();
 }
 
-bool TForm1::StopRequested()
+bool TForm1::StopRequested() const
 {
-    // A stop has been asked for exactly while the Stop button is disabled; a closing window
-    // asks every worker to stop.
     return !Button2->isEnabled() || m_closing;
 }
 
@@ -397,38 +402,16 @@ void TForm1::ReportRunError(Engine engine)
 
 void TForm1::FinishRunIfLast(Engine engine)
 {
-    if (m_runningWorkers > 0)
-        --m_runningWorkers;
-    if (m_runningWorkers > 0)
+    if (!m_workers.FinishOne())
         return;
     Button1->setEnabled(true);
     Button2->setEnabled(false);
     FillProgress(engine);
 }
 
-std::string TForm1::ReadTypedKeyword()
+std::string TForm1::TypedKeyword() const
 {
     if (auto bytes = KeywordBytes())
         return *std::move(bytes);
     return ToGbkReplacing(lbledt_key->text());
-}
-
-std::string TForm1::ReadEncodedKeyword()
-{
-    return m_encodedKeyword;
-}
-
-std::string TForm1::ReadDepth()
-{
-    return ToGbkReplacing(lbledt_depth->text());
-}
-
-std::string TForm1::ReadInterval()
-{
-    return ToGbkReplacing(lbledt_time->text());
-}
-
-bool TForm1::ReadLowIndexFilter()
-{
-    return ckb_lost->isChecked();
 }

@@ -7,7 +7,9 @@
 
 #include <QWidget>
 
-#include "crawl/RunControl.h"
+#include "crawl/RunChanges.h"
+#include "crawl/RunSettings.h"
+#include "crawl/RunningWorkers.h"
 #include "web/Sites.h"
 
 class QCheckBox;
@@ -20,9 +22,10 @@ class StepProgressBar;
 class QueuedRunControl;
 
 // The main window. It holds all run state (buttons, bars, lists, the encoded keyword, the
-// count of running workers) and is the only thing that touches it; workers reach it through
-// a QueuedRunControl, which calls the run-control operations below on the UI thread.
-class TForm1 : public QWidget, public RunControl
+// running workers) and is the only thing that touches it; workers reach it through a
+// QueuedRunControl, which carries their changes out below on the UI thread and answers their
+// reads from the settings the window hands it.
+class TForm1 : public QWidget, public RunChanges
 {
     Q_OBJECT
 
@@ -41,14 +44,11 @@ public:
     void BeginWorkerRun(Engine engine) override;
     void StepProgress(Engine engine) override;
     void FillProgress(Engine engine) override;
-    bool StopRequested() override;
     void ReportRunError(Engine engine) override;
     void FinishRunIfLast(Engine engine) override;
-    std::string ReadTypedKeyword() override;
-    std::string ReadEncodedKeyword() override;
-    std::string ReadDepth() override;
-    std::string ReadInterval() override;
-    bool ReadLowIndexFilter() override;
+
+    // What the workers read, as the controls show it now; handed to them on every change.
+    RunSettings CurrentSettings() const;
 
     // True once the window has begun to close; nothing a worker hands over is carried out then.
     bool IsClosing() const { return m_closing; }
@@ -73,6 +73,11 @@ private:
     void FormCreate();
     // Hands the settings and the stop request to the workers' copy; called on every change.
     void PublishSettings();
+    // A stop has been asked for exactly while the Stop button is disabled; a closing window
+    // asks every worker to stop.
+    bool StopRequested() const;
+    // The keyword box as the workers read it: unrepresentable characters replaced.
+    std::string TypedKeyword() const;
     void BuildControls();
     void SetTabOrder();
     void ShowWarning(const QString &text);
@@ -120,9 +125,9 @@ private:
         std::string bytes;
     };
     std::optional<TakenKeyword> m_takenKeyword;
-    int m_runningWorkers = 0;
+    RunningWorkers m_workers;
     bool m_closing = false;
     bool m_centred = false;
-    std::array<EngineControls, 2> m_engines{};
+    std::array<EngineControls, kEngineCount> m_engines{};
     std::shared_ptr<QueuedRunControl> m_runControl;
 };

@@ -1,7 +1,5 @@
 #include "BatchRun.h"
 
-#include <algorithm>
-
 #include <QCoreApplication>
 #include <QDir>
 
@@ -81,20 +79,15 @@ void BatchRun::StartNextSeed()
     m_settings.typedKeyword = *m_seed->gbk;
     m_settings.encodedKeyword = EncodeKeyword(*m_seed->gbk);
     m_control->Publish(m_settings);
-    for (const EngineEntry &entry : AllEngines()) {
-        if (std::find(m_options.engines.begin(), m_options.engines.end(), entry.engine) ==
-            m_options.engines.end())
-            continue;
-        m_ran[std::size_t(entry.engine)] = true;
-        ++m_running;
-        CrawlWorker::Start(entry.makeWorker(m_control, m_sites));
-    }
+    for (const Engine engine : m_options.engines)
+        m_ran[IndexOf(engine)] = true;
+    m_workers.Start(m_ran, m_control, m_sites);
 }
 
 void BatchRun::AddResultLine(Engine engine, const std::string &line,
                              std::optional<ResultRecord> record)
 {
-    m_lines[std::size_t(engine)].push_back(line);
+    m_lines[IndexOf(engine)].push_back(line);
     if (!record)
         return;
     m_found += record->IsResult();
@@ -104,13 +97,13 @@ void BatchRun::AddResultLine(Engine engine, const std::string &line,
 
 void BatchRun::ReportRunError(Engine engine)
 {
-    m_lines[std::size_t(engine)].push_back(kErrorLine);
+    m_lines[IndexOf(engine)].push_back(kErrorLine);
     m_status = kBatchFailedStatus;
 }
 
 void BatchRun::FinishRunIfLast(Engine)
 {
-    if (--m_running == 0)
+    if (m_workers.FinishOne())
         FinishSeed();
 }
 
@@ -118,13 +111,13 @@ void BatchRun::FinishSeed()
 {
     const QDir out(m_options.outDir);
     for (const EngineEntry &entry : AllEngines()) {
-        if (!m_ran[std::size_t(entry.engine)])
+        if (!m_ran[IndexOf(entry.engine)])
             continue;
         const QString name = QStringLiteral("%1_%2")
                                  .arg(m_seed->number, 3, 10, QLatin1Char('0'))
                                  .arg(QString::fromLatin1(entry.resultFile));
         QString reason;
-        if (!SaveLinesFile(out.filePath(name), m_lines[std::size_t(entry.engine)], reason))
+        if (!SaveLinesFile(out.filePath(name), m_lines[IndexOf(entry.engine)], reason))
             Fail(out.filePath(name) + QStringLiteral(": ") + reason);
     }
     if (!m_csv.flush() || m_csv.error() != QFileDevice::NoError)

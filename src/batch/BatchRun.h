@@ -14,7 +14,9 @@
 #include "batch/BatchOptions.h"
 #include "batch/SeedList.h"
 #include "crawl/QueuedRunControl.h"
-#include "crawl/RunControl.h"
+#include "crawl/RunChanges.h"
+#include "crawl/RunSettings.h"
+#include "crawl/RunningWorkers.h"
 #include "web/Sites.h"
 
 // Exit statuses of a batch besides 0 and the usage error.
@@ -25,7 +27,7 @@ inline constexpr int kBatchInterruptedStatus = 130;
 // the window would. It is the workers' run-control target in place of the window: their changes
 // arrive through the same hand-over queue, on the event loop's thread. Each seed's lists are
 // written as Save writes them once its last worker has ended; CSV rows go out as they arrive.
-class BatchRun : public QObject, public RunControl
+class BatchRun : public QObject, public RunChanges
 {
 public:
     BatchRun(BatchOptions options, std::vector<Seed> seeds, Sites sites, QTextStream &progress);
@@ -41,14 +43,8 @@ public:
     void BeginWorkerRun(Engine) override { }
     void StepProgress(Engine) override { }
     void FillProgress(Engine) override { }
-    bool StopRequested() override { return m_stopping; }
     void ReportRunError(Engine engine) override;
     void FinishRunIfLast(Engine engine) override;
-    std::string ReadTypedKeyword() override { return m_settings.typedKeyword; }
-    std::string ReadEncodedKeyword() override { return m_settings.encodedKeyword; }
-    std::string ReadDepth() override { return m_settings.depth; }
-    std::string ReadInterval() override { return m_settings.interval; }
-    bool ReadLowIndexFilter() override { return m_settings.lowIndexFilter; }
 
 private:
     void StartNextSeed();
@@ -63,15 +59,15 @@ private:
     Sites m_sites;
     QTextStream &m_progress;
     std::shared_ptr<QueuedRunControl> m_control;
-    QueuedRunControl::Settings m_settings;
+    RunSettings m_settings;
     QFile m_csv;
     QTimer m_signalWatch;
 
     std::size_t m_next = 0;  // index of the seed to start next
     const Seed *m_seed = nullptr;
-    std::array<std::vector<std::string>, 2> m_lines;
-    std::array<bool, 2> m_ran{};
-    int m_running = 0;
+    std::array<std::vector<std::string>, kEngineCount> m_lines;
+    EngineChoice m_ran{};
+    RunningWorkers m_workers;
     int m_found = 0;
     QElapsedTimer m_seedTime;
     bool m_stopping = false;

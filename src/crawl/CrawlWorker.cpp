@@ -5,15 +5,12 @@
 #include <limits>
 #include <thread>
 
+#include "crawl/RunTexts.h"
 #include "crawl/TimeText.h"
 #include "web/BrowserClient.h"
 #include "web/NumberReading.h"
 
 namespace {
-
-// "开始时间：" and "结束时间："
-const std::string kStartTimePrefix = "\xbf\xaa\xca\xbc\xca\xb1\xbc\xe4\xa3\xba";
-const std::string kEndTimePrefix = "\xbd\xe1\xca\xf8\xca\xb1\xbc\xe4\xa3\xba";
 
 std::string NowText()
 {
@@ -93,4 +90,14 @@ void CrawlWorker::AddLine(const std::string &line, ResultRecord record) const
 {
     record.engine = m_engine;
     m_control->AddResultLine(m_engine, line, std::move(record));
+}
+
+void CrawlWorker::StepProgress() const
+{
+    m_control->StepProgress(m_engine);
+}
+
+void CrawlWorker::ScrollToLastLine() const
+{
+    m_control->ScrollToLastLine(m_engine);
 }

@@ -58,6 +58,8 @@ protected:
     RunControl &Control() const { return *m_control; }
     const Sites &SitesInUse() const { return m_sites; }
     void AddLine(const std::string &line) const;
+    void StepProgress() const;
+    void ScrollToLastLine() const;
     // A line that lists a keyword; the record's engine is set to this worker's.
     void AddLine(const std::string &line, ResultRecord record) const;
 

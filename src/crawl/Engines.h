@@ -20,5 +20,5 @@ struct EngineEntry
     std::unique_ptr<CrawlWorker> (*makeWorker)(std::shared_ptr<RunControl> control, Sites sites);
 };
 
-const std::array<EngineEntry, 2> &AllEngines();
+const std::array<EngineEntry, kEngineCount> &AllEngines();
 const EngineEntry &EntryOf(Engine engine);

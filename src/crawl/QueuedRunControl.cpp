@@ -18,7 +18,7 @@ constexpr std::chrono::milliseconds kFrame{33};
 
 }  // namespace
 
-QueuedRunControl::QueuedRunControl(QObject *owner, RunControl *target,
+QueuedRunControl::QueuedRunControl(QObject *owner, RunChanges *target,
                                    std::function<bool()> accepting)
     : m_owner(owner)
     , m_target(target)
@@ -26,7 +26,7 @@ QueuedRunControl::QueuedRunControl(QObject *owner, RunControl *target,
 {
 }
 
-void QueuedRunControl::Publish(Settings settings)
+void QueuedRunControl::Publish(RunSettings settings)
 {
     std::lock_guard lock(m_mutex);
     m_settings = std::move(settings);
@@ -113,7 +113,7 @@ void QueuedRunControl::CarryOut(const Change &change)
 }
 
 template <class Field>
-Field QueuedRunControl::Read(Field Settings::*field) const
+Field QueuedRunControl::Read(Field RunSettings::*field) const
 {
     std::lock_guard lock(m_mutex);
     return m_settings.*field;
@@ -122,69 +122,69 @@ Field QueuedRunControl::Read(Field Settings::*field) const
 void QueuedRunControl::AddResultLine(Engine engine, const std::string &line,
                                      std::optional<ResultRecord> record)
 {
-    Post([engine, line, record = std::move(record)](RunControl &target) mutable {
+    Post([engine, line, record = std::move(record)](RunChanges &target) mutable {
         target.AddResultLine(engine, line, std::move(record));
     });
 }
 
 void QueuedRunControl::ScrollToLastLine(Engine engine)
 {
-    Post([engine](RunControl &target) { target.ScrollToLastLine(engine); });
+    Post([engine](RunChanges &target) { target.ScrollToLastLine(engine); });
 }
 
 void QueuedRunControl::BeginWorkerRun(Engine engine)
 {
     // Enables Stop: the worker's next stop check must see that.
-    Wait([engine](RunControl &target) { target.BeginWorkerRun(engine); });
+    Wait([engine](RunChanges &target) { target.BeginWorkerRun(engine); });
 }
 
 void QueuedRunControl::StepProgress(Engine engine)
 {
-    Post([engine](RunControl &target) { target.StepProgress(engine); });
+    Post([engine](RunChanges &target) { target.StepProgress(engine); });
 }
 
 void QueuedRunControl::FillProgress(Engine engine)
 {
-    Post([engine](RunControl &target) { target.FillProgress(engine); });
+    Post([engine](RunChanges &target) { target.FillProgress(engine); });
 }
 
 bool QueuedRunControl::StopRequested()
 {
-    return Read(&Settings::stopRequested);
+    return Read(&RunSettings::stopRequested);
 }
 
 void QueuedRunControl::ReportRunError(Engine engine)
 {
-    Post([engine](RunControl &target) { target.ReportRunError(engine); });
+    Post([engine](RunChanges &target) { target.ReportRunError(engine); });
 }
 
 void QueuedRunControl::FinishRunIfLast(Engine engine)
 {
     // The end of a run shows at once, not a frame later.
-    Post([engine](RunControl &target) { target.FinishRunIfLast(engine); }, Pace::AtOnce);
+    Post([engine](RunChanges &target) { target.FinishRunIfLast(engine); }, Pace::AtOnce);
 }
 
 std::string QueuedRunControl::ReadTypedKeyword()
 {
-    return Read(&Settings::typedKeyword);
+    return Read(&RunSettings::typedKeyword);
 }
 
 std::string QueuedRunControl::ReadEncodedKeyword()
 {
-    return Read(&Settings::encodedKeyword);
+    return Read(&RunSettings::encodedKeyword);
 }
 
 std::string QueuedRunControl::ReadDepth()
 {
-    return Read(&Settings::depth);
+    return Read(&RunSettings::depth);
 }
 
 std::string QueuedRunControl::ReadInterval()
 {
-    return Read(&Settings::interval);
+    return Read(&RunSettings::interval);
 }
 
 bool QueuedRunControl::ReadLowIndexFilter()
 {
-    return Read(&Settings::lowIndexFilter);
+    return Read(&RunSettings::lowIndexFilter);
 }

@@ -10,6 +10,7 @@
 #include <QPointer>
 
 #include "crawl/RunControl.h"
+#include "crawl/RunSettings.h"
 
 class QObject;
 
@@ -24,21 +25,11 @@ class QObject;
 class QueuedRunControl : public RunControl, public std::enable_shared_from_this<QueuedRunControl>
 {
 public:
-    struct Settings
-    {
-        std::string typedKeyword;
-        std::string encodedKeyword;
-        std::string depth = "1";
-        std::string interval = "0";
-        bool lowIndexFilter = true;
-        bool stopRequested = true;
-    };
-
     // `target` lives as long as `owner`; `accepting` is asked before every change.
-    QueuedRunControl(QObject *owner, RunControl *target, std::function<bool()> accepting);
+    QueuedRunControl(QObject *owner, RunChanges *target, std::function<bool()> accepting);
 
     // The current settings and stop request, from the event loop's thread.
-    void Publish(Settings settings);
+    void Publish(RunSettings settings);
 
     void AddResultLine(Engine engine, const std::string &line,
                        std::optional<ResultRecord> record) override;
@@ -56,7 +47,7 @@ public:
     bool ReadLowIndexFilter() override;
 
 private:
-    using Change = std::function<void(RunControl &)>;
+    using Change = std::function<void(RunChanges &)>;
     // A queued step for the event loop's thread: a change, or what lets a waiting worker go on.
     using Step = std::function<void()>;
 
@@ -83,13 +74,13 @@ private:
     void CarryOut(const Change &change);
 
     template <class Field>
-    Field Read(Field Settings::*field) const;
+    Field Read(Field RunSettings::*field) const;
 
     QPointer<QObject> m_owner;  // used on the event loop's thread only
-    RunControl *m_target;
+    RunChanges *m_target;
     std::function<bool()> m_accepting;
     mutable std::mutex m_mutex;
-    Settings m_settings;
+    RunSettings m_settings;
     std::mutex m_queueMutex;
     std::vector<Step> m_queue;  // guarded by m_queueMutex; not empty while a batch is due
     QElapsedTimer m_sinceBatch;  // event loop's thread only

@@ -4,7 +4,23 @@
 
 #include <QString>
 
-// Texts of a run that more than one place shows.
+// The texts of a run that users read, as GBK bytes for the lists and as QString for messages.
+
+// "请稍候，百度数据读取中......" and "请稍候，搜狗数据读取中......": each worker's first line.
+inline const std::string kBaiduWaitingLine =
+    "\xc7\xeb\xc9\xd4\xba\xf2\xa3\xac\xb0\xd9\xb6\xc8\xca\xfd\xbe\xdd\xb6\xc1\xc8\xa1\xd6\xd0"
+    "......";
+inline const std::string kSogouWaitingLine =
+    "\xc7\xeb\xc9\xd4\xba\xf2\xa3\xac\xcb\xd1\xb9\xb7\xca\xfd\xbe\xdd\xb6\xc1\xc8\xa1\xd6\xd0"
+    "......";
+
+// "开始时间：" and "结束时间：", followed by the time text.
+inline const std::string kStartTimePrefix = "\xbf\xaa\xca\xbc\xca\xb1\xbc\xe4\xa3\xba";
+inline const std::string kEndTimePrefix = "\xbd\xe1\xca\xf8\xca\xb1\xbc\xe4\xa3\xba";
+
+// "的百度指数是：", between the seed and its index value in the Baidu seed line.
+inline const std::string kSeedIndexText =
+    "\xb5\xc4\xb0\xd9\xb6\xc8\xd6\xb8\xca\xfd\xca\xc7\xa3\xba";
 
 // "出现错误": the line a worker's list ends with when its run fails.
 inline const std::string kErrorLine = "\xb3\xf6\xcf\xd6\xb4\xed\xce\xf3";

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "crawl/KeywordForms.h"
+#include "crawl/RunTexts.h"
 #include "web/Metrics.h"
 #include "web/NumberReading.h"
 
@@ -11,12 +12,6 @@ namespace {
 
 constexpr int kPassesPerLevel = 10;
 
-// "请稍候，百度数据读取中......"
-const std::string kWaitingLine =
-    "\xc7\xeb\xc9\xd4\xba\xf2\xa3\xac\xb0\xd9\xb6\xc8\xca\xfd\xbe\xdd\xb6\xc1\xc8\xa1\xd6\xd0"
-    "......";
-// "的百度指数是："
-const std::string kSeedIndexText = "\xb5\xc4\xb0\xd9\xb6\xc8\xd6\xb8\xca\xfd\xca\xc7\xa3\xba";
 // ">相关搜索</td>"
 const std::string kBlockStart = ">\xcf\xe0\xb9\xd8\xcb\xd1\xcb\xf7</td>";
 const std::string kBlockEnd = "<tr><td>&nbsp;</td></tr></table>";
@@ -57,7 +52,7 @@ Tbdthread::Tbdthread(std::shared_ptr<RunControl> control, Sites sites)
 
 std::string Tbdthread::WaitingLine() const
 {
-    return kWaitingLine;
+    return kBaiduWaitingLine;
 }
 
 std::string Tbdthread::SearchPage(const std::string &keyword) const
@@ -97,7 +92,7 @@ void Tbdthread::FirstLevelPass(const fsArray &links, int i, const Origin &origin
     if (!keyword)
         return;
     const std::string query = QueryKeyword(*keyword);
-    Control().StepProgress(Engine::Baidu);
+    StepProgress();
     const std::int32_t index = GetBaiduIndex(SitesInUse(), query);
     if (DroppedByFilter(index))
         return;
@@ -109,7 +104,7 @@ void Tbdthread::FirstLevelPass(const fsArray &links, int i, const Origin &origin
              .indexValue = index,
              .pageCount = pages,
              .origin = origin});
-    Control().ScrollToLastLine(Engine::Baidu);
+    ScrollToLastLine();
     if (ReadSettingNumber(Control().ReadDepth()) > 1)
         CrawlSecondLevel(query, Extended(origin, *keyword));
 }
@@ -156,7 +151,7 @@ void Tbdthread::SecondLevelPass(const fsArray &links, int i, const Origin &origi
              .indexValue = index,
              .pageCount = pages,
              .origin = origin});
-    Control().ScrollToLastLine(Engine::Baidu);
+    ScrollToLastLine();
     if (ReadSettingNumber(Control().ReadDepth()) > 2)
         CrawlThirdLevel(query, Extended(origin, *keyword));
 }
@@ -188,5 +183,5 @@ void Tbdthread::ThirdLevelPass(const fsArray &links, int i, const Origin &origin
              .indexValue = index,
              .pageCount = pages,
              .origin = origin});
-    Control().ScrollToLastLine(Engine::Baidu);
+    ScrollToLastLine();
 }

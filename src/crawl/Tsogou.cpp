@@ -3,16 +3,13 @@
 #include <cstdint>
 
 #include "crawl/KeywordForms.h"
+#include "crawl/RunTexts.h"
 #include "web/Metrics.h"
 
 namespace {
 
 constexpr int kPasses = 100;
 
-// "请稍候，搜狗数据读取中......"
-const std::string kWaitingLine =
-    "\xc7\xeb\xc9\xd4\xba\xf2\xa3\xac\xcb\xd1\xb9\xb7\xca\xfd\xbe\xdd\xb6\xc1\xc8\xa1\xd6\xd0"
-    "......";
 // "<th>被搜索次数</th>"
 const std::string kTableHeader = "<th>\xb1\xbb\xcb\xd1\xcb\xf7\xb4\xce\xca\xfd</th>";
 const std::string kTableEnd = "<div id=\"search-box2\">";
@@ -26,7 +23,7 @@ Tsogouthread::Tsogouthread(std::shared_ptr<RunControl> control, Sites sites)
 
 std::string Tsogouthread::WaitingLine() const
 {
-    return kWaitingLine;
+    return kSogouWaitingLine;
 }
 
 CrawlWorker::BodyEnd Tsogouthread::CrawlBody()
@@ -51,7 +48,7 @@ CrawlWorker::BodyEnd Tsogouthread::CrawlBody()
 void Tsogouthread::Pass(const fsArray &rows, int i, const Origin &origin)
 {
     WaitInterval();
-    Control().StepProgress(Engine::Sogou);
+    StepProgress();
     if (i >= int(rows.size()))
         return;
     const std::string keyword = TextBetween(rows[std::size_t(i)], "target=\"_blank\">", "</a>");
@@ -67,5 +64,5 @@ void Tsogouthread::Pass(const fsArray &rows, int i, const Origin &origin)
              .indexValue = index,
              .pageCount = pages,
              .origin = origin});
-    Control().ScrollToLastLine(Engine::Sogou);
+    ScrollToLastLine();
 }

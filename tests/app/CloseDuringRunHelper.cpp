@@ -26,7 +26,7 @@ int main(int argc, char *argv[])
     form->findChild<QLineEdit *>(QStringLiteral("lbledt_key"))->setText(QStringLiteral("seed"));
     form->findChild<QPushButton *>(QStringLiteral("Button1"))->click();
     QTimer::singleShot(500, form, [form] {
-        std::printf("run started: %s\n", form->StopRequested() ? "no" : "yes");
+        std::printf("run started: %s\n", form->CurrentSettings().stopRequested ? "no" : "yes");
         std::fflush(stdout);
         form->findChild<QPushButton *>(QStringLiteral("btn_exit"))->click();
     });

@@ -365,7 +365,7 @@ private Q_SLOTS:
         form->BeginWorkerRun(Engine::Sogou);
         m_window->Stop()->click();
         form->ReportRunError(Engine::Sogou);
-        QVERIFY(form->StopRequested());
+        QVERIFY(form->CurrentSettings().stopRequested);
         QCOMPARE(Texts(m_window->SogouList()), QStringList{kErrorLine});
         QVERIFY(m_window->SogouBar()->IsFull());
         form->FinishRunIfLast(Engine::Sogou);
@@ -439,8 +439,8 @@ private Q_SLOTS:
         QVERIFY(m_window->Keyword()->text().endsWith(QChar(0xFFFD)));
 
         m_window->Start()->click();
-        QCOMPARE(m_window->form->ReadEncodedKeyword(), EncodeKeyword(bytes));
-        QCOMPARE(m_window->form->ReadTypedKeyword(), bytes);
+        QCOMPARE(m_window->form->CurrentSettings().encodedKeyword, EncodeKeyword(bytes));
+        QCOMPARE(m_window->form->CurrentSettings().typedKeyword, bytes);
         QTRY_VERIFY_WITH_TIMEOUT(m_window->Start()->isEnabled(), 15000);
         QCOMPARE(m_window->BaiduList()->Record(2)->keyword, bytes);
 

@@ -2,15 +2,6 @@
 
 #include "crawl/Engines.h"
 
-namespace {
-
-int Slot(Engine engine)
-{
-    return int(engine);
-}
-
-}  // namespace
-
 void RecordingRunControl::Record(std::string event)
 {
     m_events.push_back(std::move(event));
@@ -20,8 +11,8 @@ void RecordingRunControl::AddResultLine(Engine engine, const std::string &line,
                                         std::optional<ResultRecord> record)
 {
     std::lock_guard lock(m_mutex);
-    m_lines[Slot(engine)].push_back(line);
-    m_records[Slot(engine)].push_back(std::move(record));
+    m_lines[IndexOf(engine)].push_back(line);
+    m_records[IndexOf(engine)].push_back(std::move(record));
     Record("line");
 }
 
@@ -34,14 +25,14 @@ void RecordingRunControl::ScrollToLastLine(Engine)
 void RecordingRunControl::BeginWorkerRun(Engine engine)
 {
     std::lock_guard lock(m_mutex);
-    m_bars[Slot(engine)] = Bar{EntryOf(engine).barMaximum, 0, 0};
+    m_bars[IndexOf(engine)] = Bar{EntryOf(engine).barMaximum, 0, 0};
     Record("begin");
 }
 
 void RecordingRunControl::StepProgress(Engine engine)
 {
     std::lock_guard lock(m_mutex);
-    Bar &bar = m_bars[Slot(engine)];
+    Bar &bar = m_bars[IndexOf(engine)];
     ++bar.steps;
     if (bar.position < bar.maximum)
         ++bar.position;
@@ -51,22 +42,23 @@ void RecordingRunControl::StepProgress(Engine engine)
 void RecordingRunControl::FillProgress(Engine engine)
 {
     std::lock_guard lock(m_mutex);
-    m_bars[Slot(engine)].position = m_bars[Slot(engine)].maximum;
+    m_bars[IndexOf(engine)].position = m_bars[IndexOf(engine)].maximum;
     Record("fill");
 }
 
 bool RecordingRunControl::StopRequested()
 {
     std::lock_guard lock(m_mutex);
-    std::vector<std::string> all = m_lines[0];
-    all.insert(all.end(), m_lines[1].begin(), m_lines[1].end());
+    std::vector<std::string> all;
+    for (const auto &lines : m_lines)
+        all.insert(all.end(), lines.begin(), lines.end());
     return stopWhen && stopWhen(all);
 }
 
 void RecordingRunControl::ReportRunError(Engine engine)
 {
     std::lock_guard lock(m_mutex);
-    m_bars[Slot(engine)].position = m_bars[Slot(engine)].maximum;
+    m_bars[IndexOf(engine)].position = m_bars[IndexOf(engine)].maximum;
     Record("error");
 }
 
@@ -109,13 +101,13 @@ bool RecordingRunControl::ReadLowIndexFilter()
 std::vector<std::string> RecordingRunControl::Lines(Engine engine) const
 {
     std::lock_guard lock(m_mutex);
-    return m_lines[Slot(engine)];
+    return m_lines[IndexOf(engine)];
 }
 
 std::vector<std::optional<ResultRecord>> RecordingRunControl::Records(Engine engine) const
 {
     std::lock_guard lock(m_mutex);
-    return m_records[Slot(engine)];
+    return m_records[IndexOf(engine)];
 }
 
 std::vector<std::string> RecordingRunControl::Events() const
@@ -127,5 +119,5 @@ std::vector<std::string> RecordingRunControl::Events() const
 RecordingRunControl::Bar RecordingRunControl::Progress(Engine engine) const
 {
     std::lock_guard lock(m_mutex);
-    return m_bars[Slot(engine)];
+    return m_bars[IndexOf(engine)];
 }

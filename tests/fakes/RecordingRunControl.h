@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -55,8 +56,8 @@ private:
     void Record(std::string event);
 
     mutable std::mutex m_mutex;
-    std::vector<std::string> m_lines[2];
-    std::vector<std::optional<ResultRecord>> m_records[2];
+    std::array<std::vector<std::string>, kEngineCount> m_lines;
+    std::array<std::vector<std::optional<ResultRecord>>, kEngineCount> m_records;
     std::vector<std::string> m_events;
-    Bar m_bars[2];
+    std::array<Bar, kEngineCount> m_bars;
 };

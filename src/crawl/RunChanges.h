@@ -1,0 +1,26 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "crawl/Engine.h"
+#include "crawl/ResultRecord.h"
+
+// The changes a crawl worker makes to whatever shows its run (the window, or a batch without
+// one). Each is carried out on the UI thread as one unit, in the order the worker makes it.
+// Texts are GBK bytes.
+class RunChanges
+{
+public:
+    virtual ~RunChanges() = default;
+
+    // A line that lists a keyword (the seed line, a result line) comes with its record.
+    virtual void AddResultLine(Engine engine, const std::string &line,
+                               std::optional<ResultRecord> record) = 0;
+    virtual void ScrollToLastLine(Engine engine) = 0;
+    virtual void BeginWorkerRun(Engine engine) = 0;
+    virtual void StepProgress(Engine engine) = 0;
+    virtual void FillProgress(Engine engine) = 0;
+    virtual void ReportRunError(Engine engine) = 0;
+    virtual void FinishRunIfLast(Engine engine) = 0;
+};

@@ -1,0 +1,22 @@
+#include "RunningWorkers.h"
+
+#include "crawl/Engines.h"
+
+void RunningWorkers::Start(const EngineChoice &chosen, const std::shared_ptr<RunControl> &control,
+                           const Sites &sites)
+{
+    for (const EngineEntry &entry : AllEngines()) {
+        if (!chosen[IndexOf(entry.engine)])
+            continue;
+        ++m_running;
+        CrawlWorker::Start(entry.makeWorker(control, sites));
+    }
+}
+
+bool RunningWorkers::FinishOne()
+{
+    // A finish that no start accounts for leaves the count at zero: the run stays over.
+    if (m_running > 0)
+        --m_running;
+    return m_running == 0;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <array>
+#include <memory>
+
+#include "crawl/Engine.h"
+#include "crawl/RunControl.h"
+#include "web/Sites.h"
+
+// Which engines take part in a run, by their place in the engine table.
+using EngineChoice = std::array<bool, kEngineCount>;
+
+// The workers of one run, as the window and a batch start and count them: one worker per chosen
+// engine, in table order, and the run is over when the last of them has finished.
+class RunningWorkers
+{
+public:
+    // Starts a worker for every chosen engine; they reach the run's owner through `control`.
+    void Start(const EngineChoice &chosen, const std::shared_ptr<RunControl> &control,
+               const Sites &sites);
+
+    // A worker has finished its run; true when none is left running.
+    bool FinishOne();
+
+    bool Any() const { return m_running > 0; }
+
+private:
+    int m_running = 0;
+};
