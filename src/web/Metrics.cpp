@@ -44,20 +44,31 @@ std::string WithoutAll(std::string_view text, std::string_view marker)
 
 }  // namespace
 
-std::int32_t GetBaiduIndex(const Sites &sites, std::string_view keyword)
+IndexReading ReadBaiduIndex(const Sites &sites, std::string_view keyword)
 {
     const std::unique_ptr<BrowserClient> client =
         NewBrowserClient(sites.IndexBase() + "/", sites.limits);
     const std::string page =
         client->Get(sites.IndexBase() + "/main/word.php?word=" + std::string(keyword));
-    if (!Contains(page, kTodayRow))
-        return 1;  // no row for today; the Baidu crawl relies on this value
+    if (!Contains(page, kTodayRow)) {
+        // No row for today reads as 1; the Baidu crawl relies on this value.
+        IndexReading reading;
+        if (!Contains(page, kWeekRow))
+            reading.notAnIndexPage =
+                FailureCause{FailureKind::UnexpectedPage, 0, sites.indexHost, {}};
+        return reading;
+    }
     const std::string cell = TextBetween(page, kTodayCell, kWeekRow);
     const fsArray pieces = SplitByMarker(cell, kCellEnd, 1);
     if (pieces.empty())
         throw ConversionError("today's index cell is empty");
     // Read as it stands: a thousands separator here is not a number.
-    return ReadNumber(pieces.front());
+    return {ReadNumber(pieces.front()), std::nullopt};
+}
+
+std::int32_t GetBaiduIndex(const Sites &sites, std::string_view keyword)
+{
+    return ReadBaiduIndex(sites, keyword).value;
 }
 
 std::int32_t GetBaiduPageCount(const Sites &sites, std::string_view keyword)
