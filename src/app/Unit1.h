@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <QWidget>
 
@@ -51,6 +52,12 @@ public:
     void ReportRunError(Engine engine, std::optional<FailureCause> cause) override;
     void ReportRunError(Engine engine) { ReportRunError(engine, std::nullopt); }
     void FinishRunIfLast(Engine engine) override;
+
+    // Every keyword the last run found for the engine, listed or not, in crawl order.
+    const std::vector<ResultRecord> &RecordsOf(Engine engine) const
+    {
+        return m_records[IndexOf(engine)];
+    }
 
     // What the workers read, as the controls show it now; handed to them on every change.
     RunSettings CurrentSettings() const;
