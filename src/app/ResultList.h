@@ -11,7 +11,7 @@
 // A result list: every line is kept as the GBK bytes a worker produced and only decoded for
 // display, so that saving writes exactly what the pages sent; a line that lists a keyword also
 // keeps its record. Its context menu copies lines or keywords, selects all and asks for export.
-// Arriving lines never move the view; a key that moves the current line brings it into view.
+// Adding a line leaves the view where it is; a key that moves the current line brings it into view.
 class ResultList : public QListWidget
 {
     Q_OBJECT
