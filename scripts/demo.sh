@@ -4,10 +4,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-cmake --preset default
-cmake --build --preset default
+cmake --preset program
+cmake --build --preset program --target vornix practice-site
 
-coproc SITE { exec ./build/practice-site --seed 7 "$@"; }
+coproc SITE { exec ./build-program/practice-site --seed 7 "$@"; }
 site_pid=$SITE_PID
 trap 'kill "$site_pid" 2>/dev/null || true' EXIT
 for _ in 1 2 3; do
@@ -18,4 +18,4 @@ for _ in 1 2 3; do
     esac
 done
 echo "Practice site: $VORNIX_BAIDU_HOST (search), $VORNIX_INDEX_HOST (index), $VORNIX_SOGOU_HOST (hints)"
-./build/vornix
+./build-program/vornix

@@ -1,36 +1,20 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that building, running and testing Vornix need.
-# Skips the package index update and the install when everything is already there.
+# Installs the Debian 12 packages that building and running the program need, and nothing for
+# its tests: `bash scripts/install-test-deps.sh` adds those.
 set -euo pipefail
+cd "$(dirname "$0")/.."
 
 packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-translations-l10n libboost-dev
-    libgtest-dev libgmock-dev libbenchmark-dev
-    fonts-wqy-zenhei
-    xvfb xauth xdotool
     libpsl-dev publicsuffix
-    clang libclang-rt-14-dev
-)
-# Packaging: icons rendered from their drawing, the Debian package and the checks of it.
-packages+=(
-    librsvg2-bin dpkg-dev file
-    desktop-file-utils appstream lintian
-)
-
-# The windows-cross preset: page access built for Windows and tested under Wine. GoogleTest is
-# built from the sources that libgtest-dev ships, Asio comes from libboost-dev.
-packages+=(
-    g++-mingw-w64-x86-64-posix wine64 googletest
+    fonts-wqy-zenhei
+    # The icons are rendered from their drawing while building.
+    librsvg2-bin
+    # The Debian package (`--target package`): its library dependencies are read from the binary.
+    dpkg-dev file
+    # Qt's SQLite driver, Qt Charts and libxlsxwriter, for the program's coming features.
+    libqt6sql6-sqlite qt6-charts-dev libxlsxwriter-dev
 )
 
-missing=()
-for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-
-if [ "${#missing[@]}" -gt 0 ]; then
-    echo "Installing: ${missing[*]}"
-    apt-get update
-    DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
-fi
+bash scripts/apt-install.sh "${packages[@]}"

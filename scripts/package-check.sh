@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # Builds the Debian package, installs it as a user would (root, as CI is), checks the installed
 # program, its menu entry and metadata, opens and closes its window once, and removes the
-# package again.
+# package again. The package is built from the program alone (the program preset), without tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
-cmake --preset default
-rm -f build/vornix_*.deb
-cmake --build --preset default --target package
+bash scripts/install-test-deps.sh
+cmake --preset program
+rm -f build-program/vornix_*.deb
+cmake --build --preset program --target package
 
-deb=$(echo build/vornix_*.deb)
+deb=$(echo build-program/vornix_*.deb)
 lintian --fail-on error "$deb"
 
 trap 'apt-get remove -y --purge vornix' EXIT

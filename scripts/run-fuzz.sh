@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-45}"
-bash scripts/install-deps.sh
+bash scripts/install-test-deps.sh
 cmake --preset fuzz
 cmake --build --preset fuzz
 scratch="$(mktemp -d)"

@@ -33,6 +33,49 @@ CommandLineRequest Refused(const QString &why)
     return request;
 }
 
+// The options that QGuiApplication, QApplication and the X11 platform take out of the arguments,
+// with whether a value follows. Which of them Qt really takes depends on the platform; the rest
+// is read again once it has.
+struct QtOption
+{
+    const char *name;
+    bool takesValue;
+};
+
+constexpr QtOption kQtOptions[] = {
+    {"platform", true},
+    {"platformpluginpath", true},
+    {"platformtheme", true},
+    {"plugin", true},
+    {"qwindowgeometry", true},
+    {"qwindowtitle", true},
+    {"qwindowicon", true},
+    {"session", true},
+    {"reverse", false},
+    {"testability", false},
+    {"qmljsdebugger", true},
+    {"style", true},
+    {"stylesheet", true},
+    {"widgetcount", false},
+    {"display", true},
+    {"geometry", true},
+    {"title", true},
+    {"icon", true},
+    {"name", true},
+    {"visual", true},
+    {"nograb", false},
+    {"dograb", false},
+};
+
+QCommandLineOption QtOptionOf(const QtOption &qt)
+{
+    QCommandLineOption option(QString::fromLatin1(qt.name));
+    if (qt.takesValue)
+        option.setValueName(QStringLiteral("VALUE"));
+    option.setFlags(QCommandLineOption::HiddenFromHelp);
+    return option;
+}
+
 // The engines as --engines takes them: "baidu, sogou or baidu,sogou".
 QString EngineChoices()
 {
@@ -62,7 +105,7 @@ QStringList ArgumentsOf(int argc, char *argv[])
     return arguments;
 }
 
-CommandLine::CommandLine()
+CommandLine::CommandLine(QtOptions qtOptions)
     : m_help({QStringLiteral("h"), QStringLiteral("help")},
              QStringLiteral("Displays this help and exits."))
     , m_version({QStringLiteral("v"), QStringLiteral("version")},
@@ -87,14 +130,20 @@ CommandLine::CommandLine()
                      QStringLiteral("Batch: keep keywords with an index value of 300 or less."))
 {
     m_parser.setApplicationDescription(
-        QStringLiteral("Keyword research on Baidu and Sogou. Without options, opens the window."));
-    // "-platform" is refused as one unknown word, not as eight unknown letters.
+        QStringLiteral("Keyword research on Baidu and Sogou. Without options, opens the window; "
+                       "Qt's own options, such as -platform or -style, go to Qt."));
+    // "-platform" is one word, as Qt reads it, not eight letters.
     m_parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     m_parser.addOption(m_help);
     m_parser.addOption(m_version);
     for (const QCommandLineOption *option :
          {&m_batch, &m_out, &m_depth, &m_interval, &m_engines, &m_keepLowIndex})
         m_parser.addOption(*option);
+    if (qtOptions == QtOptions::Accepted) {
+        for (const QtOption &qt : kQtOptions)
+            m_qtOptions.append(QtOptionOf(qt));
+        m_parser.addOptions(m_qtOptions);
+    }
 }
 
 CommandLineRequest CommandLine::Read(const QStringList &arguments)
@@ -109,8 +158,14 @@ CommandLineRequest CommandLine::Read(const QStringList &arguments)
         return WithMode(CommandLineRequest::Mode::Help);
     if (m_parser.isSet(m_version))
         return WithMode(CommandLineRequest::Mode::Version);
-    if (m_parser.isSet(m_batch))
+    if (m_parser.isSet(m_batch)) {
+        for (const QCommandLineOption &qt : m_qtOptions) {
+            if (m_parser.isSet(qt))
+                return Refused(QStringLiteral("'-%1' is for the window, not for '--batch'.")
+                                   .arg(qt.names().first()));
+        }
         return ReadBatch();
+    }
     for (const QCommandLineOption *option :
          {&m_out, &m_depth, &m_interval, &m_engines, &m_keepLowIndex}) {
         if (m_parser.isSet(*option)) {

@@ -2,6 +2,7 @@
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -37,7 +38,15 @@ QStringList ArgumentsOf(int argc, char *argv[]);
 class CommandLine
 {
 public:
-    CommandLine();
+    // Qt's own options (-platform, -style, ...) are the window's: accepted where Qt will take them
+    // out of the arguments, or refused, for what is left once Qt has.
+    enum class QtOptions
+    {
+        Accepted,
+        Refused
+    };
+
+    explicit CommandLine(QtOptions qtOptions = QtOptions::Accepted);
 
     // `arguments` starts with the program name, as argv does.
     CommandLineRequest Read(const QStringList &arguments);
@@ -62,4 +71,5 @@ private:
     QCommandLineOption m_interval;
     QCommandLineOption m_engines;
     QCommandLineOption m_keepLowIndex;
+    QList<QCommandLineOption> m_qtOptions;  // empty when refused
 };

@@ -14,7 +14,8 @@
 
 int main(int argc, char *argv[])
 {
-    // Help, version and refused arguments are answered before any window system starts.
+    // Help, version and refused arguments are answered before any window system starts; Qt's own
+    // options are let through for the window.
     CommandLine commandLine;
     const CommandLineRequest request = commandLine.Read(ArgumentsOf(argc, argv));
     if (request.mode == CommandLineRequest::Mode::Batch) {
@@ -31,6 +32,12 @@ int main(int argc, char *argv[])
         return commandLine.Answer(request);
 
     QApplication app(argc, argv);
+    // Qt has taken out what it uses; anything left, even one of its options that this platform
+    // does not know, is refused.
+    const CommandLineRequest rest =
+        CommandLine(CommandLine::QtOptions::Refused).Read(QCoreApplication::arguments());
+    if (rest.mode != CommandLineRequest::Mode::Window)
+        return commandLine.Answer(rest);
     if (!InstallQtTranslation(app))
         std::fputs("vornix: Qt's Chinese texts could not be loaded; its own buttons stay English\n",
                    stderr);

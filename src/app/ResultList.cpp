@@ -52,6 +52,16 @@ QAction *ResultList::AddMenuAction(const QString &name, const QString &text,
     return action;
 }
 
+void ResultList::keyPressEvent(QKeyEvent *event)
+{
+    // With auto-scroll off Qt no longer follows the current line, so a key that moved it (arrows,
+    // Home, End, Page Up/Down, typing a keyword's start) scrolls here.
+    const QModelIndex before = currentIndex();
+    QListWidget::keyPressEvent(event);
+    if (currentIndex() != before)
+        scrollTo(currentIndex());
+}
+
 void ResultList::AddLine(const std::string &bytes, std::optional<ResultRecord> record)
 {
     auto *item = new QListWidgetItem(FromGbk(bytes));

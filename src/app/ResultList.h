@@ -11,6 +11,7 @@
 // A result list: every line is kept as the GBK bytes a worker produced and only decoded for
 // display, so that saving writes exactly what the pages sent; a line that lists a keyword also
 // keeps its record. Its context menu copies lines or keywords, selects all and asks for export.
+// Adding a line leaves the view where it is; a key that moves the current line brings it into view.
 class ResultList : public QListWidget
 {
     Q_OBJECT
@@ -35,6 +36,9 @@ public:
 Q_SIGNALS:
     // The user asked to export the records; the window decides whether and where.
     void ExportRequested();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QAction *AddMenuAction(const QString &name, const QString &text, const QKeySequence &keys);

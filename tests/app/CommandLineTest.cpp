@@ -16,6 +16,7 @@ private Q_SLOTS:
     void readsArguments();
     void answersWithoutDisplay_data();
     void answersWithoutDisplay();
+    void opensTheWindowWithQtOptions();
     void manualPageKeepsStepWithHelp();
 };
 
@@ -55,9 +56,33 @@ void CommandLineTest::readsArguments_data()
     QTest::newRow("batch without seeds")
         << QStringList{QStringLiteral("--batch")} << Mode::UsageError
         << QStringLiteral("Missing value after '--batch'.");
-    QTest::newRow("Qt's own option")
-        << QStringList{QStringLiteral("-platform"), QStringLiteral("xcb")} << Mode::UsageError
-        << QStringLiteral("Unknown option 'platform'.");
+    QTest::newRow("Qt's platform")
+        << QStringList{QStringLiteral("-platform"), QStringLiteral("offscreen")} << Mode::Window
+        << QString();
+    QTest::newRow("Qt's style") << QStringList{QStringLiteral("-style"), QStringLiteral("fusion")}
+                                << Mode::Window << QString();
+    QTest::newRow("Qt's options, two dashes and '='")
+        << QStringList{QStringLiteral("--reverse"), QStringLiteral("-stylesheet=a.qss")}
+        << Mode::Window << QString();
+    QTest::newRow("Qt's option beside help")
+        << QStringList{QStringLiteral("-platform"), QStringLiteral("offscreen"),
+                       QStringLiteral("--help")}
+        << Mode::Help << QString();
+    QTest::newRow("Qt's option without its value")
+        << QStringList{QStringLiteral("-platform")} << Mode::UsageError
+        << QStringLiteral("Missing value after '-platform'.");
+    QTest::newRow("Qt's option in a batch")
+        << QStringList{QStringLiteral("--batch"), QStringLiteral("s.txt"),
+                       QStringLiteral("-platform"), QStringLiteral("offscreen")}
+        << Mode::UsageError << QStringLiteral("'-platform' is for the window, not for '--batch'.");
+    QTest::newRow("batch option beside Qt's")
+        << QStringList{QStringLiteral("-platform"), QStringLiteral("offscreen"),
+                       QStringLiteral("--depth"), QStringLiteral("2")}
+        << Mode::UsageError << QStringLiteral("'--depth' needs '--batch'.");
+    QTest::newRow("unknown beside Qt's")
+        << QStringList{QStringLiteral("-style"), QStringLiteral("fusion"),
+                       QStringLiteral("--bogus")}
+        << Mode::UsageError << QStringLiteral("Unknown option 'bogus'.");
 }
 
 void CommandLineTest::readsArguments()
@@ -95,10 +120,31 @@ void CommandLineTest::answersWithoutDisplay_data()
     QTest::newRow("positional")
         << QStringList{QStringLiteral("seeds.txt")} << 2 << QStringLiteral("^$")
         << QStringLiteral("^vornix: Unexpected argument 'seeds.txt'.\n%1").arg(usage);
+    // The offscreen platform does not take X11's -display, so it is left over once Qt has run;
+    // Qt may warn first.
+    QTest::newRow("Qt's option that Qt left")
+        << QStringList{QStringLiteral("-platform"), QStringLiteral("offscreen"),
+                       QStringLiteral("-display"), QStringLiteral(":9")}
+        << 2 << QStringLiteral("^$")
+        << QStringLiteral("vornix: Unknown option 'display'.\n%1").arg(usage);
 }
 
+namespace {
+
 // The built program, started with no display and no platform chosen: creating any window
-// system object would make it fail here.
+// system object would make it fail, unless its arguments choose a platform.
+void StartWithoutDisplay(QProcess &program, const QStringList &arguments)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const QString &name : {QStringLiteral("DISPLAY"), QStringLiteral("WAYLAND_DISPLAY"),
+                                QStringLiteral("QT_QPA_PLATFORM")})
+        environment.remove(name);
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(VORNIX_PROGRAM_FILE), arguments);
+}
+
+}  // namespace
+
 void CommandLineTest::answersWithoutDisplay()
 {
     QFETCH(QStringList, arguments);
@@ -106,13 +152,8 @@ void CommandLineTest::answersWithoutDisplay()
     QFETCH(QString, standardOutput);
     QFETCH(QString, standardError);
 
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const QString &name : {QStringLiteral("DISPLAY"), QStringLiteral("WAYLAND_DISPLAY"),
-                                QStringLiteral("QT_QPA_PLATFORM")})
-        environment.remove(name);
     QProcess program;
-    program.setProcessEnvironment(environment);
-    program.start(QStringLiteral(VORNIX_PROGRAM_FILE), arguments);
+    StartWithoutDisplay(program, arguments);
     QVERIFY(program.waitForFinished(10000));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     const QString out = QString::fromUtf8(program.readAllStandardOutput());
@@ -120,6 +161,22 @@ void CommandLineTest::answersWithoutDisplay()
     QVERIFY2(QRegularExpression(standardOutput).match(out).hasMatch(), qPrintable(out));
     QVERIFY2(QRegularExpression(standardError).match(err).hasMatch(), qPrintable(err));
     QCOMPARE(program.exitCode(), exitStatus);
+}
+
+// Qt's options reach Qt: the platform they choose opens the window, which stays open until it is
+// closed, here by the test.
+void CommandLineTest::opensTheWindowWithQtOptions()
+{
+    QProcess program;
+    StartWithoutDisplay(program,
+                        {QStringLiteral("-platform"), QStringLiteral("offscreen"),
+                         QStringLiteral("-style"), QStringLiteral("fusion"),
+                         QStringLiteral("-reverse")});
+    const bool ended = program.waitForFinished(2000);
+    const QByteArray err = program.readAllStandardError();
+    program.kill();
+    program.waitForFinished(10000);
+    QVERIFY2(!ended, err.constData());
 }
 
 namespace {

@@ -1,10 +1,11 @@
-// The result lists' selection, context menu, clipboard commands, tooltips and CSV export, on the
-// real window, headless.
+// The result lists' selection, keyboard scrolling, context menu, clipboard commands, tooltips and
+// CSV export, on the real window, headless.
 #include <QAction>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -47,7 +48,23 @@ void AnswerNextFileDialog(SeenDialog &seen, const QString &path)
     });
 }
 
+// Lines enough to fill many pages of the list.
+void AddManyLines(ResultList *list)
+{
+    for (int i = 0; i < 500; ++i)
+        list->AddLine(" > k" + std::to_string(i) + " - 1 - 2");
+}
+
+// The line's whole height is in view; lines may be wider than the list.
+bool InView(const ResultList *list, int row)
+{
+    const QRect line = list->visualItemRect(list->item(row));
+    return line.top() >= 0 && line.bottom() < list->viewport()->height();
+}
+
 }  // namespace
+
+Q_DECLARE_METATYPE(Qt::Key)
 
 class ResultListTest : public QObject
 {
@@ -103,6 +120,54 @@ private Q_SLOTS:
         list->clearSelection();
         Action(list, "selectAll")->trigger();
         QCOMPARE(list->selectedItems().size(), list->count());
+    }
+
+    void keysBringTheCurrentLineIntoView_data()
+    {
+        // The current line is the first or the last, the view shows the top or the bottom: the
+        // line the key leads to is out of view. The list holds the fixture's 4 lines and 500.
+        QTest::addColumn<bool>("firstLine");
+        QTest::addColumn<bool>("viewAtTop");
+        QTest::addColumn<Qt::Key>("key");
+        QTest::addColumn<int>("row");  // where the key leads; -1 one page on
+
+        QTest::newRow("End") << true << true << Qt::Key_End << 503;
+        QTest::newRow("Home") << false << false << Qt::Key_Home << 0;
+        QTest::newRow("Page Down") << true << false << Qt::Key_PageDown << -1;
+        QTest::newRow("Page Up") << false << true << Qt::Key_PageUp << -1;
+        QTest::newRow("Down") << true << false << Qt::Key_Down << 1;
+        QTest::newRow("Up") << false << true << Qt::Key_Up << 502;
+    }
+
+    void keysBringTheCurrentLineIntoView()
+    {
+        QFETCH(bool, firstLine);
+        QFETCH(bool, viewAtTop);
+        QFETCH(Qt::Key, key);
+        QFETCH(int, row);
+
+        ResultList *list = m_window->BaiduList();
+        AddManyLines(list);
+        const int start = firstLine ? 0 : list->count() - 1;
+        list->setCurrentRow(start);
+        viewAtTop ? list->scrollToTop() : list->scrollToBottom();
+
+        QTest::keyClick(list, key);
+        QVERIFY(list->currentRow() != start);
+        if (row >= 0)
+            QCOMPARE(list->currentRow(), row);
+        QVERIFY(InView(list, list->currentRow()));
+    }
+
+    void arrivingLinesLeaveTheViewAtTheTop()
+    {
+        ResultList *list = m_window->BaiduList();
+        AddManyLines(list);
+        QTest::keyClick(list, Qt::Key_Home);
+        AddManyLines(list);
+        QCoreApplication::processEvents();
+        QCOMPARE(list->verticalScrollBar()->value(), 0);
+        QVERIFY(InView(list, 0));
     }
 
     void resultLinesShowTheirOriginAsTooltip()
