@@ -42,22 +42,49 @@ std::string WithoutAll(std::string_view text, std::string_view marker)
     return kept;
 }
 
+[[noreturn]] void RefuseNumber(const std::string &host, const std::string &why)
+{
+    throw ConversionError({FailureKind::NotANumber, 0, host, why}, why);
+}
+
+// ReadNumber with the host of the page named in the failure's cause.
+std::int32_t ReadPageNumber(std::string_view text, const std::string &host)
+{
+    try {
+        return ReadNumber(text);
+    } catch (const ConversionError &error) {
+        RefuseNumber(host, error.what());
+    }
+}
+
 }  // namespace
 
-std::int32_t GetBaiduIndex(const Sites &sites, std::string_view keyword)
+IndexReading ReadBaiduIndex(const Sites &sites, std::string_view keyword)
 {
     const std::unique_ptr<BrowserClient> client =
         NewBrowserClient(sites.IndexBase() + "/", sites.limits);
     const std::string page =
         client->Get(sites.IndexBase() + "/main/word.php?word=" + std::string(keyword));
-    if (!Contains(page, kTodayRow))
-        return 1;  // no row for today; the Baidu crawl relies on this value
+    if (!Contains(page, kTodayRow)) {
+        // No row for today: the Baidu crawl relies on the value 1. Without the week's row as
+        // well the page holds no data table at all, so it is a login or verification page.
+        IndexReading reading{1, std::nullopt};
+        if (!Contains(page, kWeekRow))
+            reading.notAnIndexPage =
+                FailureCause{FailureKind::UnexpectedPage, 0, sites.indexHost, "no index table"};
+        return reading;
+    }
     const std::string cell = TextBetween(page, kTodayCell, kWeekRow);
     const fsArray pieces = SplitByMarker(cell, kCellEnd, 1);
     if (pieces.empty())
-        throw ConversionError("today's index cell is empty");
+        RefuseNumber(sites.indexHost, "today's index cell is empty");
     // Read as it stands: a thousands separator here is not a number.
-    return ReadNumber(pieces.front());
+    return {ReadPageNumber(pieces.front(), sites.indexHost), std::nullopt};
+}
+
+std::int32_t GetBaiduIndex(const Sites &sites, std::string_view keyword)
+{
+    return ReadBaiduIndex(sites, keyword).value;
 }
 
 std::int32_t GetBaiduPageCount(const Sites &sites, std::string_view keyword)
@@ -69,7 +96,8 @@ std::int32_t GetBaiduPageCount(const Sites &sites, std::string_view keyword)
         return 0;
     const std::string count = TextBetween(page, kFoundPages, kPagesEnd);
     if (count.size() > kMaxCountText)
-        throw ConversionError("the page count text is " + std::to_string(count.size()) +
-                              " bytes long, longer than any number");
-    return ReadNumber(WithoutAll(WithoutAll(count, kAbout), ","));
+        RefuseNumber(sites.baiduHost,
+                     "the page count text is " + std::to_string(count.size()) +
+                         " bytes long, longer than any number");
+    return ReadPageNumber(WithoutAll(WithoutAll(count, kAbout), ","), sites.baiduHost);
 }

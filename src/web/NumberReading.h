@@ -2,13 +2,27 @@
 
 #include <cstdint>
 #include <stdexcept>
+#include <string>
 #include <string_view>
+#include <utility>
 
-// A text that does not read as a signed 32-bit whole number.
+#include "web/FailureCause.h"
+
+// A text that does not read as a signed 32-bit whole number. Its cause is NotANumber for a text
+// from a page and BadSetting for a setting.
 class ConversionError : public std::runtime_error
 {
 public:
-    using std::runtime_error::runtime_error;
+    ConversionError(FailureCause cause, const std::string &what)
+        : std::runtime_error(what)
+        , m_cause(std::move(cause))
+    {
+    }
+
+    const FailureCause &Cause() const { return m_cause; }
+
+private:
+    FailureCause m_cause;
 };
 
 // Trims bytes <= 32 at both ends, then reads an optional sign followed by decimal digits or by

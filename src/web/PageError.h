@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "web/FailureCause.h"
 
@@ -15,10 +16,6 @@ public:
         , m_cause(std::move(cause))
     {
     }
-    explicit PageError(const std::string &what)
-        : PageError(FailureCause{}, what)
-    {
-    }
 
     const FailureCause &Cause() const { return m_cause; }
 
@@ -30,8 +27,8 @@ private:
 class HttpStatusError : public PageError
 {
 public:
-    HttpStatusError(int status, std::string statusLine)
-        : PageError(FailureCause{FailureKind::HttpStatus, status, {}, statusLine},
+    HttpStatusError(int status, std::string statusLine, std::string address)
+        : PageError(FailureCause{FailureKind::HttpStatus, status, std::move(address), statusLine},
                     "HTTP status " + std::to_string(status) + ": " + statusLine)
         , m_status(status)
         , m_statusLine(std::move(statusLine))
