@@ -1,28 +1,16 @@
 #pragma once
 
 #include <cstdint>
-#include <stdexcept>
-#include <string>
 #include <string_view>
-#include <utility>
 
-#include "web/FailureCause.h"
+#include "web/CausedError.h"
 
 // A text that does not read as a signed 32-bit whole number. Its cause is NotANumber for a text
 // from a page and BadSetting for a setting.
-class ConversionError : public std::runtime_error
+class ConversionError : public CausedError
 {
 public:
-    ConversionError(FailureCause cause, const std::string &what)
-        : std::runtime_error(what)
-        , m_cause(std::move(cause))
-    {
-    }
-
-    const FailureCause &Cause() const { return m_cause; }
-
-private:
-    FailureCause m_cause;
+    using CausedError::CausedError;
 };
 
 // Trims bytes <= 32 at both ends, then reads an optional sign followed by decimal digits or by

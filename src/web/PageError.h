@@ -1,26 +1,16 @@
 #pragma once
 
-#include <stdexcept>
 #include <string>
 #include <utility>
 
-#include "web/FailureCause.h"
+#include "web/CausedError.h"
 
 // A page request that did not yield a page: no connection, a time limit run out, a refused
 // redirect, a malformed answer. Its cause says which, as data.
-class PageError : public std::runtime_error
+class PageError : public CausedError
 {
 public:
-    PageError(FailureCause cause, const std::string &what)
-        : std::runtime_error(what)
-        , m_cause(std::move(cause))
-    {
-    }
-
-    const FailureCause &Cause() const { return m_cause; }
-
-private:
-    FailureCause m_cause;
+    using CausedError::CausedError;
 };
 
 // The final answer of a call had a status outside 2xx.

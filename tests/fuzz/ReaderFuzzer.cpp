@@ -1,9 +1,9 @@
 #include <algorithm>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "fuzz/FuzzCheck.h"
+#include "support/TextByteSource.h"
 #include "web/AnswerReader.h"
 
 // The answer reader alone, on bytes in memory: each part of the input is what one connection
@@ -17,31 +17,6 @@ namespace {
 
 const std::string kPeer = "fuzz.example:80";
 
-class PieceSource : public ByteSource
-{
-public:
-    PieceSource(const std::string &bytes, std::size_t piece)
-        : m_bytes(bytes)
-        , m_piece(piece)
-    {
-    }
-
-    std::size_t ReadSome(char *buffer, std::size_t size) override
-    {
-        const std::size_t count = std::min({size, m_piece, m_bytes.size() - m_at});
-        std::memcpy(buffer, m_bytes.data() + m_at, count);
-        m_at += count;
-        return count;
-    }
-
-    const std::string &Name() const override { return kPeer; }
-
-private:
-    const std::string &m_bytes;
-    std::size_t m_piece;
-    std::size_t m_at = 0;
-};
-
 struct Reading
 {
     std::vector<std::string> bodies;
@@ -53,7 +28,7 @@ struct Reading
 
 Reading ReadAll(const std::string &bytes, std::size_t piece)
 {
-    PieceSource source(bytes, piece);
+    TextByteSource source(bytes, piece, kPeer);
     AnswerReader reader(source);
     Reading reading;
     // Each answer takes at least the bytes of its status line, and the end of the bytes fails

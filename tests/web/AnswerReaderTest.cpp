@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/TextByteSource.h"
 #include "web/AnswerReader.h"
 
 using namespace std::string_literals;
@@ -13,33 +14,6 @@ using namespace std::string_literals;
 namespace {
 
 const std::string kPeer = "test.example:80";
-
-// Hands out the text at most `piece` bytes per read, then reports the close.
-class TextSource : public ByteSource
-{
-public:
-    TextSource(std::string text, std::size_t piece)
-        : m_text(std::move(text))
-        , m_piece(piece)
-    {
-    }
-
-    std::size_t ReadSome(char *buffer, std::size_t size) override
-    {
-        const std::size_t count = std::min({size, m_piece, m_text.size() - m_at});
-        std::memcpy(buffer, m_text.data() + m_at, count);
-        m_at += count;
-        return count;
-    }
-
-    const std::string &Name() const override { return kPeer; }
-    std::size_t Unread() const { return m_text.size() - m_at; }
-
-private:
-    std::string m_text;
-    std::size_t m_piece;
-    std::size_t m_at = 0;
-};
 
 // A head followed by an endless body: only the reader's own limit ends it.
 class EndlessSource : public ByteSource
@@ -102,7 +76,7 @@ TEST_P(Framing, IsReadTheSameInAnyPieces)
     const FramingCase &c = GetParam();
     for (const std::size_t piece : {c.answer.size() + 1, std::size_t{3}, std::size_t{1}}) {
         SCOPED_TRACE("pieces of " + std::to_string(piece));
-        TextSource source(c.answer, piece);
+        TextByteSource source(c.answer, piece, kPeer);
         AnswerReader reader(source);
         try {
             const AnswerHead head = reader.ReadHead();
@@ -125,6 +99,14 @@ TEST_P(Framing, IsReadTheSameInAnyPieces)
         }
     }
 }
+
+// 1100 header lines of 1 kB each.
+const std::string kOverAMegabyte = [] {
+    std::string lines;
+    for (int i = 0; i < 1100; ++i)
+        lines += "X-Filler: " + std::string(1000, 'h') + "\r\n";
+    return lines;
+}();
 
 const std::string kChunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
 
@@ -190,38 +172,22 @@ INSTANTIATE_TEST_SUITE_P(
                     Outcome::TooLarge},
         FramingCase{"OversizedLine", "HTTP/1.1 200 OK\r\nX: " + std::string(1 << 20, 'a'),
                     Outcome::TooLarge},
-        FramingCase{"OversizedHeaders",
-                    "HTTP/1.1 200 OK\r\n" +
-                        [] {
-                            std::string lines;
-                            for (int i = 0; i < 1100; ++i)
-                                lines += "X-Filler: " + std::string(1000, 'h') + "\r\n";
-                            return lines;
-                        }() +
-                        "\r\n",
+        FramingCase{"OversizedHeaders", "HTTP/1.1 200 OK\r\n" + kOverAMegabyte + "\r\n",
                     Outcome::TooLarge},
-        FramingCase{"OversizedTrailers",
-                    kChunked + "1\r\na\r\n0\r\n" +
-                        [] {
-                            std::string lines;
-                            for (int i = 0; i < 1100; ++i)
-                                lines += "X-Trailer: " + std::string(1000, 't') + "\r\n";
-                            return lines;
-                        }() +
-                        "\r\n",
+        FramingCase{"OversizedTrailers", kChunked + "1\r\na\r\n0\r\n" + kOverAMegabyte + "\r\n",
                     Outcome::TooLarge}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(AnswerReader, HeadKeepsStatusVersionAndHeadersWithFoldedLinesJoined)
 {
-    TextSource source("HTTP/1.0   404   Not  Found\r\n"
-                      "Set-Cookie: a=1;\r\n"
-                      " \t Path=/\r\n"
-                      "no colon here\r\n"
-                      "LOCATION :  /next  \r\n"
-                      "Set-Cookie: b=2\r\n"
-                      "\r\n",
-                      7);
+    TextByteSource source("HTTP/1.0   404   Not  Found\r\n"
+                          "Set-Cookie: a=1;\r\n"
+                          " \t Path=/\r\n"
+                          "no colon here\r\n"
+                          "LOCATION :  /next  \r\n"
+                          "Set-Cookie: b=2\r\n"
+                          "\r\n",
+                          7, kPeer);
     AnswerReader reader(source);
     const AnswerHead head = reader.ReadHead();
     EXPECT_EQ(head.status, 404);
@@ -240,7 +206,7 @@ TEST(AnswerReader, ReadsAnswersOneAfterTheOther)
 {
     const std::string first = "HTTP/1.1 302 Found\r\nLocation: /b\r\nContent-Length: 2\r\n\r\nab";
     const std::string second = kChunked + "2\r\ncd\r\n0\r\n\r\n";
-    TextSource source(first + second, 1);
+    TextByteSource source(first + second, 1, kPeer);
     AnswerReader reader(source);
     EXPECT_EQ(reader.ReadBody(reader.ReadHead()), "ab");
     EXPECT_TRUE(reader.EndedAtItsFrame());

@@ -8,9 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "support/LoopbackServer.h"
+#include "web/CausedError.h"
 #include "web/Metrics.h"
-#include "web/NumberReading.h"
-#include "web/PageError.h"
 
 using namespace std::chrono_literals;
 
@@ -60,9 +59,7 @@ TEST_P(RequestFailure, CarriesItsCause)
     std::optional<FailureCause> cause;
     try {
         GetBaiduPageCount(sites, "kw");
-    } catch (const PageError &e) {
-        cause = e.Cause();
-    } catch (const ConversionError &e) {
+    } catch (const CausedError &e) {
         cause = e.Cause();
     }
     ASSERT_TRUE(cause) << "the call did not fail";
