@@ -13,6 +13,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QStatusBar>
+#include <QTimer>
 
 #include "app/ResultList.h"
 #include "app/StepProgressBar.h"
@@ -34,6 +36,8 @@ namespace {
 const QString kWaitForTheRunText = QStringLiteral("请等待查询结束后进行保存工作");
 
 const QString kMessageCaption = QStringLiteral("提示：");
+
+constexpr int kStatusBarHeight = 22;
 
 template <class Widget>
 Widget *Place(Widget *widget, const QString &name, int left, int top, int width, int height)
@@ -87,7 +91,8 @@ TForm1::TForm1(Sites sites, QWidget *parent)
         QStringLiteral("Vornix 1.0 - 百度相关查询 搜狗相关查询 百度指数查询 百度收录量查询"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(688, 446);
+    // The status bar adds its height below the lists and bars.
+    setFixedSize(688, 446 + kStatusBarHeight);
     setFont(DialogFont());
     setWindowIcon(ProgramIcon());
     BuildControls();
@@ -106,6 +111,16 @@ void TForm1::BuildControls()
         Place(new StepProgressBar(this), QStringLiteral("ProgressBar1"), 24, 416, 305, 17);
     ProgressBar2 =
         Place(new StepProgressBar(this), QStringLiteral("ProgressBar2"), 344, 416, 321, 17);
+
+    StatusBar1 =
+        Place(new QStatusBar(this), QStringLiteral("StatusBar1"), 0, 446, 688, kStatusBarHeight);
+    StatusBar1->setSizeGripEnabled(false);
+    for (const EngineEntry &entry : AllEngines()) {
+        auto *label = new QLabel(StatusBar1);
+        label->setObjectName(QStringLiteral("StatusBar1_%1").arg(QLatin1String(entry.key)));
+        StatusBar1->addWidget(label);
+        m_statusLabels[IndexOf(entry.engine)] = label;
+    }
 
     QWidget *frame = GroupBox1;
     lbledt_key = LabelledEdit(frame, QStringLiteral("lbledt_key"),
@@ -246,12 +261,14 @@ void TForm1::Button1Click()
     }
     for (const EngineControls &controls : m_engines)
         controls.list->clear();
+    m_records = {};
+    m_tally.Clear();
     m_encodedKeyword = EncodeKeyword(*keyword);
     PublishSettings();
-    EngineChoice chosen{};
     for (const EngineEntry &entry : AllEngines())
-        chosen[IndexOf(entry.engine)] = ControlsOf(entry.engine).box->isChecked();
-    m_workers.Start(chosen, m_runControl, m_sites);
+        m_runEngines[IndexOf(entry.engine)] = ControlsOf(entry.engine).box->isChecked();
+    m_workers.Start(m_runEngines, m_runControl, m_sites);
+    UpdateStatus();
     // The workers disable Start themselves; doing it now closes the gap before they get to it.
     Button1->setEnabled(false);
 }
@@ -300,7 +317,7 @@ void TForm1::ExportCsv(Engine engine)
     if (path.isEmpty())
         return;
     QString reason;
-    if (!ReplaceFile(path, ResultCsv(ControlsOf(engine).list->Records()), reason))
+    if (!ReplaceFile(path, ResultCsv(m_records[IndexOf(engine)]), reason))
         ShowSaveError(QDir::toNativeSeparators(path), reason);
 }
 
@@ -360,6 +377,11 @@ const TForm1::EngineControls &TForm1::ControlsOf(Engine engine) const
 void TForm1::AddResultLine(Engine engine, const std::string &line,
                            std::optional<ResultRecord> record)
 {
+    if (record) {
+        m_records[IndexOf(engine)].push_back(*record);
+        m_tally.Add(engine, *record);
+        ScheduleStatusUpdate();
+    }
     ControlsOf(engine).list->AddLine(line, std::move(record));
 }
 
@@ -394,8 +416,50 @@ bool TForm1::StopRequested() const
     return !Button2->isEnabled() || m_closing;
 }
 
-void TForm1::ReportRunError(Engine engine)
+void TForm1::AddRecord(Engine engine, ResultRecord record)
 {
+    m_tally.Add(engine, record);
+    m_records[IndexOf(engine)].push_back(std::move(record));
+    ScheduleStatusUpdate();
+}
+
+void TForm1::CountRequest(Engine engine)
+{
+    m_tally.CountRequest(engine);
+    ScheduleStatusUpdate();
+}
+
+void TForm1::ScheduleStatusUpdate()
+{
+    if (m_statusDue)
+        return;
+    m_statusDue = true;
+    QTimer::singleShot(0, this, &TForm1::UpdateStatus);
+}
+
+void TForm1::UpdateStatus()
+{
+    m_statusDue = false;
+    for (const EngineEntry &entry : AllEngines()) {
+        QLabel *label = m_statusLabels[IndexOf(entry.engine)];
+        if (!m_runEngines[IndexOf(entry.engine)]) {
+            label->hide();
+            continue;
+        }
+        const EngineTally &tally = m_tally.Of(entry.engine);
+        const QString notice = TallyNotice(entry.engine, tally);
+        label->setText(notice.isEmpty()
+                           ? TallyCounts(entry.engine, tally)
+                           : TallyCounts(entry.engine, tally) + QStringLiteral("  ") + notice);
+        label->setToolTip(TallyFailures(tally));
+        label->show();
+    }
+}
+
+void TForm1::ReportRunError(Engine engine, std::optional<FailureCause> cause)
+{
+    m_tally.SetFailed(engine, std::move(cause));
+    ScheduleStatusUpdate();
     AddResultLine(engine, kErrorLine);
     FillProgress(engine);
 }

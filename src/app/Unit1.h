@@ -4,11 +4,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <QWidget>
 
 #include "crawl/RunChanges.h"
 #include "crawl/RunSettings.h"
+#include "crawl/RunTally.h"
 #include "crawl/RunningWorkers.h"
 #include "web/Sites.h"
 
@@ -17,6 +19,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QStatusBar;
 class ResultList;
 class StepProgressBar;
 class QueuedRunControl;
@@ -44,8 +47,17 @@ public:
     void BeginWorkerRun(Engine engine) override;
     void StepProgress(Engine engine) override;
     void FillProgress(Engine engine) override;
-    void ReportRunError(Engine engine) override;
+    void AddRecord(Engine engine, ResultRecord record) override;
+    void CountRequest(Engine engine) override;
+    void ReportRunError(Engine engine, std::optional<FailureCause> cause) override;
+    void ReportRunError(Engine engine) { ReportRunError(engine, std::nullopt); }
     void FinishRunIfLast(Engine engine) override;
+
+    // Every keyword the last run found for the engine, listed or not, in crawl order.
+    const std::vector<ResultRecord> &RecordsOf(Engine engine) const
+    {
+        return m_records[IndexOf(engine)];
+    }
 
     // What the workers read, as the controls show it now; handed to them on every change.
     RunSettings CurrentSettings() const;
@@ -85,6 +97,9 @@ private:
     // Writes the engine's records as CSV to a file the user picks.
     void ExportCsv(Engine engine);
     void TakeKeywordOf(ResultList *list);
+    // Shows the run's counts and what went wrong; once per turn of the event loop at most.
+    void ScheduleStatusUpdate();
+    void UpdateStatus();
     // The keyword box as GBK: the bytes a double-click put there while the box still shows
     // them, else its text; nullopt when the text holds a character GBK lacks.
     std::optional<std::string> KeywordBytes() const;
@@ -114,6 +129,8 @@ private:
     QPushButton *Button3;
     QPushButton *btn_help;
     QPushButton *btn_exit;
+    QStatusBar *StatusBar1;
+    std::array<QLabel *, kEngineCount> m_statusLabels{};
 
     Sites m_sites;
     std::string m_encodedKeyword;
@@ -126,6 +143,11 @@ private:
     };
     std::optional<TakenKeyword> m_takenKeyword;
     RunningWorkers m_workers;
+    EngineChoice m_runEngines{};
+    RunTally m_tally;
+    // Every keyword found in the run, listed or not, in crawl order, as the CSV export writes them.
+    std::array<std::vector<ResultRecord>, kEngineCount> m_records;
+    bool m_statusDue = false;
     bool m_closing = false;
     bool m_centred = false;
     std::array<EngineControls, kEngineCount> m_engines{};

@@ -71,7 +71,7 @@ void BatchRun::StartNextSeed()
     m_seed = &m_seeds[m_next++];
     m_lines = {};
     m_ran = {};
-    m_found = 0;
+    m_tally.Clear();
     m_seedTime.start();
     m_progress << SeedLabel(*m_seed) << ": started\n";
     m_progress.flush();
@@ -88,15 +88,20 @@ void BatchRun::AddResultLine(Engine engine, const std::string &line,
                              std::optional<ResultRecord> record)
 {
     m_lines[IndexOf(engine)].push_back(line);
-    if (!record)
-        return;
-    m_found += record->IsResult();
-    const std::string row = ResultCsvRow(*record, {m_seed->text});
+    if (record)
+        AddRecord(engine, *std::move(record));
+}
+
+void BatchRun::AddRecord(Engine engine, ResultRecord record)
+{
+    m_tally.Add(engine, record);
+    const std::string row = ResultCsvRow(record, {m_seed->text});
     m_csv.write(row.data(), qint64(row.size()));
 }
 
-void BatchRun::ReportRunError(Engine engine)
+void BatchRun::ReportRunError(Engine engine, std::optional<FailureCause> cause)
 {
+    m_tally.SetFailed(engine, std::move(cause));
     m_lines[IndexOf(engine)].push_back(kErrorLine);
     m_status = kBatchFailedStatus;
 }
@@ -122,10 +127,22 @@ void BatchRun::FinishSeed()
     }
     if (!m_csv.flush() || m_csv.error() != QFileDevice::NoError)
         Fail(m_csv.fileName() + QStringLiteral(": ") + m_csv.errorString());
+    int found = 0;
+    QString perEngine;
+    for (const EngineEntry &entry : AllEngines()) {
+        if (!m_ran[IndexOf(entry.engine)])
+            continue;
+        const EngineTally &tally = m_tally.Of(entry.engine);
+        found += tally.listed;
+        perEngine += QStringLiteral("; ") + TallyCounts(entry.engine, tally);
+        if (const QString notice = TallyNotice(entry.engine, tally); !notice.isEmpty())
+            perEngine += QStringLiteral(", ") + notice;
+    }
     m_progress << SeedLabel(*m_seed)
-               << QStringLiteral(": %1 lines found, %2 s\n")
-                      .arg(m_found)
-                      .arg(double(m_seedTime.elapsed()) / 1000, 0, 'f', 1);
+               << QStringLiteral(": %1 lines found, %2 s%3\n")
+                      .arg(found)
+                      .arg(double(m_seedTime.elapsed()) / 1000, 0, 'f', 1)
+                      .arg(perEngine);
     m_progress.flush();
     QTimer::singleShot(0, this, &BatchRun::StartNextSeed);
 }

@@ -16,6 +16,7 @@
 #include "crawl/QueuedRunControl.h"
 #include "crawl/RunChanges.h"
 #include "crawl/RunSettings.h"
+#include "crawl/RunTally.h"
 #include "crawl/RunningWorkers.h"
 #include "web/Sites.h"
 
@@ -43,7 +44,9 @@ public:
     void BeginWorkerRun(Engine) override { }
     void StepProgress(Engine) override { }
     void FillProgress(Engine) override { }
-    void ReportRunError(Engine engine) override;
+    void AddRecord(Engine engine, ResultRecord record) override;
+    void CountRequest(Engine engine) override { m_tally.CountRequest(engine); }
+    void ReportRunError(Engine engine, std::optional<FailureCause> cause) override;
     void FinishRunIfLast(Engine engine) override;
 
 private:
@@ -52,6 +55,7 @@ private:
     void End(int status);
     void WatchStopSignals();
     void Fail(const QString &reason);
+    void WriteCsvRow(const ResultRecord &record);
     QString SeedLabel(const Seed &seed) const;
 
     BatchOptions m_options;
@@ -68,7 +72,7 @@ private:
     std::array<std::vector<std::string>, kEngineCount> m_lines;
     EngineChoice m_ran{};
     RunningWorkers m_workers;
-    int m_found = 0;
+    RunTally m_tally;
     QElapsedTimer m_seedTime;
     bool m_stopping = false;
     int m_status = 0;

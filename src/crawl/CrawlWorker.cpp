@@ -5,19 +5,64 @@
 #include <limits>
 #include <thread>
 
+#include "crawl/KeywordForms.h"
 #include "crawl/RunTexts.h"
 #include "crawl/TimeText.h"
 #include "web/BrowserClient.h"
+#include "web/Metrics.h"
 #include "web/NumberReading.h"
+#include "web/PageError.h"
 
 namespace {
+
+constexpr std::int32_t kLowIndexLimit = 300;
 
 std::string NowText()
 {
     return TimeText(QDateTime::currentDateTime());
 }
 
+// A setting that does not read as a whole number, as the cause of what it cost.
+class SettingError : public ConversionError
+{
+public:
+    SettingError(const ConversionError &error, std::string setting)
+        : ConversionError(error)
+        , m_setting(std::move(setting))
+    {
+    }
+
+    FailureCause Cause() const { return {FailureKind::BadSetting, 0, {}, m_setting}; }
+
+private:
+    std::string m_setting;
+};
+
+std::int32_t ReadSetting(const std::string &text, const char *setting)
+{
+    try {
+        return ReadSettingNumber(text);
+    } catch (const ConversionError &error) {
+        throw SettingError(error, setting);
+    }
+}
+
 }  // namespace
+
+std::optional<FailureCause> CauseOf(std::exception_ptr failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const PageError &error) {
+        return error.Cause();
+    } catch (const SettingError &error) {
+        return error.Cause();
+    } catch (const ConversionError &error) {
+        return FailureCause{FailureKind::NotANumber, 0, {}, error.what()};
+    } catch (...) {
+        return std::nullopt;
+    }
+}
 
 CrawlWorker::CrawlWorker(Engine engine, std::shared_ptr<RunControl> control, Sites sites)
     : m_engine(engine)
@@ -38,7 +83,7 @@ void CrawlWorker::Execute()
             AddLine(kEndTimePrefix + NowText());
         }
     } catch (...) {
-        m_control->ReportRunError(m_engine);
+        m_control->ReportRunError(m_engine, CauseOf(std::current_exception()));
     }
     m_control->ScrollToLastLine(m_engine);
     m_control->FinishRunIfLast(m_engine);
@@ -62,21 +107,70 @@ std::chrono::milliseconds IntervalWait(std::int32_t seconds)
         std::int64_t{seconds} * 1000, 0, std::numeric_limits<std::int32_t>::max()));
 }
 
-void CrawlWorker::WaitInterval()
+void CrawlWorker::WaitInterval(KeywordPass &pass)
 {
-    const auto wait = IntervalWait(ReadSettingNumber(m_control->ReadInterval()));
+    pass.step = Lookup::Interval;
+    const auto wait = IntervalWait(ReadSetting(m_control->ReadInterval(), "interval"));
     if (wait.count() > 0)
         std::this_thread::sleep_for(wait);
 }
 
+ResultRecord CrawlWorker::NewRecord(int level, const std::string &keyword,
+                                    const Origin &origin) const
+{
+    ResultRecord record;
+    record.engine = m_engine;
+    record.level = level;
+    record.keyword = keyword;
+    record.query = QueryKeyword(keyword);
+    record.origin = origin;
+    return record;
+}
+
+void CrawlWorker::LookUpIndex(KeywordPass &pass)
+{
+    pass.step = Lookup::Index;
+    CountRequest();
+    const IndexReading reading = ReadBaiduIndex(m_sites, pass.record->query);
+    pass.record->indexValue = reading.value;
+    pass.record->cause = reading.notAnIndexPage;
+}
+
+void CrawlWorker::LookUpPageCount(KeywordPass &pass)
+{
+    pass.step = Lookup::PageCount;
+    CountRequest();
+    pass.record->pageCount = GetBaiduPageCount(m_sites, pass.record->query);
+}
+
 bool CrawlWorker::DroppedByFilter(std::int32_t indexValue) const
 {
-    constexpr std::int32_t kLowIndexLimit = 300;
     return m_control->ReadLowIndexFilter() && indexValue <= kLowIndexLimit;
+}
+
+void CrawlWorker::Filter(KeywordPass &pass)
+{
+    pass.settled = true;
+    // An index value read off a page that was no index page was a refusal, not a low value.
+    pass.record->status = pass.record->cause ? RecordStatus::Skipped : RecordStatus::Filtered;
+    if (pass.record->cause)
+        pass.record->failedLookup = Lookup::Index;
+    m_control->AddRecord(m_engine, *pass.record);
+}
+
+std::int32_t CrawlWorker::ReadDepth(KeywordPass &pass)
+{
+    try {
+        return ReadSetting(m_control->ReadDepth(), "depth");
+    } catch (const SettingError &error) {
+        pass.record->cause = error.Cause();
+        return 0;
+    }
 }
 
 std::string CrawlWorker::FetchPage(const std::string &base, const std::string &pathAndQuery) const
 {
+    CountRequest();
     const auto client = NewBrowserClient(base, m_sites.limits);
     return client->Get(base + pathAndQuery);
 }
@@ -86,10 +180,26 @@ void CrawlWorker::AddLine(const std::string &line) const
     m_control->AddResultLine(m_engine, line, std::nullopt);
 }
 
-void CrawlWorker::AddLine(const std::string &line, ResultRecord record) const
+void CrawlWorker::List(KeywordPass &pass, const std::string &line) const
 {
-    record.engine = m_engine;
-    m_control->AddResultLine(m_engine, line, std::move(record));
+    pass.settled = true;
+    pass.record->status = RecordStatus::Listed;
+    m_control->AddResultLine(m_engine, line, *pass.record);
+}
+
+void CrawlWorker::Skip(KeywordPass &pass, std::exception_ptr failure) const
+{
+    if (!pass.record || pass.settled)
+        return;
+    pass.record->status = RecordStatus::Skipped;
+    pass.record->cause = CauseOf(failure);
+    pass.record->failedLookup = pass.step;
+    m_control->AddRecord(m_engine, *pass.record);
+}
+
+void CrawlWorker::CountRequest() const
+{
+    m_control->CountRequest(m_engine);
 }
 
 void CrawlWorker::StepProgress() const

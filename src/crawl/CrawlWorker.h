@@ -2,7 +2,9 @@
 
 #include <chrono>
 #include <cstdint>
+#include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "crawl/RunControl.h"
@@ -11,6 +13,9 @@
 // How long an interval setting of `seconds` waits: nothing for a negative value, and never
 // longer than 2^31 - 1 ms.
 std::chrono::milliseconds IntervalWait(std::int32_t seconds);
+
+// Why a failure happened, as data; nullopt for a failure that is no page's or setting's.
+std::optional<FailureCause> CauseOf(std::exception_ptr failure);
 
 // The run that both crawl workers share: waiting line, set-up, start-time line, the crawl body,
 // then the normal end, the stop exit or the error exit, and always the completion rule.
@@ -34,38 +39,65 @@ protected:
         Stopped
     };
 
+    // One keyword's pass: its record, filled in as the lookups go, and whether it has been
+    // listed or filtered yet. A failure before that leaves a skipped record.
+    struct KeywordPass
+    {
+        std::optional<ResultRecord> record;  // none where the page had no keyword to take
+        Lookup step = Lookup::Interval;
+        bool settled = false;
+    };
+
     // The first step of every pass: notes a stop request and tells whether to leave.
     bool StopCheck();
 
-    // Sleeps for the interval setting in seconds; throws when it is not a whole number.
-    void WaitInterval();
-
-    // True when the low-index filter is ticked and the index value is 300 or less.
-    bool DroppedByFilter(std::int32_t indexValue) const;
-
-    // The body of one pass: a failure skips that keyword and nothing else.
-    template <class Pass>
-    static void RunPassSilently(Pass &&pass)
+    // Runs a pass; a failure skips that keyword and nothing else, and the keyword, if it was
+    // taken and not yet listed or filtered, gets a skipped record with the cause.
+    template <class Steps>
+    void RunPass(std::optional<ResultRecord> record, Steps &&steps)
     {
+        KeywordPass pass{std::move(record)};
         try {
-            pass();
+            steps(pass);
         } catch (...) {
+            Skip(pass, std::current_exception());
         }
     }
+
+    // Sleeps for the interval setting in seconds; throws when it is not a whole number.
+    void WaitInterval(KeywordPass &pass);
+
+    // The record of a keyword taken from a page, before its lookups.
+    ResultRecord NewRecord(int level, const std::string &keyword, const Origin &origin) const;
+
+    // Look up the keyword's numbers into its record; each counts as a request.
+    void LookUpIndex(KeywordPass &pass);
+    void LookUpPageCount(KeywordPass &pass);
+    // True when the low-index filter is ticked and the index value is 300 or less.
+    bool DroppedByFilter(std::int32_t indexValue) const;
+    // The keyword goes no further: a filtered record.
+    void Filter(KeywordPass &pass);
+
+    // The depth setting; a depth that is not a whole number descends no further, and the
+    // record says so.
+    std::int32_t ReadDepth(KeywordPass &pass);
 
     std::string FetchPage(const std::string &base, const std::string &pathAndQuery) const;
 
     RunControl &Control() const { return *m_control; }
     const Sites &SitesInUse() const { return m_sites; }
     void AddLine(const std::string &line) const;
+    // Lists the pass's keyword with its line.
+    void List(KeywordPass &pass, const std::string &line) const;
     void StepProgress() const;
     void ScrollToLastLine() const;
-    // A line that lists a keyword; the record's engine is set to this worker's.
-    void AddLine(const std::string &line, ResultRecord record) const;
 
 private:
     virtual std::string WaitingLine() const = 0;
     virtual BodyEnd CrawlBody() = 0;
+
+    void Skip(KeywordPass &pass, std::exception_ptr failure) const;
+    void CountRequest() const;
 
     Engine m_engine;
     std::shared_ptr<RunControl> m_control;

@@ -153,9 +153,23 @@ bool QueuedRunControl::StopRequested()
     return Read(&RunSettings::stopRequested);
 }
 
-void QueuedRunControl::ReportRunError(Engine engine)
+void QueuedRunControl::AddRecord(Engine engine, ResultRecord record)
 {
-    Post([engine](RunChanges &target) { target.ReportRunError(engine); });
+    Post([engine, record = std::move(record)](RunChanges &target) mutable {
+        target.AddRecord(engine, std::move(record));
+    });
+}
+
+void QueuedRunControl::CountRequest(Engine engine)
+{
+    Post([engine](RunChanges &target) { target.CountRequest(engine); });
+}
+
+void QueuedRunControl::ReportRunError(Engine engine, std::optional<FailureCause> cause)
+{
+    Post([engine, cause = std::move(cause)](RunChanges &target) mutable {
+        target.ReportRunError(engine, std::move(cause));
+    });
 }
 
 void QueuedRunControl::FinishRunIfLast(Engine engine)

@@ -38,7 +38,9 @@ public:
     void StepProgress(Engine engine) override;
     void FillProgress(Engine engine) override;
     bool StopRequested() override;
-    void ReportRunError(Engine engine) override;
+    void AddRecord(Engine engine, ResultRecord record) override;
+    void CountRequest(Engine engine) override;
+    void ReportRunError(Engine engine, std::optional<FailureCause> cause) override;
     void FinishRunIfLast(Engine engine) override;
     std::string ReadTypedKeyword() override;
     std::string ReadEncodedKeyword() override;

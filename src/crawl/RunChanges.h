@@ -5,6 +5,7 @@
 
 #include "crawl/Engine.h"
 #include "crawl/ResultRecord.h"
+#include "web/FailureCause.h"
 
 // The changes a crawl worker makes to whatever shows its run (the window, or a batch without
 // one). Each is carried out on the UI thread as one unit, in the order the worker makes it.
@@ -21,6 +22,11 @@ public:
     virtual void BeginWorkerRun(Engine engine) = 0;
     virtual void StepProgress(Engine engine) = 0;
     virtual void FillProgress(Engine engine) = 0;
-    virtual void ReportRunError(Engine engine) = 0;
+    // A keyword found but not listed: filtered, or skipped after a failed lookup.
+    virtual void AddRecord(Engine engine, ResultRecord record) = 0;
+    // One page request has been made (counted whether it succeeded or not).
+    virtual void CountRequest(Engine engine) = 0;
+    // The run ends with the error line; `cause` is why, when the failure was a page's.
+    virtual void ReportRunError(Engine engine, std::optional<FailureCause> cause) = 0;
     virtual void FinishRunIfLast(Engine engine) = 0;
 };

@@ -27,3 +27,17 @@ inline const std::string kErrorLine = "\xb3\xf6\xcf\xd6\xb4\xed\xce\xf3";
 
 // Why a keyword cannot be searched for.
 inline const QString kNotGbkText = QStringLiteral("查询关键字含有无法用GBK表示的字符");
+
+// The status bar and a batch's seed line: counts, then what went wrong.
+inline const QString kTallyCountsText = QStringLiteral("%1：列出 %2 · 过滤 %3 · 失败 %4 · 请求 %5");
+inline const QString kBlockedText = QStringLiteral("%1拒绝了请求（%2），请加大间隔后再试");
+inline const QString kRunErrorText = QStringLiteral("%1出现错误");
+inline const QString kRunErrorWhyText = QStringLiteral("%1出现错误：%2");
+inline const QString kBadIntervalText = QStringLiteral("间隔不是整数，关键字都被跳过");
+inline const QString kBadDepthText = QStringLiteral("深度不是整数，不再向下查询");
+inline const QString kFailureCountText = QStringLiteral("%1：%2");
+
+// A record's status as exports show it; a listed keyword's is empty.
+inline const QString kFilteredStatusText = QStringLiteral("低指数已过滤");
+inline const QString kSkippedStatusText = QStringLiteral("查询失败");
+inline const QString kSkippedWhyStatusText = QStringLiteral("查询失败：%1");

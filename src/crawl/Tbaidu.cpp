@@ -6,7 +6,6 @@
 #include "crawl/KeywordForms.h"
 #include "crawl/RunTexts.h"
 #include "web/Metrics.h"
-#include "web/NumberReading.h"
 
 namespace {
 
@@ -64,14 +63,12 @@ CrawlWorker::BodyEnd Tbdthread::CrawlBody()
 {
     const std::string typed = Control().ReadTypedKeyword();
     const std::string encoded = Control().ReadEncodedKeyword();
-    const std::int32_t seedIndex = GetBaiduIndex(SitesInUse(), encoded);
-    AddLine(" @ " + typed + kSeedIndexText + std::to_string(seedIndex),
-            {.level = 0,
-             .keyword = typed,
-             .query = encoded,
-             .indexValue = seedIndex,
-             .pageCount = std::nullopt,
-             .origin = {}});
+    ResultRecord seed = NewRecord(0, typed, {});
+    seed.query = encoded;
+    KeywordPass seedPass{std::move(seed)};
+    // Outside the passes: a failure here ends the run with the error line.
+    LookUpIndex(seedPass);
+    List(seedPass, " @ " + typed + kSeedIndexText + std::to_string(seedPass.record->indexValue));
 
     const std::string page = SearchPage(Control().ReadEncodedKeyword());
     if (!HasRelatedBlock(page))
@@ -80,33 +77,40 @@ CrawlWorker::BodyEnd Tbdthread::CrawlBody()
     for (int i = 0; i < kPassesPerLevel; ++i) {
         if (StopCheck())
             return BodyEnd::Stopped;
-        RunPassSilently([&] { FirstLevelPass(links, i, {typed}); });
+        FirstLevelPass(links, i, {typed});
     }
     return BodyEnd::Completed;
 }
 
-void Tbdthread::FirstLevelPass(const fsArray &links, int i, const Origin &origin)
+std::optional<ResultRecord> Tbdthread::KeywordAt(const fsArray &links, int i, int level,
+                                                 const Origin &origin) const
 {
-    WaitInterval();
     const auto keyword = TakeKeyword(links, i);
     if (!keyword)
-        return;
-    const std::string query = QueryKeyword(*keyword);
-    StepProgress();
-    const std::int32_t index = GetBaiduIndex(SitesInUse(), query);
-    if (DroppedByFilter(index))
-        return;
-    const std::int32_t pages = GetBaiduPageCount(SitesInUse(), query);
-    AddLine(ResultLine(" > ", SpacesAsPercent20(*keyword), index, pages),
-            {.level = 1,
-             .keyword = *keyword,
-             .query = query,
-             .indexValue = index,
-             .pageCount = pages,
-             .origin = origin});
-    ScrollToLastLine();
-    if (ReadSettingNumber(Control().ReadDepth()) > 1)
-        CrawlSecondLevel(query, Extended(origin, *keyword));
+        return std::nullopt;
+    return NewRecord(level, *keyword, origin);
+}
+
+void Tbdthread::FirstLevelPass(const fsArray &links, int i, const Origin &origin)
+{
+    RunPass(KeywordAt(links, i, 1, origin), [&](KeywordPass &pass) {
+        WaitInterval(pass);
+        if (!pass.record)
+            return;
+        StepProgress();
+        LookUpIndex(pass);
+        if (DroppedByFilter(pass.record->indexValue))
+            return Filter(pass);
+        LookUpPageCount(pass);
+        const ResultRecord &record = *pass.record;
+        const std::int32_t depth = ReadDepth(pass);
+        List(pass,
+             ResultLine(" > ", SpacesAsPercent20(record.keyword), record.indexValue,
+                        *record.pageCount));
+        ScrollToLastLine();
+        if (depth > 1)
+            CrawlSecondLevel(record.query, Extended(origin, record.keyword));
+    });
 }
 
 void Tbdthread::CrawlSecondLevel(const std::string &keyword, const Origin &origin)
@@ -129,31 +133,27 @@ void Tbdthread::WalkDeeperLevel(const std::string &page, Pass pass, const Origin
     for (int i = 0; i < kPassesPerLevel; ++i) {
         if (StopCheck())
             return;
-        RunPassSilently([&] { (this->*pass)(links, i, origin); });
+        (this->*pass)(links, i, origin);
     }
 }
 
 void Tbdthread::SecondLevelPass(const fsArray &links, int i, const Origin &origin)
 {
-    WaitInterval();
-    const auto keyword = TakeKeyword(links, i);
-    if (!keyword)
-        return;
-    const std::string query = QueryKeyword(*keyword);
-    const std::int32_t index = GetBaiduIndex(SitesInUse(), query);
-    if (DroppedByFilter(index))
-        return;
-    const std::int32_t pages = GetBaiduPageCount(SitesInUse(), query);
-    AddLine(ResultLine(" >> ", *keyword, index, pages),
-            {.level = 2,
-             .keyword = *keyword,
-             .query = query,
-             .indexValue = index,
-             .pageCount = pages,
-             .origin = origin});
-    ScrollToLastLine();
-    if (ReadSettingNumber(Control().ReadDepth()) > 2)
-        CrawlThirdLevel(query, Extended(origin, *keyword));
+    RunPass(KeywordAt(links, i, 2, origin), [&](KeywordPass &pass) {
+        WaitInterval(pass);
+        if (!pass.record)
+            return;
+        LookUpIndex(pass);
+        if (DroppedByFilter(pass.record->indexValue))
+            return Filter(pass);
+        LookUpPageCount(pass);
+        const ResultRecord &record = *pass.record;
+        const std::int32_t depth = ReadDepth(pass);
+        List(pass, ResultLine(" >> ", record.keyword, record.indexValue, *record.pageCount));
+        ScrollToLastLine();
+        if (depth > 2)
+            CrawlThirdLevel(record.query, Extended(origin, record.keyword));
+    });
 }
 
 void Tbdthread::CrawlThirdLevel(const std::string &keyword, const Origin &origin)
@@ -164,24 +164,19 @@ void Tbdthread::CrawlThirdLevel(const std::string &keyword, const Origin &origin
 
 void Tbdthread::ThirdLevelPass(const fsArray &links, int i, const Origin &origin)
 {
-    const auto keyword = TakeKeyword(links, i);
-    if (!keyword)
-        return;
-    const std::string query = QueryKeyword(*keyword);
-    const std::int32_t index = GetBaiduIndex(SitesInUse(), query);
-    // An index page without today's row reads as 1: such keywords, and negative values, go.
-    if (index != 0 && index <= 1)
-        return;
-    WaitInterval();
-    const std::int32_t pages = GetBaiduPageCount(SitesInUse(), query);
-    if (DroppedByFilter(index))
-        return;
-    AddLine(ResultLine(" >>> ", *keyword, index, pages),
-            {.level = 3,
-             .keyword = *keyword,
-             .query = query,
-             .indexValue = index,
-             .pageCount = pages,
-             .origin = origin});
-    ScrollToLastLine();
+    RunPass(KeywordAt(links, i, 3, origin), [&](KeywordPass &pass) {
+        if (!pass.record)
+            return;
+        LookUpIndex(pass);
+        // An index page without today's row reads as 1: such keywords, and negative values, go.
+        const std::int32_t index = pass.record->indexValue;
+        if (index != 0 && index <= 1)
+            return Filter(pass);
+        WaitInterval(pass);
+        LookUpPageCount(pass);
+        if (DroppedByFilter(index))
+            return Filter(pass);
+        List(pass, ResultLine(" >>> ", pass.record->keyword, index, *pass.record->pageCount));
+        ScrollToLastLine();
+    });
 }

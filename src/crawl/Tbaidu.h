@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "crawl/CrawlWorker.h"
@@ -28,4 +29,7 @@ private:
     void ThirdLevelPass(const fsArray &links, int i, const Origin &origin);
 
     std::string SearchPage(const std::string &keyword) const;
+    // The record of link i's keyword; none when the page holds no such link.
+    std::optional<ResultRecord> KeywordAt(const fsArray &links, int i, int level,
+                                          const Origin &origin) const;
 };

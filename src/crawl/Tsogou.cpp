@@ -4,7 +4,6 @@
 
 #include "crawl/KeywordForms.h"
 #include "crawl/RunTexts.h"
-#include "web/Metrics.h"
 
 namespace {
 
@@ -40,29 +39,30 @@ CrawlWorker::BodyEnd Tsogouthread::CrawlBody()
     for (int i = 1; i <= kPasses; ++i) {
         if (StopCheck())
             return BodyEnd::Stopped;
-        RunPassSilently([&] { Pass(rows, i, origin); });
+        Pass(rows, i, origin);
     }
     return BodyEnd::Completed;
 }
 
 void Tsogouthread::Pass(const fsArray &rows, int i, const Origin &origin)
 {
-    WaitInterval();
-    StepProgress();
-    if (i >= int(rows.size()))
-        return;
-    const std::string keyword = TextBetween(rows[std::size_t(i)], "target=\"_blank\">", "</a>");
-    const std::string query = QueryKeyword(keyword);
-    const std::int32_t index = GetBaiduIndex(SitesInUse(), query);
-    if (DroppedByFilter(index))
-        return;
-    const std::int32_t pages = GetBaiduPageCount(SitesInUse(), query);
-    AddLine(ResultLine(" > ", SpacesAsPercent20(keyword), index, pages),
-            {.level = 1,
-             .keyword = keyword,
-             .query = query,
-             .indexValue = index,
-             .pageCount = pages,
-             .origin = origin});
-    ScrollToLastLine();
+    std::optional<ResultRecord> record;
+    if (i < int(rows.size())) {
+        record =
+            NewRecord(1, TextBetween(rows[std::size_t(i)], "target=\"_blank\">", "</a>"), origin);
+    }
+    RunPass(std::move(record), [&](KeywordPass &pass) {
+        WaitInterval(pass);
+        StepProgress();
+        if (!pass.record)
+            return;
+        LookUpIndex(pass);
+        if (DroppedByFilter(pass.record->indexValue))
+            return Filter(pass);
+        LookUpPageCount(pass);
+        const ResultRecord &kept = *pass.record;
+        List(pass,
+             ResultLine(" > ", SpacesAsPercent20(kept.keyword), kept.indexValue, *kept.pageCount));
+        ScrollToLastLine();
+    });
 }

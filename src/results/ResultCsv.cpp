@@ -4,6 +4,8 @@
 
 #include "crawl/Engines.h"
 #include "crawl/GbkText.h"
+#include "crawl/RunTexts.h"
+#include "web/FailureText.h"
 
 namespace {
 
@@ -47,12 +49,36 @@ Cell Number(std::optional<std::int32_t> value)
     return {value ? QString::number(*value) : QString(), true};
 }
 
+// The index value is unknown where the failure came before or in its lookup.
+std::optional<std::int32_t> KnownIndex(const ResultRecord &record)
+{
+    if (record.status == RecordStatus::Skipped && record.failedLookup != Lookup::PageCount)
+        return std::nullopt;
+    return record.indexValue;
+}
+
 }  // namespace
+
+QString StatusText(const ResultRecord &record)
+{
+    switch (record.status) {
+    case RecordStatus::Listed:
+        return {};
+    case RecordStatus::Filtered:
+        return kFilteredStatusText;
+    case RecordStatus::Skipped:
+        break;
+    }
+    if (!record.cause)
+        return kSkippedStatusText;
+    return kSkippedWhyStatusText.arg(QString::fromStdString(FailureText(*record.cause)));
+}
 
 std::string ResultCsvHeader(const QStringList &leadingColumns)
 {
     std::vector<Cell> cells;
-    for (const char16_t *name : {u"引擎", u"层级", u"关键字", u"百度指数", u"百度收录量", u"来源"})
+    for (const char16_t *name :
+         {u"引擎", u"层级", u"关键字", u"百度指数", u"百度收录量", u"来源", u"状态"})
         cells.push_back({QString::fromUtf16(name)});
     return CsvLine(leadingColumns, cells);
 }
@@ -64,9 +90,10 @@ std::string ResultCsvRow(const ResultRecord &record, const QStringList &leadingC
                    {{QString::fromUtf8(engine.data(), qsizetype(engine.size()))},
                     Number(record.level),
                     {FromGbk(record.keyword)},
-                    Number(record.indexValue),
+                    Number(KnownIndex(record)),
                     Number(record.pageCount),
-                    {OriginText(record)}});
+                    {OriginText(record)},
+                    {StatusText(record)}});
 }
 
 std::string ResultCsv(const std::vector<ResultRecord> &records)

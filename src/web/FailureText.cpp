@@ -6,15 +6,18 @@ namespace {
 
 struct DetailWords
 {
-    std::string_view start;  // how the system's (or the reader's) words begin
+    std::string_view start;  // how the system's (or the answer reader's) words begin
     std::string_view words;
 };
 
-// The details that come up most, from glibc, Winsock, the resolver and the answer reader.
+// The details that come up most; any other detail is shown in the system's words.
 constexpr DetailWords kDetailWords[] = {
-    {"Connection refused", "连接被拒绝"},  {"Connection reset", "连接被重置"},
-    {"Host not found", "找不到主机"},      {"No such host is known", "找不到主机"},
-    {"Host has no address", "找不到主机"}, {"connection closed early", "连接提前关闭"},
+    {"Connection refused", "连接被拒绝"},  // glibc, and Winsock as WinsockError words it
+    {"Connection reset", "连接被重置"},
+    {"Host not found", "找不到主机"},  // the resolver on Linux
+    {"No such host is known", "找不到主机"},  // the resolver on Windows
+    {"Host has no address", "找不到主机"},  // the host lookup
+    {"connection closed early", "连接提前关闭"},  // the answer reader
     {"malformed answer", "应答无法解析"},
 };
 
@@ -27,34 +30,22 @@ std::string DetailText(const std::string &detail)
     return detail;
 }
 
-std::string UnreachableText(const FailureCause &cause)
-{
-    std::string text = "无法连接";
-    if (!cause.address.empty())
-        text += " " + cause.address;
-    if (!cause.detail.empty())
-        text += "：" + DetailText(cause.detail);
-    return text;
-}
-
 }  // namespace
 
-std::string FailureText(const FailureCause &cause)
+std::string FailureReason(const FailureCause &cause)
 {
-    const std::string blocked = "被拦截";
     switch (cause.kind) {
     case FailureKind::Unreachable:
-        return UnreachableText(cause);
+        return "无法连接 " + cause.address +
+            (cause.detail.empty() ? "" : "：" + DetailText(cause.detail));
     case FailureKind::TimedOut:
         return "超时";
-    case FailureKind::HttpStatus: {
-        const std::string status = "HTTP " + std::to_string(cause.status);
-        return IsBlocked(cause) ? blocked + "（" + status + "）" : status;
-    }
+    case FailureKind::HttpStatus:
+        return "HTTP " + std::to_string(cause.status);
     case FailureKind::RedirectedAway:
-        return blocked + "（跳转到 " + cause.address + "）";
+        return "跳转到 " + cause.address;
     case FailureKind::UnexpectedPage:
-        return blocked + "（不是预期的页面）";
+        return "不是预期的页面";
     case FailureKind::NotANumber:
         return "不是数字";
     case FailureKind::TooLarge:
@@ -62,5 +53,12 @@ std::string FailureText(const FailureCause &cause)
     case FailureKind::BadSetting:
         return "设置不是整数";
     }
-    return UnreachableText(cause);
+    return {};
+}
+
+std::string FailureText(const FailureCause &cause)
+{
+    if (IsBlocked(cause))
+        return "被拦截（" + FailureReason(cause) + "）";
+    return FailureReason(cause);
 }

@@ -66,12 +66,11 @@ IndexReading ReadBaiduIndex(const Sites &sites, std::string_view keyword)
     const std::string page =
         client->Get(sites.IndexBase() + "/main/word.php?word=" + std::string(keyword));
     if (!Contains(page, kTodayRow)) {
-        // No row for today: the Baidu crawl relies on the value 1. Without the week's row as
-        // well the page holds no data table at all, so it is a login or verification page.
-        IndexReading reading{1, std::nullopt};
+        // No row for today reads as 1; the Baidu crawl relies on this value.
+        IndexReading reading;
         if (!Contains(page, kWeekRow))
             reading.notAnIndexPage =
-                FailureCause{FailureKind::UnexpectedPage, 0, sites.indexHost, "no index table"};
+                FailureCause{FailureKind::UnexpectedPage, 0, sites.indexHost, {}};
         return reading;
     }
     const std::string cell = TextBetween(page, kTodayCell, kWeekRow);

@@ -1,6 +1,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QPointer>
 #include <QProcess>
 #include <QSignalSpy>
@@ -96,7 +97,8 @@ private Q_SLOTS:
         QCOMPARE(
             form->windowTitle(),
             QStringLiteral("Vornix 1.0 - 百度相关查询 搜狗相关查询 百度指数查询 百度收录量查询"));
-        QCOMPARE(form->size(), QSize(688, 446));
+        // The status bar under the lists adds its own height; every other control keeps its place.
+        QCOMPARE(form->size(), QSize(688, 468));
         QCOMPARE(form->minimumSize(), form->maximumSize());
         QVERIFY(!(form->windowFlags() & Qt::WindowMaximizeButtonHint));
         QVERIFY(!(form->windowFlags() & Qt::WindowMinimizeButtonHint));
@@ -146,6 +148,7 @@ private Q_SLOTS:
         row("Button3", {400, 64, 65, 25}, QStringLiteral("保存"));
         row("btn_help", {480, 64, 65, 25}, QStringLiteral("帮助"));
         row("btn_exit", {560, 64, 65, 25}, QStringLiteral("退出"));
+        row("StatusBar1", {0, 446, 688, 22}, QString());
     }
 
     void controlGeometry()
@@ -260,6 +263,50 @@ private Q_SLOTS:
         QCOMPARE(m_window->BaiduBar()->maximum(), 10);
         QCOMPARE(m_window->SogouBar()->value(), 0);
         QCOMPARE(m_window->SogouList()->count(), 0);
+    }
+
+    void statusBarSaysWhatTheRunCameTo_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QString>("interval");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("clean") << QString() << QStringLiteral("0")
+                               << QStringLiteral("百度：列出 2 · 过滤 1 · 失败 0 · 请求 7");
+        QTest::newRow("blocked")
+            << QStringLiteral("blocked") << QStringLiteral("0")
+            << QStringLiteral("百度：列出 1 · 过滤 1 · 失败 1 · 请求 6  百度拒绝了请求（跳转到 "
+                              "https://verify.example/check），请加大间隔后再试");
+        QTest::newRow("unreachable")
+            << QStringLiteral("unreachable") << QStringLiteral("0")
+            << QStringLiteral("百度：列出 0 · 过滤 0 · 失败 0 · 请求 1  百度出现错误：无法连接 "
+                              "127.0.0.1:1：连接被拒绝");
+        QTest::newRow("interval abc")
+            << QString() << QStringLiteral("abc")
+            << QStringLiteral(
+                   "百度：列出 0 · 过滤 0 · 失败 3 · 请求 2  间隔不是整数，关键字都被跳过");
+    }
+
+    void statusBarSaysWhatTheRunCameTo()
+    {
+        QFETCH(QString, setup);
+        QFETCH(QString, interval);
+        QFETCH(QString, expected);
+        m_sites->SetRelated("seed", {"a", "b", "low"});
+        m_sites->SetIndex("low", 7);
+        if (setup == QStringLiteral("blocked"))
+            m_sites->SetRedirect("/main/word.php?word=b", "https://verify.example/check");
+        if (setup == QStringLiteral("unreachable")) {
+            Sites nowhere = SitesAt(*m_server);
+            nowhere.baiduHost = nowhere.indexHost = nowhere.sogouHost = "127.0.0.1:1";
+            m_window = std::make_unique<WindowUnderTest>(nowhere);
+            m_window->form->show();
+        }
+        m_window->Keyword()->setText(QStringLiteral("seed"));
+        m_window->Interval()->setText(interval);
+        m_window->Start()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(m_window->Start()->isEnabled(), 15000);
+        QTRY_COMPARE(m_window->Control<QLabel>("StatusBar1_baidu")->text(), expected);
+        QVERIFY(!m_window->Control<QLabel>("StatusBar1_sogou")->isVisible());
     }
 
     void stoppedBaiduOnlyRunBringsStartBack()

@@ -103,7 +103,8 @@ private Q_SLOTS:
                 const std::string fault = SavedListFault(FileBytes(file), engine, expected);
                 QVERIFY2(fault.empty(), qPrintable(file + QString::fromStdString(": " + fault)));
             }
-            rows += 1 + expected.baiduResults.size() + expected.sogouResults.size();
+            rows += 1 + expected.baiduResults.size() + expected.sogouResults.size() +
+                std::size_t(expected.baiduUnlisted + expected.sogouUnlisted);
         }
         const std::string bytes = FileBytes(out + QStringLiteral("/results.csv"));
         QVERIFY(bytes.starts_with(header));
@@ -120,7 +121,7 @@ private Q_SLOTS:
         // The seed line's row comes first of its engine: level 0, no page count, no origin.
         QVERIFY(firstBaiduRow != rowsOnly.end());
         QVERIFY2(firstBaiduRow->startsWith(QStringLiteral("手机,百度,0,手机,")) &&
-                     firstBaiduRow->endsWith(QStringLiteral(",,")),
+                     firstBaiduRow->endsWith(QStringLiteral(",,,")),
                  qPrintable(*firstBaiduRow));
         int secondSeedRows = 0;
         for (const QString &line : rowsOnly) {

@@ -37,8 +37,10 @@ public:
             const std::string &hint = hints[i];
             const std::string query = QueryKeyword(hint);
             const int index = Index(query, hint);
-            if (m_filter && index <= 300)
+            if (m_filter && index <= 300) {
+                ++m_run.sogouUnlisted;
                 continue;
+            }
             m_run.sogouResults.push_back(
                 ResultLine(" > ", SpacesAsPercent20(hint), index, PageCount(query, hint)));
         }
@@ -62,16 +64,22 @@ private:
         const std::string query = QueryKeyword(keyword);
         const int index = Index(query, keyword);
         if (level == 3) {
-            if (index != 0 && index <= 1)
+            if (index != 0 && index <= 1) {
+                ++m_run.baiduUnlisted;
                 return;
+            }
             const int pages = PageCount(query, keyword);
-            if (m_filter && index <= 300)
+            if (m_filter && index <= 300) {
+                ++m_run.baiduUnlisted;
                 return;
+            }
             m_run.baiduResults.push_back(ResultLine(" >>> ", keyword, index, pages));
             return;
         }
-        if (m_filter && index <= 300)
+        if (m_filter && index <= 300) {
+            ++m_run.baiduUnlisted;
             return;
+        }
         const int pages = PageCount(query, keyword);
         m_run.baiduResults.push_back(
             level == 1 ? ResultLine(" > ", SpacesAsPercent20(keyword), index, pages)

@@ -24,6 +24,10 @@ struct ExpectedRun
     std::string seedLine;  // " @ <seed>的百度指数是：<value>"
     std::vector<std::string> baiduResults;  // " > ", " >> ", " >>> " lines in list order
     std::vector<std::string> sogouResults;
+    // Keywords found but not listed (the filter's, and level 3's index of 1 or below): each
+    // still has a record.
+    int baiduUnlisted = 0;
+    int sogouUnlisted = 0;
     std::vector<Request> requests;  // in the order the workers make them, Baidu first
 };
 

@@ -1,7 +1,10 @@
 // The real window and workers, headless, against the practice site: a two-engine run at depth 3
 // with the filter off, then Save, with both files checked against the site's graph.
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -10,6 +13,8 @@
 #include "crawl/KeywordForms.h"
 #include "e2e/ExpectedRun.h"
 #include "e2e/PracticeSiteProcess.h"
+#include "practice-site/FailurePlan.h"
+#include "results/ResultCsv.h"
 
 namespace {
 
@@ -68,6 +73,74 @@ private Q_SLOTS:
                 FileBytes(dir.filePath(QString::fromLatin1(name))), engine, expected);
             QVERIFY2(fault.empty(), (name + (": " + fault)).c_str());
         }
+    }
+
+    // With a third of the answers failing, every keyword found still has one record, in the
+    // order found: the failed ones skipped with their cause, and the status bar counts them.
+    void failedLookupsKeepTheirRecords()
+    {
+        constexpr double kShare = 0.3;
+        const FailurePlan plan(kGraphSeed, kShare);
+        const PracticeGraph graph(kGraphSeed);
+        std::string seed;
+        for (const char *candidate : {"手机", "汽车", "电脑", "衣服", "旅游", "美食", "房子"}) {
+            const std::string bytes = *ToGbk(QString::fromUtf8(candidate));
+            if (std::all_of(kPracticeSites.begin(), kPracticeSites.end(), [&](PracticeSite site) {
+                    return plan.FateOf(site, bytes) == AnswerFate::Serve;
+                })) {
+                seed = bytes;
+                break;
+            }
+        }
+        QVERIFY(!seed.empty());
+
+        PracticeSiteProcess failing(QStringLiteral(PRACTICE_SITE), kGraphSeed,
+                                    {QStringLiteral("--fail-share"), QString::number(kShare)});
+        QVERIFY2(failing.IsServing(), failing.Banner().constData());
+        Sites sites = failing.SitesServed();
+        // Silent answers end at the wait limit; a short one keeps the test short.
+        sites.limits.wait = std::chrono::milliseconds(300);
+        WindowUnderTest window(sites);
+        window.form->show();
+        window.Keyword()->setText(FromGbk(seed));
+        window.Sogou()->setChecked(true);
+        window.Start()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(window.Start()->isEnabled(), 300000);
+
+        for (const auto &[engine, found] : {std::pair{Engine::Baidu, graph.Related(seed)},
+                                            std::pair{Engine::Sogou, graph.Hints(seed)}}) {
+            std::vector<ResultRecord> records;
+            for (const ResultRecord &record : window.form->RecordsOf(engine)) {
+                if (record.IsResult())
+                    records.push_back(record);
+            }
+            QCOMPARE(records.size(), found.size());
+            int skipped = 0;
+            for (std::size_t i = 0; i < found.size(); ++i) {
+                const ResultRecord &record = records[i];
+                QCOMPARE(record.keyword, found[i]);
+                const bool fails =
+                    plan.FateOf(PracticeSite::Index, found[i]) != AnswerFate::Serve ||
+                    (graph.IndexValue(found[i]) > 300 &&
+                     plan.FateOf(PracticeSite::Baidu, found[i]) != AnswerFate::Serve);
+                QCOMPARE(record.status == RecordStatus::Skipped, fails);
+                if (!fails)
+                    continue;
+                ++skipped;
+                QVERIFY(record.cause);
+                QVERIFY(record.cause->kind == FailureKind::HttpStatus ||
+                        record.cause->kind == FailureKind::TimedOut);
+                QVERIFY(StatusText(record).startsWith(QStringLiteral("查询失败：")));
+            }
+            QVERIFY(skipped > 0);
+            const QString status =
+                window
+                    .Control<QLabel>(engine == Engine::Baidu ? "StatusBar1_baidu"
+                                                             : "StatusBar1_sogou")
+                    ->text();
+            QVERIFY2(status.contains(QStringLiteral("失败 %1 ").arg(skipped)), qPrintable(status));
+        }
+        QCOMPARE(failing.Stop(), 0);
     }
 
 private:

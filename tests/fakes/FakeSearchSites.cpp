@@ -57,6 +57,12 @@ void FakeSearchSites::SetPage(const std::string &target, const std::string &body
     m_pages[target] = body;
 }
 
+void FakeSearchSites::SetRedirect(const std::string &target, const std::string &location)
+{
+    std::lock_guard lock(m_mutex);
+    m_redirects[target] = location;
+}
+
 void FakeSearchSites::SetDelay(std::chrono::milliseconds delay)
 {
     std::lock_guard lock(m_mutex);
@@ -108,6 +114,9 @@ ScriptedAnswer FakeSearchSites::Answer(const RecordedRequest &request)
         m_failingSearchPages.count(target.substr(kSearchPath.size()));
     if (m_failing.count(target) || failingSearchPage) {
         answer.bytes = HttpAnswer(404, "not here");
+    } else if (const auto to = m_redirects.find(target); to != m_redirects.end()) {
+        answer.bytes =
+            "HTTP/1.1 302 Found\r\nLocation: " + to->second + "\r\nContent-Length: 0\r\n\r\n";
     } else if (const auto page = m_pages.find(target); page != m_pages.end()) {
         answer.bytes = HttpAnswer(200, page->second);
     } else if (StartsWith(target, kSearchPath)) {

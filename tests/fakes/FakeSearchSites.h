@@ -32,6 +32,8 @@ public:
     void FailSearchPage(const std::string &query);
     // Requests for exactly this target get this body, whatever else is scripted.
     void SetPage(const std::string &target, const std::string &body);
+    // Requests for exactly this target are sent on to `location` with a 302.
+    void SetRedirect(const std::string &target, const std::string &location);
     // Every answer waits this long before its first byte.
     void SetDelay(std::chrono::milliseconds delay);
 
@@ -50,6 +52,7 @@ private:
     std::set<std::string> m_failing;
     std::set<std::string> m_failingSearchPages;
     std::map<std::string, std::string> m_pages;
+    std::map<std::string, std::string> m_redirects;
     std::chrono::milliseconds m_delay{0};
 };
 

@@ -12,6 +12,8 @@ void RecordingRunControl::AddResultLine(Engine engine, const std::string &line,
 {
     std::lock_guard lock(m_mutex);
     m_lines[IndexOf(engine)].push_back(line);
+    if (record)
+        m_allRecords[IndexOf(engine)].push_back(*record);
     m_records[IndexOf(engine)].push_back(std::move(record));
     Record("line");
 }
@@ -55,9 +57,40 @@ bool RecordingRunControl::StopRequested()
     return stopWhen && stopWhen(all);
 }
 
-void RecordingRunControl::ReportRunError(Engine engine)
+void RecordingRunControl::AddRecord(Engine engine, ResultRecord record)
 {
     std::lock_guard lock(m_mutex);
+    m_allRecords[IndexOf(engine)].push_back(std::move(record));
+}
+
+void RecordingRunControl::CountRequest(Engine engine)
+{
+    std::lock_guard lock(m_mutex);
+    ++m_requests[IndexOf(engine)];
+}
+
+std::vector<ResultRecord> RecordingRunControl::AllRecords(Engine engine) const
+{
+    std::lock_guard lock(m_mutex);
+    return m_allRecords[IndexOf(engine)];
+}
+
+int RecordingRunControl::Requests(Engine engine) const
+{
+    std::lock_guard lock(m_mutex);
+    return m_requests[IndexOf(engine)];
+}
+
+std::optional<FailureCause> RecordingRunControl::RunError(Engine engine) const
+{
+    std::lock_guard lock(m_mutex);
+    return m_runErrors[IndexOf(engine)];
+}
+
+void RecordingRunControl::ReportRunError(Engine engine, std::optional<FailureCause> cause)
+{
+    std::lock_guard lock(m_mutex);
+    m_runErrors[IndexOf(engine)] = std::move(cause);
     m_bars[IndexOf(engine)].position = m_bars[IndexOf(engine)].maximum;
     Record("error");
 }

@@ -38,7 +38,9 @@ public:
     void StepProgress(Engine engine) override;
     void FillProgress(Engine engine) override;
     bool StopRequested() override;
-    void ReportRunError(Engine engine) override;
+    void AddRecord(Engine engine, ResultRecord record) override;
+    void CountRequest(Engine engine) override;
+    void ReportRunError(Engine engine, std::optional<FailureCause> cause) override;
     void FinishRunIfLast(Engine engine) override;
     std::string ReadTypedKeyword() override;
     std::string ReadEncodedKeyword() override;
@@ -49,6 +51,10 @@ public:
     std::vector<std::string> Lines(Engine engine) const;
     // The record of each line, nullopt for lines without one.
     std::vector<std::optional<ResultRecord>> Records(Engine engine) const;
+    // Every record in the order it came, listed or not.
+    std::vector<ResultRecord> AllRecords(Engine engine) const;
+    int Requests(Engine engine) const;
+    std::optional<FailureCause> RunError(Engine engine) const;
     std::vector<std::string> Events() const;  // "begin", "step", "fill", "error", "finish", ...
     Bar Progress(Engine engine) const;
 
@@ -60,4 +66,7 @@ private:
     std::array<std::vector<std::optional<ResultRecord>>, kEngineCount> m_records;
     std::vector<std::string> m_events;
     std::array<Bar, kEngineCount> m_bars;
+    std::array<std::vector<ResultRecord>, kEngineCount> m_allRecords;
+    std::array<int, kEngineCount> m_requests{};
+    std::array<std::optional<FailureCause>, kEngineCount> m_runErrors;
 };

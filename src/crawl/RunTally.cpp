@@ -1,0 +1,83 @@
+#include "RunTally.h"
+
+#include <QStringList>
+
+#include "crawl/Engines.h"
+#include "crawl/RunTexts.h"
+#include "web/FailureText.h"
+
+namespace {
+
+QString NameOf(Engine engine)
+{
+    return QString::fromUtf8(EntryOf(engine).name);
+}
+
+}  // namespace
+
+void RunTally::Add(Engine engine, const ResultRecord &record)
+{
+    EngineTally &tally = m_engines[IndexOf(engine)];
+    if (!record.IsResult())
+        return;
+    switch (record.status) {
+    case RecordStatus::Listed:
+        ++tally.listed;
+        break;
+    case RecordStatus::Filtered:
+        ++tally.filtered;
+        break;
+    case RecordStatus::Skipped:
+        ++tally.skipped;
+        break;
+    }
+    if (!record.cause)
+        return;
+    if (record.status == RecordStatus::Skipped)
+        ++tally.skippedBy[FailureText(*record.cause)];
+    if (IsBlocked(*record.cause) && !tally.block)
+        tally.block = record.cause;
+    if (record.cause->kind == FailureKind::BadSetting)
+        tally.badSetting = record.cause;
+}
+
+void RunTally::SetFailed(Engine engine, std::optional<FailureCause> cause)
+{
+    EngineTally &tally = m_engines[IndexOf(engine)];
+    tally.failed = true;
+    tally.failure = std::move(cause);
+    if (tally.failure && IsBlocked(*tally.failure) && !tally.block)
+        tally.block = tally.failure;
+}
+
+QString TallyCounts(Engine engine, const EngineTally &tally)
+{
+    return kTallyCountsText.arg(NameOf(engine))
+        .arg(tally.listed)
+        .arg(tally.filtered)
+        .arg(tally.skipped)
+        .arg(tally.requests);
+}
+
+QString TallyNotice(Engine engine, const EngineTally &tally)
+{
+    if (tally.block)
+        return kBlockedText.arg(NameOf(engine),
+                                QString::fromStdString(FailureReason(*tally.block)));
+    if (tally.failed && tally.failure)
+        return kRunErrorWhyText.arg(NameOf(engine),
+                                    QString::fromStdString(FailureText(*tally.failure)));
+    if (tally.failed)
+        return kRunErrorText.arg(NameOf(engine));
+    if (tally.badSetting)
+        return tally.badSetting->detail == "depth" ? kBadDepthText : kBadIntervalText;
+    return {};
+}
+
+QString TallyFailures(const EngineTally &tally)
+{
+    QStringList lines;
+    for (const auto &[text, count] : tally.skippedBy)
+        lines.append(kFailureCountText.arg(QString::fromStdString(text)).arg(count));
+    return lines.join(QLatin1Char('\n'));
+}

@@ -1,0 +1,87 @@
+// The counts and the notice that the status bar and a batch's seed line show.
+#include <gtest/gtest.h>
+
+#include <QString>
+
+#include "crawl/RunTally.h"
+
+namespace {
+
+ResultRecord Found(RecordStatus status, std::optional<FailureCause> cause = std::nullopt)
+{
+    ResultRecord record;
+    record.level = 1;
+    record.status = status;
+    record.cause = std::move(cause);
+    return record;
+}
+
+TEST(RunTally, CountsByStatusAndNamesWhatWentWrong)
+{
+    const FailureCause timedOut{FailureKind::TimedOut, 0, "www.baidu.com", {}};
+    const FailureCause redirected{FailureKind::RedirectedAway, 0, "https://wappass.example/v", {}};
+    const FailureCause refused{FailureKind::Unreachable, 0, "www.baidu.com", "连接被拒绝"};
+    const FailureCause badInterval{FailureKind::BadSetting, 0, {}, "interval"};
+
+    struct Case
+    {
+        const char *name;
+        std::vector<ResultRecord> records;
+        std::optional<std::optional<FailureCause>> runError;
+        QString counts;
+        QString notice;
+    };
+    const std::vector<Case> cases = {
+        {"clean",
+         {Found(RecordStatus::Listed), Found(RecordStatus::Listed), Found(RecordStatus::Filtered)},
+         {},
+         QStringLiteral("百度：列出 2 · 过滤 1 · 失败 0 · 请求 3"),
+         {}},
+        {"blocked",
+         {Found(RecordStatus::Listed), Found(RecordStatus::Skipped, redirected)},
+         {},
+         QStringLiteral("百度：列出 1 · 过滤 0 · 失败 1 · 请求 3"),
+         QStringLiteral("百度拒绝了请求（跳转到 https://wappass.example/v），请加大间隔后再试")},
+        {"unreachable",
+         {},
+         std::optional<FailureCause>(refused),
+         QStringLiteral("百度：列出 0 · 过滤 0 · 失败 0 · 请求 3"),
+         QStringLiteral("百度出现错误：无法连接 www.baidu.com：连接被拒绝")},
+        {"interval abc",
+         {Found(RecordStatus::Skipped, badInterval), Found(RecordStatus::Skipped, badInterval)},
+         {},
+         QStringLiteral("百度：列出 0 · 过滤 0 · 失败 2 · 请求 3"),
+         QStringLiteral("间隔不是整数，关键字都被跳过")},
+        {"timed out",
+         {Found(RecordStatus::Skipped, timedOut)},
+         {},
+         QStringLiteral("百度：列出 0 · 过滤 0 · 失败 1 · 请求 3"),
+         {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        RunTally tally;
+        for (int i = 0; i < 3; ++i)
+            tally.CountRequest(Engine::Baidu);
+        for (const ResultRecord &record : c.records)
+            tally.Add(Engine::Baidu, record);
+        if (c.runError)
+            tally.SetFailed(Engine::Baidu, *c.runError);
+        EXPECT_EQ(TallyCounts(Engine::Baidu, tally.Of(Engine::Baidu)), c.counts);
+        EXPECT_EQ(TallyNotice(Engine::Baidu, tally.Of(Engine::Baidu)), c.notice);
+        EXPECT_EQ(tally.Of(Engine::Sogou).requests, 0);
+    }
+}
+
+TEST(RunTally, FailuresByCauseForTheTooltip)
+{
+    RunTally tally;
+    const FailureCause timedOut{FailureKind::TimedOut, 0, {}, {}};
+    const FailureCause missing{FailureKind::HttpStatus, 404, {}, {}};
+    tally.Add(Engine::Sogou, Found(RecordStatus::Skipped, timedOut));
+    tally.Add(Engine::Sogou, Found(RecordStatus::Skipped, timedOut));
+    tally.Add(Engine::Sogou, Found(RecordStatus::Skipped, missing));
+    EXPECT_EQ(TallyFailures(tally.Of(Engine::Sogou)), QStringLiteral("HTTP 404：1\n超时：2"));
+}
+
+}  // namespace
