@@ -18,7 +18,8 @@ public:
 
     // Blocking GET of an "http://" URL; returns the body bytes as the server sent them (chunks
     // joined). Throws PageError (HttpStatusError for a final status outside 2xx), also for a body
-    // over 32 MB and when all hops together take longer than the limits' whole-request time.
+    // over 32 MB, for a redirect to https, another scheme or another host, and when all hops
+    // together take longer than the limits' whole-request time.
     std::string Get(std::string_view url);
 
 private:

@@ -18,3 +18,8 @@ std::string AsciiLower(std::string_view text)
     }
     return lower;
 }
+
+bool ContainsNoCase(std::string_view text, std::string_view lowerWord)
+{
+    return AsciiLower(text).find(lowerWord) != std::string::npos;
+}

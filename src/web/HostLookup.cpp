@@ -53,16 +53,20 @@ std::vector<boost::asio::ip::tcp::endpoint> LookUpHost(const std::string &host, 
             pending->done.notify_all();
         }).detach();
     } catch (const std::system_error &e) {
-        throw PageError("host name lookup for " + host + " could not start: " + e.what());
+        throw PageError({FailureKind::Unreachable, 0, host, e.what()},
+                        "host name lookup for " + host + " could not start: " + e.what());
     }
 
     std::unique_lock lock(pending->mutex);
     if (!pending->done.wait_for(lock, limit, [&] { return pending->finished; }))
-        throw PageError("host name lookup for " + host + " took longer than " +
-                        std::to_string(limit.count()) + " ms");
+        throw PageError({FailureKind::TimedOut, 0, host, "host name lookup"},
+                        "host name lookup for " + host + " took longer than " +
+                            std::to_string(limit.count()) + " ms");
     if (!pending->error.empty())
-        throw PageError("host name " + host + " could not be resolved: " + pending->error);
+        throw PageError({FailureKind::Unreachable, 0, host, pending->error},
+                        "host name " + host + " could not be resolved: " + pending->error);
     if (pending->endpoints.empty())
-        throw PageError("host name " + host + " has no address");
+        throw PageError({FailureKind::Unreachable, 0, host, "Host has no address"},
+                        "host name " + host + " has no address");
     return pending->endpoints;
 }

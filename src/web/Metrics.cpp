@@ -42,6 +42,21 @@ std::string WithoutAll(std::string_view text, std::string_view marker)
     return kept;
 }
 
+[[noreturn]] void RefuseNumber(const std::string &host, const std::string &why)
+{
+    throw ConversionError({FailureKind::NotANumber, 0, host, why}, why);
+}
+
+// ReadNumber with the host of the page named in the failure's cause.
+std::int32_t ReadPageNumber(std::string_view text, const std::string &host)
+{
+    try {
+        return ReadNumber(text);
+    } catch (const ConversionError &error) {
+        RefuseNumber(host, error.what());
+    }
+}
+
 }  // namespace
 
 IndexReading ReadBaiduIndex(const Sites &sites, std::string_view keyword)
@@ -61,9 +76,9 @@ IndexReading ReadBaiduIndex(const Sites &sites, std::string_view keyword)
     const std::string cell = TextBetween(page, kTodayCell, kWeekRow);
     const fsArray pieces = SplitByMarker(cell, kCellEnd, 1);
     if (pieces.empty())
-        throw ConversionError("today's index cell is empty");
+        RefuseNumber(sites.indexHost, "today's index cell is empty");
     // Read as it stands: a thousands separator here is not a number.
-    return {ReadNumber(pieces.front()), std::nullopt};
+    return {ReadPageNumber(pieces.front(), sites.indexHost), std::nullopt};
 }
 
 std::int32_t GetBaiduIndex(const Sites &sites, std::string_view keyword)
@@ -80,7 +95,8 @@ std::int32_t GetBaiduPageCount(const Sites &sites, std::string_view keyword)
         return 0;
     const std::string count = TextBetween(page, kFoundPages, kPagesEnd);
     if (count.size() > kMaxCountText)
-        throw ConversionError("the page count text is " + std::to_string(count.size()) +
-                              " bytes long, longer than any number");
-    return ReadNumber(WithoutAll(WithoutAll(count, kAbout), ","));
+        RefuseNumber(sites.baiduHost,
+                     "the page count text is " + std::to_string(count.size()) +
+                         " bytes long, longer than any number");
+    return ReadPageNumber(WithoutAll(WithoutAll(count, kAbout), ","), sites.baiduHost);
 }

@@ -8,7 +8,7 @@
 #include "web/Sites.h"
 
 // Today's Baidu Index value of a keyword given in its URL form; 1 when the page has no row for
-// today. Throws PageError or ConversionError.
+// today. Throws PageError or ConversionError (cause NotANumber, naming the index host).
 std::int32_t GetBaiduIndex(const Sites &sites, std::string_view keyword);
 
 // The same value, and whether the page was no index page at all (neither today's row nor the
@@ -21,5 +21,5 @@ struct IndexReading
 IndexReading ReadBaiduIndex(const Sites &sites, std::string_view keyword);
 
 // The number of pages Baidu's web search reports for a keyword in its URL form; 0 when the page
-// reports none. Throws PageError or ConversionError.
+// reports none. Throws PageError or ConversionError (cause NotANumber, naming the search host).
 std::int32_t GetBaiduPageCount(const Sites &sites, std::string_view keyword);

@@ -5,9 +5,10 @@
 
 namespace {
 
-[[noreturn]] void Refuse(std::string_view original)
+[[noreturn]] void Refuse(std::string_view original, FailureKind kind)
 {
-    throw ConversionError("'" + std::string(original) + "' is not a valid integer value");
+    const std::string what = "'" + std::string(original) + "' is not a valid integer value";
+    throw ConversionError({kind, 0, {}, what}, what);
 }
 
 int HexValue(unsigned char byte)
@@ -31,8 +32,9 @@ std::size_t HexPrefixLength(std::string_view text)
     return 0;
 }
 
-// Reads the number with nothing around it; the original text only goes into the error message.
-std::int32_t ReadBareNumber(std::string_view body, std::string_view original)
+// Reads the number with nothing around it; the original text only goes into the error message,
+// which has the cause kind.
+std::int32_t ReadBareNumber(std::string_view body, std::string_view original, FailureKind kind)
 {
     bool negative = false;
     if (body.starts_with('+') || body.starts_with('-')) {
@@ -43,17 +45,17 @@ std::int32_t ReadBareNumber(std::string_view body, std::string_view original)
     if (const std::size_t prefix = HexPrefixLength(body)) {
         body.remove_prefix(prefix);
         if (body.empty())
-            Refuse(original);
+            Refuse(original, kind);
         std::uint32_t value = 0;
         int significant = 0;
         for (const char c : body) {
             const int digit = HexValue(static_cast<unsigned char>(c));
             if (digit < 0)
-                Refuse(original);
+                Refuse(original, kind);
             if (value != 0 || digit != 0)
                 ++significant;
             if (significant > 8)
-                Refuse(original);
+                Refuse(original, kind);
             value = (value << 4) | static_cast<std::uint32_t>(digit);
         }
         // Hexadecimal covers all 32 bits, so the top bit and a sign both wrap around.
@@ -61,15 +63,15 @@ std::int32_t ReadBareNumber(std::string_view body, std::string_view original)
     }
 
     if (body.empty())
-        Refuse(original);
+        Refuse(original, kind);
     const std::int64_t limit = negative ? 2147483648LL : 2147483647LL;
     std::int64_t value = 0;
     for (const char c : body) {
         if (c < '0' || c > '9')
-            Refuse(original);
+            Refuse(original, kind);
         value = value * 10 + (c - '0');
         if (value > limit)
-            Refuse(original);
+            Refuse(original, kind);
     }
     return static_cast<std::int32_t>(negative ? -value : value);
 }
@@ -83,7 +85,7 @@ std::int32_t ReadNumber(std::string_view text)
         body.remove_prefix(1);
     while (!body.empty() && static_cast<unsigned char>(body.back()) <= 32)
         body.remove_suffix(1);
-    return ReadBareNumber(body, text);
+    return ReadBareNumber(body, text, FailureKind::NotANumber);
 }
 
 std::int32_t ReadSettingNumber(std::string_view text)
@@ -91,5 +93,5 @@ std::int32_t ReadSettingNumber(std::string_view text)
     std::string_view body = text;
     while (!body.empty() && body.front() == ' ')
         body.remove_prefix(1);
-    return ReadBareNumber(body, text);
+    return ReadBareNumber(body, text, FailureKind::BadSetting);
 }

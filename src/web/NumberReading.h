@@ -1,14 +1,16 @@
 #pragma once
 
 #include <cstdint>
-#include <stdexcept>
 #include <string_view>
 
-// A text that does not read as a signed 32-bit whole number.
-class ConversionError : public std::runtime_error
+#include "web/CausedError.h"
+
+// A text that does not read as a signed 32-bit whole number. Its cause is NotANumber for a text
+// from a page and BadSetting for a setting.
+class ConversionError : public CausedError
 {
 public:
-    using std::runtime_error::runtime_error;
+    using CausedError::CausedError;
 };
 
 // Trims bytes <= 32 at both ends, then reads an optional sign followed by decimal digits or by

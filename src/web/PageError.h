@@ -1,37 +1,24 @@
 #pragma once
 
-#include <stdexcept>
 #include <string>
+#include <utility>
 
-#include "web/FailureCause.h"
+#include "web/CausedError.h"
 
 // A page request that did not yield a page: no connection, a time limit run out, a refused
 // redirect, a malformed answer. Its cause says which, as data.
-class PageError : public std::runtime_error
+class PageError : public CausedError
 {
 public:
-    PageError(FailureCause cause, const std::string &what)
-        : std::runtime_error(what)
-        , m_cause(std::move(cause))
-    {
-    }
-    explicit PageError(const std::string &what)
-        : PageError(FailureCause{}, what)
-    {
-    }
-
-    const FailureCause &Cause() const { return m_cause; }
-
-private:
-    FailureCause m_cause;
+    using CausedError::CausedError;
 };
 
 // The final answer of a call had a status outside 2xx.
 class HttpStatusError : public PageError
 {
 public:
-    HttpStatusError(int status, std::string statusLine)
-        : PageError(FailureCause{FailureKind::HttpStatus, status, {}, statusLine},
+    HttpStatusError(int status, std::string statusLine, std::string address)
+        : PageError(FailureCause{FailureKind::HttpStatus, status, std::move(address), statusLine},
                     "HTTP status " + std::to_string(status) + ": " + statusLine)
         , m_status(status)
         , m_statusLine(std::move(statusLine))

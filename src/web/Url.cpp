@@ -37,8 +37,9 @@ std::string WireTarget(std::string_view pathAndQuery, std::string_view wholeUrl)
     for (const char c : pathAndQuery) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte < 32)
-            throw PageError("request refused: control byte " + std::to_string(byte) +
-                            " in the address \"" + std::string(wholeUrl.substr(0, 200)) + "\"");
+            throw PageError({FailureKind::Unreachable, 0, {}, "control byte in the address"},
+                            "request refused: control byte " + std::to_string(byte) +
+                                " in the address \"" + std::string(wholeUrl.substr(0, 200)) + "\"");
     }
     std::string target;
     target.reserve(pathAndQuery.size() + 1);
@@ -119,7 +120,8 @@ std::string Url::Text() const
 Url ParseUrl(std::string_view text)
 {
     const auto fail = [&](const std::string &why) {
-        return PageError("unusable address \"" + std::string(text.substr(0, 200)) + "\": " + why);
+        return PageError({FailureKind::Unreachable, 0, {}, "unusable address: " + why},
+                         "unusable address \"" + std::string(text.substr(0, 200)) + "\": " + why);
     };
     if (!StartsWithNoCase(text, "http://"))
         throw fail("only plain http:// addresses are requested");
@@ -167,7 +169,8 @@ Url ResolveLocation(const Url &base, std::string_view location)
     while (!location.empty() && (location.back() == ' ' || location.back() == '\t'))
         location.remove_suffix(1);
     if (location.empty())
-        throw PageError("redirect from " + base.Text() + " with an empty Location");
+        throw PageError({FailureKind::Unreachable, 0, base.HostHeader(), "empty Location"},
+                        "redirect from " + base.Text() + " with an empty Location");
 
     // A scheme is letters, digits, "+", "-", "." before the first ":", starting with a letter.
     const std::size_t schemeEnd = location.find_first_of(":/?#");
@@ -179,9 +182,11 @@ Url ResolveLocation(const Url &base, std::string_view location)
             isScheme = isScheme && (std::isalnum(byte) || c == '+' || c == '-' || c == '.');
         }
         if (isScheme) {
-            if (!StartsWithNoCase(location, "http://"))
-                throw PageError("redirect to \"" + std::string(location.substr(0, 200)) +
-                                "\" refused: not a plain http address");
+            if (!StartsWithNoCase(location, "http://")) {
+                const std::string target(location.substr(0, 200));
+                throw PageError({FailureKind::RedirectedAway, 0, target, "not plain http"},
+                                "redirect to \"" + target + "\" refused: not a plain http address");
+            }
             return ParseUrl(location);
         }
     }

@@ -13,10 +13,11 @@
 #include "web/BrowserClient.h"
 #include "web/PageError.h"
 
-// The answer reader: each part of the input is one answer, sent as it stands to the next request
-// (of any host: redirects lead back to the same server), then the connection is closed. Checks
-// that only PageError comes out, that every request stays well formed, and that a cookie goes
-// only to a host of the site that set it.
+// The page request over a loopback server: each part of the input is one answer, sent as it
+// stands to the next request (every host name leads to the same server, though a redirect to
+// another host is refused), then the connection is closed. Checks that only PageError comes out,
+// that every request stays well formed, and that a cookie goes only to a host of the site that
+// set it. The reader alone, without sockets, is ReaderFuzzer.
 
 namespace {
 

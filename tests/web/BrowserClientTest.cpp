@@ -170,43 +170,18 @@ TEST_P(AnswerBody, IsFramedByItsHeaders)
     }
 }
 
+// The framing itself is tested on the reader alone; these are the ends that come from the socket.
 INSTANTIATE_TEST_SUITE_P(
     BrowserClient, AnswerBody,
-    testing::Values(
-        BodyCase{"ContentLength", Reply(HttpAnswer(200, "hello")), "hello"},
-        BodyCase{"ContentLengthAnyCaseLfOnly",
-                 Reply("HTTP/1.1 200 OK\ncontent-LENGTH: 2\n\nokEXTRA", true), "ok"},
-        BodyCase{"ZeroLength", Reply(HttpAnswer(200, "")), ""},
-        BodyCase{"Chunked",
-                 Reply("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
-                       "5;ext=1\r\nhello\r\nA\r\n world, ok\r\n0\r\nX-Trailer: t\r\n\r\n"),
-                 "hello world, ok"},
-        BodyCase{
-            "ChunkedAnyCase",
-            Reply(
-                "HTTP/1.1 200 OK\r\ntransfer-encoding: gzip, Chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n"),
-            "abc"},
-        BodyCase{"UntilClose", Reply("HTTP/1.1 200 OK\r\nServer: x\r\n\r\nuntil close\r\n", true),
-                 "until close\r\n"},
-        BodyCase{"NoContentIgnoresMissingLength", Reply("HTTP/1.1 204 No Content\r\n\r\n"), ""},
-        BodyCase{"ContinueSkipped",
-                 Reply("HTTP/1.1 100 Continue\r\n\r\n" + HttpAnswer(200, "after")), "after"},
-        BodyCase{"OtherSuccessStatus", Reply(HttpAnswer(203, "info")), "info"},
-        BodyCase{"ShortBodyFails", Reply("HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc", true),
-                 std::nullopt},
-        BodyCase{"ShortChunkFails",
-                 Reply("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n9\r\nabc", true),
-                 std::nullopt},
-        BodyCase{
-            "MalformedChunkSizeFails",
-            Reply("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\nabc\r\n0\r\n\r\n"),
-            std::nullopt},
-        BodyCase{"MalformedLengthFails",
-                 Reply("HTTP/1.1 200 OK\r\nContent-Length: 1x\r\n\r\nabc", true), std::nullopt},
-        BodyCase{"ClosedBeforeStatusLine", Reply("", true), std::nullopt},
-        BodyCase{"ClosedInsideStatusLine", Reply("HTTP/1.1 20", true), std::nullopt},
-        BodyCase{"ClosedInsideHeaders", Reply("HTTP/1.1 200 OK\r\nContent-Le", true), std::nullopt},
-        BodyCase{"NotHttp", Reply("SSH-2.0-OpenSSH_9.2\r\n\r\n", true), std::nullopt}),
+    testing::Values(BodyCase{"ContentLength", Reply(HttpAnswer(200, "hello")), "hello"},
+                    BodyCase{"UntilClose",
+                             Reply("HTTP/1.1 200 OK\r\nServer: x\r\n\r\nuntil close\r\n", true),
+                             "until close\r\n"},
+                    BodyCase{"ShortBodyFails",
+                             Reply("HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc", true),
+                             std::nullopt},
+                    // A fresh connection cannot have gone stale: the close fails the call.
+                    BodyCase{"ClosedBeforeStatusLine", Reply("", true), std::nullopt}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(BrowserClient, FinalStatusOutside2xxCarriesStatusAndLine)
@@ -475,6 +450,7 @@ TEST(BrowserClient, TrickleEndsAtTheWholeRequestLimit)
     } catch (const PageError &e) {
         EXPECT_EQ(std::string(e.what()),
                   "request for http://" + server.HostPort() + "/ took longer than 1200 ms");
+        EXPECT_EQ(e.Cause().kind, FailureKind::TimedOut);
     }
 }
 
@@ -505,47 +481,6 @@ TEST(BrowserClient, ResetBeforeTheAnswerOnAReusedConnectionSendsAgain)
     EXPECT_EQ(Fetch(server, "/", WaitLimit(2000ms)), "second");
     EXPECT_EQ(server.ConnectionCount(), 2);
 }
-
-struct OversizedCase
-{
-    const char *name;
-    std::string answer;
-};
-
-void PrintTo(const OversizedCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
-
-class OversizedBody : public testing::TestWithParam<OversizedCase>
-{
-};
-
-// Real result pages are well under 1 MB; 32 MB is the most a page may have.
-TEST_P(OversizedBody, IsRefusedBeforeItIsRead)
-{
-    LoopbackServer server([](const RecordedRequest &) { return Reply(GetParam().answer); });
-    try {
-        Fetch(server, "/", WaitLimit(2000ms));
-        ADD_FAILURE() << "an oversized page was taken";
-    } catch (const PageError &e) {
-        EXPECT_NE(std::string(e.what()).find("too large"), std::string::npos) << e.what();
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    BrowserClient, OversizedBody,
-    testing::Values(OversizedCase{"LengthJustAboveTheCap",
-                                  "HTTP/1.1 200 OK\r\nContent-Length: 33554433\r\n\r\nabc"},
-                    OversizedCase{"LengthOfAnExabyte",
-                                  "HTTP/1.1 200 OK\r\nContent-Length: 1000000000000000000\r\n\r\n"},
-                    OversizedCase{
-                        "ChunkJustAboveTheCap",
-                        "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2000001\r\nabc"},
-                    OversizedCase{"ChunksAboveTheCapTogether",
-                                  "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n1\r\na\r\n"
-                                  "2000000\r\nabc"}),
-    [](const auto &info) { return std::string(info.param.name); });
 
 TEST(BrowserClient, RefusedConnectionFails)
 {

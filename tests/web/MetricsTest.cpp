@@ -120,6 +120,31 @@ INSTANTIATE_TEST_SUITE_P(
                    42}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// A page with neither today's nor the week's row has no data table: a login or verification page.
+// Its value stays 1, as for a page without today's row, and the reading says what it was.
+TEST(Metrics, IndexPageWithoutItsTableIsTold)
+{
+    struct
+    {
+        std::string page;
+        std::int32_t value;
+        bool indexPage;
+    } const cases[] = {{"<table>" + kWeekRow + "</table>", 1, true},
+                       {kTodayRow + "1234</td></tr>" + kWeekRow, 1234, true},
+                       {"<html><form>login</form></html>", 1, false},
+                       {"", 1, false}};
+    for (const auto &c : cases) {
+        LoopbackServer server([&c](const RecordedRequest &) { return Page(c.page); });
+        const IndexReading reading = ReadBaiduIndex(SitesAt(server), "kw");
+        EXPECT_EQ(reading.value, c.value) << c.page;
+        ASSERT_EQ(!reading.notAnIndexPage, c.indexPage) << c.page;
+        if (reading.notAnIndexPage) {
+            EXPECT_EQ(reading.notAnIndexPage->kind, FailureKind::UnexpectedPage);
+            EXPECT_EQ(reading.notAnIndexPage->address, server.HostPort());
+        }
+    }
+}
+
 TEST(Metrics, RequestTheirEndpointsWithTheSiteAsReferer)
 {
     LoopbackServer server([](const RecordedRequest &) { return Page(""); });

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+#include "web/FailureCause.h"
+
+// A failure that carries why it happened as data. PageError and ConversionError are the two
+// kinds; a caller that only wants the cause catches this.
+class CausedError : public std::runtime_error
+{
+public:
+    CausedError(FailureCause cause, const std::string &what)
+        : std::runtime_error(what)
+        , m_cause(std::move(cause))
+    {
+    }
+
+    const FailureCause &Cause() const { return m_cause; }
+
+private:
+    FailureCause m_cause;
+};
