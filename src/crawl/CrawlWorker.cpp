@@ -9,9 +9,9 @@
 #include "crawl/RunTexts.h"
 #include "crawl/TimeText.h"
 #include "web/BrowserClient.h"
+#include "web/CausedError.h"
 #include "web/Metrics.h"
 #include "web/NumberReading.h"
-#include "web/PageError.h"
 
 namespace {
 
@@ -22,28 +22,14 @@ std::string NowText()
     return TimeText(QDateTime::currentDateTime());
 }
 
-// A setting that does not read as a whole number, as the cause of what it cost.
-class SettingError : public ConversionError
-{
-public:
-    SettingError(const ConversionError &error, std::string setting)
-        : ConversionError(error)
-        , m_setting(std::move(setting))
-    {
-    }
-
-    FailureCause Cause() const { return {FailureKind::BadSetting, 0, {}, m_setting}; }
-
-private:
-    std::string m_setting;
-};
-
+// A setting that does not read as a whole number; the cause names the setting, so that what it
+// cost can say which one.
 std::int32_t ReadSetting(const std::string &text, const char *setting)
 {
     try {
         return ReadSettingNumber(text);
     } catch (const ConversionError &error) {
-        throw SettingError(error, setting);
+        throw ConversionError({FailureKind::BadSetting, 0, {}, setting}, error.what());
     }
 }
 
@@ -53,12 +39,8 @@ std::optional<FailureCause> CauseOf(std::exception_ptr failure)
 {
     try {
         std::rethrow_exception(failure);
-    } catch (const PageError &error) {
+    } catch (const CausedError &error) {
         return error.Cause();
-    } catch (const SettingError &error) {
-        return error.Cause();
-    } catch (const ConversionError &error) {
-        return FailureCause{FailureKind::NotANumber, 0, {}, error.what()};
     } catch (...) {
         return std::nullopt;
     }
@@ -162,7 +144,7 @@ std::int32_t CrawlWorker::ReadDepth(KeywordPass &pass)
 {
     try {
         return ReadSetting(m_control->ReadDepth(), "depth");
-    } catch (const SettingError &error) {
+    } catch (const ConversionError &error) {
         pass.record->cause = error.Cause();
         return 0;
     }

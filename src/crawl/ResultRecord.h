@@ -43,8 +43,8 @@ struct ResultRecord
     RecordStatus status = RecordStatus::Listed;
     // Skipped: why and where. A listed or filtered keyword may carry one too, when a lookup gave
     // its value from a page that was not the expected one (an index page without its table).
-    std::optional<FailureCause> cause;
-    std::optional<Lookup> failedLookup;
+    std::optional<FailureCause> cause = std::nullopt;
+    std::optional<Lookup> failedLookup = std::nullopt;
 
     bool IsResult() const { return level > 0; }
 };
