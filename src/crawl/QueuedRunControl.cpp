@@ -12,8 +12,9 @@ namespace {
 
 // Few enough that one batch never holds the window up noticeably.
 constexpr std::size_t kBatchSize = 128;
-// Batches follow each other about thirty times a second at most: a list growing that often reads
-// as smooth, and a fast run costs the window one repaint per frame rather than one per line.
+// A change that finds no batch due waits until this long after the last batch: a list growing
+// thirty times a second reads as smooth, and a fast run costs the window one repaint per frame
+// rather than one per line. A backlog does not wait for it (see CarryOutBatch).
 constexpr std::chrono::milliseconds kFrame{33};
 
 }  // namespace
