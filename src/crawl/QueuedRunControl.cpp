@@ -69,8 +69,18 @@ bool QueuedRunControl::Enqueue(Step step, Pace pace)
 
 void QueuedRunControl::Request(void (QueuedRunControl::*call)())
 {
+    // Qt's event queue already orders the call's making here before its run on the event loop's
+    // thread, but through locks that ThreadSanitizer cannot see in a Qt built without it. Making
+    // the call under this lock, and taking it before reading the call there, shows that order.
+    static std::mutex handOver;
+    std::lock_guard lock(handOver);
     QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [self = shared_from_this(), call] { (*self.*call)(); },
+        QCoreApplication::instance(),
+        [self = shared_from_this(), call] {
+            handOver.lock();
+            handOver.unlock();
+            (*self.*call)();
+        },
         Qt::QueuedConnection);
 }
 
