@@ -12,8 +12,9 @@ namespace {
 
 // Few enough that one batch never holds the window up noticeably.
 constexpr std::size_t kBatchSize = 128;
-// Batches follow each other about thirty times a second at most: a list growing that often reads
-// as smooth, and a fast run costs the window one repaint per frame rather than one per line.
+// A change that finds no batch due waits until this long after the last batch: a list growing
+// thirty times a second reads as smooth, and a fast run costs the window one repaint per frame
+// rather than one per line. A backlog does not wait for it (see CarryOutBatch).
 constexpr std::chrono::milliseconds kFrame{33};
 
 }  // namespace
@@ -68,8 +69,18 @@ bool QueuedRunControl::Enqueue(Step step, Pace pace)
 
 void QueuedRunControl::Request(void (QueuedRunControl::*call)())
 {
+    // Qt's event queue already orders the call's making here before its run on the event loop's
+    // thread, but through locks that ThreadSanitizer cannot see in a Qt built without it. Making
+    // the call under this lock, and taking it before reading the call there, shows that order.
+    static std::mutex handOver;
+    std::lock_guard lock(handOver);
     QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [self = shared_from_this(), call] { (*self.*call)(); },
+        QCoreApplication::instance(),
+        [self = shared_from_this(), call] {
+            handOver.lock();
+            handOver.unlock();
+            (*self.*call)();
+        },
         Qt::QueuedConnection);
 }
 

@@ -17,11 +17,14 @@ class QObject;
 // How the workers reach whatever shows their run (the window, or a batch without one): changes
 // are carried over to the thread of the application's event loop, in the order the workers make
 // them, and carried out there on the target; once the target stops accepting them (or is gone)
-// none is carried out any more. Changes wait in one queue and are carried out in batches, at most
-// about thirty a second, so that a fast run costs the window one repaint per batch rather than one
-// per line. Settings and the stop request are read from a copy that the owner refreshes the moment
-// one changes, so a read costs the worker no trip to the event loop's thread and still sees the
-// current value.
+// none is carried out any more. Changes wait in one queue and are carried out in batches of a
+// bounded size. A batch starts no sooner than a frame (a thirtieth of a second) after the last
+// one, unless a worker waits for it or its run ends, so that a fast run costs the window one
+// repaint per batch rather than one per line; a backlog left after a batch is carried out batch
+// after batch without that pause, each batch an event of its own, so it drains fast while painting
+// and input still get their turn between batches. Settings and the stop request are read from a
+// copy that the owner refreshes the moment one changes, so a read costs the worker no trip to the
+// event loop's thread and still sees the current value.
 class QueuedRunControl : public RunControl, public std::enable_shared_from_this<QueuedRunControl>
 {
 public:

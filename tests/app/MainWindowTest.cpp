@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QPointer>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -13,6 +12,7 @@
 #endif
 
 #include "app/WindowFixture.h"
+#include "support/ChildProcess.h"
 #include "web/TextOperations.h"
 
 namespace {
@@ -611,17 +611,16 @@ private Q_SLOTS:
 
     void closingDuringARunEndsTheProcessAtOnce()
     {
-        QProcess helper;
-        helper.setProgram(QStringLiteral(CLOSE_DURING_RUN_HELPER));
-        helper.start();
-        QVERIFY(helper.waitForStarted(10000));
+        ChildProcess helper(CLOSE_DURING_RUN_HELPER, {});
+        QVERIFY2(helper.Started(), helper.StartError().c_str());
         // The helper's server answers only after 30 s; waiting for its workers would time out.
-        QVERIFY2(helper.waitForFinished(15000), "the program did not end when its window closed");
-        QCOMPARE(helper.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(helper.exitCode(), 0);
-        const QByteArray output = helper.readAllStandardOutput();
-        QVERIFY2(output.contains("run started"), output.constData());
-        QVERIFY2(!helper.readAllStandardError().contains("QThread"), "thread warning at exit");
+        QVERIFY2(helper.WaitForExit(std::chrono::seconds(15)),
+                 "the program did not end when its window closed");
+        QCOMPARE(helper.ExitCode().value_or(-1), 0);
+        const std::string output = helper.TakeOutput();
+        QVERIFY2(output.find("run started") != std::string::npos, output.c_str());
+        QVERIFY2(helper.TakeErrors().find("QThread") == std::string::npos,
+                 "thread warning at exit");
     }
 
 private:

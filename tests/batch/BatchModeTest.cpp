@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -14,6 +13,7 @@
 #include "e2e/ExpectedRun.h"
 #include "e2e/PracticeSiteProcess.h"
 #include "results/ResultCsv.h"
+#include "support/ChildProcess.h"
 
 namespace {
 
@@ -34,30 +34,27 @@ void WriteFile(const QString &path, const QByteArray &bytes)
 
 // The program with the practice site's hosts, without DISPLAY, WAYLAND_DISPLAY or
 // QT_QPA_PLATFORM: creating any window-system object would make it fail.
-void StartBatch(QProcess &program, const Sites &sites, const QStringList &arguments)
+ChildProcess StartBatch(const Sites &sites, const QStringList &arguments)
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        environment.remove(QString::fromLatin1(name));
-    environment.insert(QStringLiteral("VORNIX_BAIDU_HOST"),
-                       QString::fromStdString(sites.baiduHost));
-    environment.insert(QStringLiteral("VORNIX_INDEX_HOST"),
-                       QString::fromStdString(sites.indexHost));
-    environment.insert(QStringLiteral("VORNIX_SOGOU_HOST"),
-                       QString::fromStdString(sites.sogouHost));
-    program.setProcessEnvironment(environment);
-    program.start(QStringLiteral(VORNIX_PROGRAM_FILE), arguments);
+    ChildProcess::Environment environment;
+    environment.unset = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
+    environment.set = {{"VORNIX_BAIDU_HOST", sites.baiduHost},
+                       {"VORNIX_INDEX_HOST", sites.indexHost},
+                       {"VORNIX_SOGOU_HOST", sites.sogouHost}};
+    std::vector<std::string> texts;
+    for (const QString &argument : arguments)
+        texts.push_back(argument.toStdString());
+    return ChildProcess(VORNIX_PROGRAM_FILE, texts, environment);
 }
 
 int RunBatch(const Sites &sites, const QStringList &arguments, QByteArray *err = nullptr)
 {
-    QProcess program;
-    StartBatch(program, sites, arguments);
-    if (!program.waitForFinished(240000) || program.exitStatus() != QProcess::NormalExit)
+    ChildProcess program = StartBatch(sites, arguments);
+    if (!program.WaitForExit(std::chrono::seconds(240)) || !program.ExitCode())
         return -1;
     if (err)
-        *err = program.readAllStandardError();
-    return program.exitCode();
+        *err = QByteArray::fromStdString(program.TakeErrors());
+    return *program.ExitCode();
 }
 
 }  // namespace
@@ -223,23 +220,22 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString seeds = dir.filePath(QStringLiteral("seeds.txt"));
         WriteFile(seeds, "手机\n汽车\n电脑\n");
-        QProcess program;
-        StartBatch(program, slowSite.SitesServed(),
-                   {QStringLiteral("--batch"), seeds, QStringLiteral("--out"), dir.path(),
-                    QStringLiteral("--depth"), QStringLiteral("2"), QStringLiteral("--engines"),
-                    QStringLiteral("baidu,sogou"), QStringLiteral("--keep-low-index")});
+        ChildProcess program =
+            StartBatch(slowSite.SitesServed(),
+                       {QStringLiteral("--batch"), seeds, QStringLiteral("--out"), dir.path(),
+                        QStringLiteral("--depth"), QStringLiteral("2"), QStringLiteral("--engines"),
+                        QStringLiteral("baidu,sogou"), QStringLiteral("--keep-low-index")});
         const QByteArray secondStarts = "seed 2 of 3: 汽车: started\n";
         QByteArray err;
         for (int i = 0; i < 300 && !err.contains(secondStarts); ++i) {
-            program.waitForReadyRead(100);
-            err += program.readAllStandardError();
+            program.WaitForOutput(std::chrono::milliseconds(100));
+            err += QByteArray::fromStdString(program.TakeErrors());
         }
         QVERIFY2(err.contains(secondStarts), err.constData());
-        ::kill(pid_t(program.processId()), SIGINT);
-        QVERIFY(program.waitForFinished(30000));
-        err += program.readAllStandardError();
-        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(program.exitCode(), 130);
+        program.Signal(SIGINT);
+        QVERIFY(program.WaitForExit(std::chrono::seconds(30)));
+        err += QByteArray::fromStdString(program.TakeErrors());
+        QCOMPARE(program.ExitCode().value_or(-1), 130);
         // Seed 2's start and end lines, and nothing of seed 3.
         QVERIFY2(err.count("seed 2 of 3: 汽车: ") == 2 && !err.contains("seed 3 of 3"),
                  err.constData());

@@ -1,19 +1,32 @@
 #include "PracticeSiteProcess.h"
 
+#include <csignal>
+
 #include <QList>
+
+namespace {
+
+std::vector<std::string> Arguments(std::uint32_t graphSeed, const QStringList &options)
+{
+    std::vector<std::string> arguments{"--seed", std::to_string(graphSeed)};
+    for (const QString &option : options)
+        arguments.push_back(option.toStdString());
+    return arguments;
+}
+
+}  // namespace
 
 PracticeSiteProcess::PracticeSiteProcess(const QString &program, std::uint32_t graphSeed,
                                          const QStringList &options)
+    : m_process(program.toStdString(), Arguments(graphSeed, options))
 {
-    m_process.setProgram(program);
-    m_process.setArguments(QStringList{QStringLiteral("--seed"), QString::number(graphSeed)} +
-                           options);
-    m_process.start();
-    if (!m_process.waitForStarted(10000))
+    if (!m_process.Started()) {
+        m_banner = QByteArray::fromStdString(m_process.StartError());
         return;
+    }
     for (int i = 0; i < 50 && m_banner.count('\n') < 3; ++i) {
-        m_process.waitForReadyRead(200);
-        m_banner += m_process.readAllStandardOutput();
+        m_process.WaitForOutput(std::chrono::milliseconds(200));
+        m_banner += QByteArray::fromStdString(m_process.TakeOutput());
     }
     std::string *const settings[] = {&m_sites.baiduHost, &m_sites.indexHost, &m_sites.sogouHost};
     const char *const names[] = {"VORNIX_BAIDU_HOST", "VORNIX_INDEX_HOST", "VORNIX_SOGOU_HOST"};
@@ -32,17 +45,17 @@ PracticeSiteProcess::PracticeSiteProcess(const QString &program, std::uint32_t g
 
 PracticeSiteProcess::~PracticeSiteProcess()
 {
-    if (m_process.state() != QProcess::NotRunning)
+    if (m_process.Running())
         Stop();
 }
 
 int PracticeSiteProcess::Stop()
 {
-    m_process.terminate();
-    if (!m_process.waitForFinished(10000)) {
-        m_process.kill();
-        m_process.waitForFinished(5000);
+    m_process.Signal(SIGTERM);
+    if (!m_process.WaitForExit(std::chrono::seconds(10))) {
+        m_process.Signal(SIGKILL);
+        m_process.WaitForExit(std::chrono::seconds(5));
         return -1;
     }
-    return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
+    return m_process.ExitCode().value_or(-1);
 }

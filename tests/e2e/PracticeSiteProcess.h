@@ -3,8 +3,9 @@
 #include <cstdint>
 
 #include <QByteArray>
-#include <QProcess>
+#include <QStringList>
 
+#include "support/ChildProcess.h"
 #include "web/Sites.h"
 
 // The practice site run as a process of its own, with the sites it announced on start-up.
@@ -25,7 +26,7 @@ public:
     int Stop();
 
 private:
-    QProcess m_process;
+    ChildProcess m_process;
     QByteArray m_banner;
     Sites m_sites;
     bool m_serving = false;
