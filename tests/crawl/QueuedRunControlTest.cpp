@@ -35,7 +35,12 @@ public:
     void BeginWorkerRun(Engine engine) override { Note("begin", engine); }
     void StepProgress(Engine engine) override { Note("step", engine); }
     void FillProgress(Engine engine) override { Note("fill", engine); }
-    void ReportRunError(Engine engine) override { Note("error", engine); }
+    void AddRecord(Engine engine, ResultRecord) override { Note("record", engine); }
+    void CountRequest(Engine engine) override { Note("request", engine); }
+    void ReportRunError(Engine engine, std::optional<FailureCause>) override
+    {
+        Note("error", engine);
+    }
     void FinishRunIfLast(Engine engine) override { Note("finish", engine); }
 
     std::vector<std::string> events;
