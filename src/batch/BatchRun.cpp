@@ -122,7 +122,8 @@ void BatchRun::FinishSeed()
                                  .arg(m_seed->number, 3, 10, QLatin1Char('0'))
                                  .arg(QString::fromLatin1(entry.resultFile));
         QString reason;
-        if (!SaveLinesFile(out.filePath(name), m_lines[IndexOf(entry.engine)], reason))
+        if (!ReplaceFile(out.filePath(name), LinesFileBytes(m_lines[IndexOf(entry.engine)]),
+                         reason))
             Fail(out.filePath(name) + QStringLiteral(": ") + reason);
     }
     if (!m_csv.flush() || m_csv.error() != QFileDevice::NoError)
