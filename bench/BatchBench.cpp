@@ -155,6 +155,7 @@ int main(int argc, char *argv[])
     options.outDir = dir.filePath(QStringLiteral("out"));
     options.depth = kDepth;
     options.engines = {Engine::Baidu, Engine::Sogou};
+    options.overwrite = true;  // each round replaces the one before
 
     // Unmeasured, so that the first round does not pay for the site's start.
     RequestsAloneSeconds(requests, sites);

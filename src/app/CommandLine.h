@@ -62,4 +62,7 @@ private:
     QCommandLineOption m_interval;
     QCommandLineOption m_engines;
     QCommandLineOption m_keepLowIndex;
+    QCommandLineOption m_blockPause;
+    QCommandLineOption m_from;
+    QCommandLineOption m_overwrite;
 };
