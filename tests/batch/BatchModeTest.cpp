@@ -70,6 +70,21 @@ int RunBatch(const Sites &sites, const QStringList &arguments, QByteArray *err =
     return program.exitCode();
 }
 
+// Reads the program's standard error until `line` comes (for 30 s at most), then sends SIGINT
+// and waits up to 30 s for the end; returns all of standard error.
+QByteArray InterruptOnceSaid(QProcess &program, const QByteArray &line)
+{
+    QByteArray err;
+    for (int i = 0; i < 300 && !err.contains(line); ++i) {
+        program.waitForReadyRead(100);
+        err += program.readAllStandardError();
+    }
+    if (err.contains(line))
+        ::kill(pid_t(program.processId()), SIGINT);
+    program.waitForFinished(30000);
+    return err + program.readAllStandardError();
+}
+
 QStringList Arguments(const QString &seeds, const QString &out, QStringList more = {})
 {
     return QStringList{QStringLiteral("--batch"), seeds, QStringLiteral("--out"), out} + more;
@@ -251,15 +266,9 @@ private Q_SLOTS:
                     QStringLiteral("--depth"), QStringLiteral("2"), QStringLiteral("--engines"),
                     QStringLiteral("baidu,sogou"), QStringLiteral("--keep-low-index")});
         const QByteArray secondStarts = "seed 2 of 3: 汽车: started\n";
-        QByteArray err;
-        for (int i = 0; i < 300 && !err.contains(secondStarts); ++i) {
-            program.waitForReadyRead(100);
-            err += program.readAllStandardError();
-        }
+        const QByteArray err = InterruptOnceSaid(program, secondStarts);
         QVERIFY2(err.contains(secondStarts), err.constData());
-        ::kill(pid_t(program.processId()), SIGINT);
-        QVERIFY(program.waitForFinished(30000));
-        err += program.readAllStandardError();
+        QCOMPARE(program.state(), QProcess::NotRunning);
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 130);
         // Seed 2's start and end lines, and nothing of seed 3.
@@ -366,15 +375,9 @@ private Q_SLOTS:
                    Arguments(SeedFile(dir, "手机\n汽车\n"), dir.path(),
                              {QStringLiteral("--block-pause"), QStringLiteral("600")}));
         const QByteArray waiting = "seed 1 was blocked; waiting 600 s before the next seed\n";
-        QByteArray err;
-        for (int i = 0; i < 300 && !err.contains(waiting); ++i) {
-            program.waitForReadyRead(100);
-            err += program.readAllStandardError();
-        }
+        const QByteArray err = InterruptOnceSaid(program, waiting);
         QVERIFY2(err.contains(waiting), err.constData());
-        ::kill(pid_t(program.processId()), SIGINT);
-        QVERIFY(program.waitForFinished(10000));
-        err += program.readAllStandardError();
+        QCOMPARE(program.state(), QProcess::NotRunning);
         QCOMPARE(program.exitCode(), 130);
         QVERIFY2(!err.contains("seed 2 of 2"), err.constData());
         QCOMPARE(blocking.Stop(), 0);
