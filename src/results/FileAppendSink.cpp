@@ -60,11 +60,11 @@ bool FileAppendSink::Append(std::string_view bytes, QString &reason)
 
 bool FileAppendSink::CutBack(qint64 size, QString &reason)
 {
-    if (!m_file.resize(size)) {
+    if (!m_file.resize(size) || !m_file.seek(size)) {
         reason = m_file.errorString();
         return false;
     }
-    return m_file.seek(size);
+    return true;
 }
 
 bool FileAppendSink::Sync(QString &reason)
