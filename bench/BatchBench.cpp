@@ -146,7 +146,9 @@ int main(int argc, char *argv[])
         seedFile.write((FromGbk(keyword) + QLatin1Char('\n')).toUtf8());
         const ExpectedRun expected = ExpectRun(graph, keyword, kDepth, true);
         requests.insert(requests.end(), expected.requests.begin(), expected.requests.end());
-        results += 1 + expected.baiduResults.size() + expected.sogouResults.size();
+        // A row for every keyword found, listed or not.
+        results += 1 + expected.baiduResults.size() + expected.sogouResults.size() +
+            std::size_t(expected.baiduUnlisted + expected.sogouUnlisted);
     }
     seedFile.close();
 
@@ -155,6 +157,7 @@ int main(int argc, char *argv[])
     options.outDir = dir.filePath(QStringLiteral("out"));
     options.depth = kDepth;
     options.engines = {Engine::Baidu, Engine::Sogou};
+    options.overwrite = true;  // each round replaces the one before
 
     // Unmeasured, so that the first round does not pay for the site's start.
     RequestsAloneSeconds(requests, sites);

@@ -1,7 +1,9 @@
 #include "CommandLine.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
+#include <optional>
 
 #include <QTextStream>
 
@@ -12,12 +14,19 @@ namespace {
 
 const QString kProgramName = QStringLiteral("vornix");
 
-const QString kEnvironmentHelp = QStringLiteral(
+const QString kEnvironmentAndStatusHelp = QStringLiteral(
     "\n"
     "Environment:\n"
     "  VORNIX_BAIDU_HOST  Baidu web search site, host or host:port (www.baidu.com).\n"
     "  VORNIX_INDEX_HOST  Baidu Index site, host or host:port (index.baidu.com).\n"
-    "  VORNIX_SOGOU_HOST  Sogou web search site, host or host:port (www.sogou.com).\n");
+    "  VORNIX_SOGOU_HOST  Sogou web search site, host or host:port (www.sogou.com).\n"
+    "\n"
+    "Exit status:\n"
+    "  0    the window closed, or every seed of the batch ran\n"
+    "  1    a seed was skipped, a crawl failed or a file was not written\n"
+    "  2    unusable arguments, seeds, sites or output folder; nothing written\n"
+    "  3    three seeds in a row were blocked; the last line says where to resume\n"
+    "  130  stopped by Ctrl+C or SIGTERM\n");
 
 CommandLineRequest WithMode(CommandLineRequest::Mode mode)
 {
@@ -85,6 +94,19 @@ QString EngineChoices()
     return keys.join(QStringLiteral(", ")) + QStringLiteral(" or ") + keys.join(QLatin1Char(','));
 }
 
+// A day: a longer wait after a refusal looks like a slip of the finger.
+constexpr int kLongestBlockPause = 24 * 60 * 60;
+
+// The text as a whole number from `least` to `most`, without spaces around it.
+std::optional<int> WholeNumber(const QString &text, int least, int most = INT_MAX)
+{
+    bool whole = false;
+    const int value = text.toInt(&whole);
+    if (!whole || value < least || value > most || text.trimmed() != text)
+        return std::nullopt;
+    return value;
+}
+
 // The engines a batch runs when --engines is not given.
 QString DefaultEngines()
 {
@@ -128,6 +150,18 @@ CommandLine::CommandLine(QtOptions qtOptions)
           QStringLiteral("LIST"))
     , m_keepLowIndex(QStringLiteral("keep-low-index"),
                      QStringLiteral("Batch: keep keywords with an index value of 300 or less."))
+    , m_blockPause(QStringLiteral("block-pause"),
+                   QStringLiteral("Batch: seconds to wait after a seed a site refused, doubled "
+                                  "for each such seed in a row; 0 waits not at all (%1). Three "
+                                  "in a row end the batch with status 3.")
+                       .arg(BatchOptions{}.blockPause),
+                   QStringLiteral("SECONDS"))
+    , m_from(QStringLiteral("from"),
+             QStringLiteral("Batch: resume an earlier batch in DIR at seed N, keeping the files "
+                            "of the seeds before it."),
+             QStringLiteral("N"))
+    , m_overwrite(QStringLiteral("overwrite"),
+                  QStringLiteral("Batch: remove an earlier batch's result files from DIR first."))
 {
     m_parser.setApplicationDescription(
         QStringLiteral("Keyword research on Baidu and Sogou. Without options, opens the window; "
@@ -136,8 +170,8 @@ CommandLine::CommandLine(QtOptions qtOptions)
     m_parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     m_parser.addOption(m_help);
     m_parser.addOption(m_version);
-    for (const QCommandLineOption *option :
-         {&m_batch, &m_out, &m_depth, &m_interval, &m_engines, &m_keepLowIndex})
+    for (const QCommandLineOption *option : {&m_batch, &m_out, &m_depth, &m_interval, &m_engines,
+                                             &m_keepLowIndex, &m_blockPause, &m_from, &m_overwrite})
         m_parser.addOption(*option);
     if (qtOptions == QtOptions::Accepted) {
         for (const QtOption &qt : kQtOptions)
@@ -167,7 +201,8 @@ CommandLineRequest CommandLine::Read(const QStringList &arguments)
         return ReadBatch();
     }
     for (const QCommandLineOption *option :
-         {&m_out, &m_depth, &m_interval, &m_engines, &m_keepLowIndex}) {
+         {&m_out, &m_depth, &m_interval, &m_engines, &m_keepLowIndex, &m_blockPause, &m_from,
+          &m_overwrite}) {
         if (m_parser.isSet(*option)) {
             return Refused(QStringLiteral("'--%1' needs '--batch'.").arg(option->names().first()));
         }
@@ -190,13 +225,32 @@ CommandLineRequest CommandLine::ReadBatch() const
         batch.depth = depth.toInt();
     }
     if (m_parser.isSet(m_interval)) {
-        bool whole = false;
         const QString interval = m_parser.value(m_interval);
-        batch.interval = interval.toInt(&whole);
-        if (!whole || batch.interval < 0 || interval.trimmed() != interval)
+        const std::optional<int> seconds = WholeNumber(interval, 0);
+        if (!seconds)
             return Refused(QStringLiteral("Interval must be whole seconds, 0 or more, not '%1'.")
                                .arg(interval));
+        batch.interval = *seconds;
     }
+    if (m_parser.isSet(m_blockPause)) {
+        const QString pause = m_parser.value(m_blockPause);
+        const std::optional<int> seconds = WholeNumber(pause, 0, kLongestBlockPause);
+        if (!seconds)
+            return Refused(QStringLiteral("Block pause must be whole seconds, 0 to %1, not '%2'.")
+                               .arg(kLongestBlockPause)
+                               .arg(pause));
+        batch.blockPause = *seconds;
+    }
+    if (m_parser.isSet(m_from)) {
+        batch.from = WholeNumber(m_parser.value(m_from), 1);
+        if (!batch.from)
+            return Refused(QStringLiteral("From must be a seed number, 1 or more, not '%1'.")
+                               .arg(m_parser.value(m_from)));
+        if (m_parser.isSet(m_overwrite))
+            return Refused(QStringLiteral("'--from' resumes a batch, '--overwrite' replaces it: "
+                                          "give one of them."));
+    }
+    batch.overwrite = m_parser.isSet(m_overwrite);
     if (m_parser.isSet(m_engines)) {
         batch.engines.clear();
         for (const QString &key : m_parser.value(m_engines).split(QLatin1Char(','))) {
@@ -221,7 +275,7 @@ QString CommandLine::HelpText() const
     // whatever path the program was started by.
     const QString options = m_parser.helpText();
     return QStringLiteral("Usage: %1 [options]").arg(kProgramName) +
-        options.mid(options.indexOf(QLatin1Char('\n'))) + kEnvironmentHelp;
+        options.mid(options.indexOf(QLatin1Char('\n'))) + kEnvironmentAndStatusHelp;
 }
 
 QString CommandLine::VersionText()

@@ -71,5 +71,8 @@ private:
     QCommandLineOption m_interval;
     QCommandLineOption m_engines;
     QCommandLineOption m_keepLowIndex;
+    QCommandLineOption m_blockPause;
+    QCommandLineOption m_from;
+    QCommandLineOption m_overwrite;
     QList<QCommandLineOption> m_qtOptions;  // empty when refused
 };

@@ -286,13 +286,16 @@ void TForm1::Button3Click()
         ShowWarning(kWaitForTheRunText);
         return;
     }
+    std::vector<FileToWrite> files;
     for (const EngineEntry &entry : AllEngines()) {
-        const QString name = QString::fromLatin1(entry.resultFile);
-        QString reason;
-        if (!SaveLinesFile(name, ControlsOf(entry.engine).list->Lines(), reason)) {
-            ShowSaveError(name, reason);
-            return;
-        }
+        files.push_back({QString::fromLatin1(entry.resultFile),
+                         LinesFileBytes(ControlsOf(entry.engine).list->Lines())});
+    }
+    QString failed;
+    QString reason;
+    if (!ReplaceFiles(files, failed, reason)) {
+        ShowSaveError(failed, reason);
+        return;
     }
     ShowMessage(this, QMessageBox::Information,
                 QStringLiteral("查询结果已保存在baidu和sogou的result.txt中"));

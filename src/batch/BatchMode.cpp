@@ -6,7 +6,9 @@
 #include <QDir>
 #include <QFile>
 
+#include "batch/BatchFolder.h"
 #include "batch/BatchRun.h"
+#include "batch/BatchTexts.h"
 #include "batch/SeedList.h"
 #include "web/Sites.h"
 
@@ -31,6 +33,17 @@ bool ReadSeedFile(const QString &path, QByteArray &bytes, QString &reason)
     return true;
 }
 
+// The texts of the seeds a resumed batch has done already.
+QStringList SeedsBefore(const std::vector<Seed> &seeds, int from)
+{
+    QStringList texts;
+    for (const Seed &seed : seeds) {
+        if (seed.number < from)
+            texts.append(seed.text);
+    }
+    return texts;
+}
+
 }  // namespace
 
 int RunBatch(const BatchOptions &options, QTextStream &err)
@@ -43,7 +56,13 @@ int RunBatch(const BatchOptions &options, QTextStream &err)
     }
     std::vector<Seed> seeds = ReadSeeds(bytes);
     if (seeds.empty()) {
-        err << "vornix: " << options.seedsFile << ": no seeds in the file\n";
+        err << "vornix: " << options.seedsFile << ": " << kNoSeedsText << '\n';
+        return kUnusableInputStatus;
+    }
+    const int from = options.from.value_or(1);
+    if (from > int(seeds.size())) {
+        err << "vornix: " << options.seedsFile << ": "
+            << kNoSuchSeedText.arg(from).arg(seeds.size()) << '\n';
         return kUnusableInputStatus;
     }
     Sites sites;
@@ -53,12 +72,29 @@ int RunBatch(const BatchOptions &options, QTextStream &err)
         err << "vornix: " << error.what() << '\n';
         return kUnusableInputStatus;
     }
-    if (!QDir().mkpath(options.outDir)) {
-        err << "vornix: " << options.outDir << ": the folder cannot be made\n";
+    const bool resume = options.from.has_value();
+    const QStringList earlier = EarlierBatchFiles(options.outDir);
+    if (!earlier.isEmpty() && !resume && !options.overwrite) {
+        err << "vornix: " << options.outDir << ": "
+            << kEarlierBatchText.arg(earlier.join(QStringLiteral(", "))) << '\n';
         return kUnusableInputStatus;
     }
-    BatchRun run(options, std::move(seeds), std::move(sites), err);
-    if (!run.Begin())
-        return kBatchFailedStatus;
+    if (!QDir().mkpath(options.outDir)) {
+        err << "vornix: " << options.outDir << ": " << kFolderNotMadeText << '\n';
+        return kUnusableInputStatus;
+    }
+    if (options.overwrite && !RemoveFiles(options.outDir, earlier, reason)) {
+        err << "vornix: " << reason << '\n';
+        return kUnusableInputStatus;
+    }
+    std::unique_ptr<FileAppendSink> csv =
+        OpenResultsCsv(options.outDir, resume, SeedsBefore(seeds, from), reason);
+    if (!csv) {
+        err << "vornix: " << reason << '\n';
+        return kUnusableInputStatus;
+    }
+    const QString csvPath = csv->Path();
+    BatchRun run(options, std::move(seeds), std::move(sites), std::move(csv), csvPath, err);
+    run.Begin();
     return QCoreApplication::exec();
 }

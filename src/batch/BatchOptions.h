@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include <QString>
@@ -15,4 +16,7 @@ struct BatchOptions
     int interval = 0;
     std::vector<Engine> engines{Engine::Baidu};
     bool lowIndexFilter = true;
+    int blockPause = 60;  // seconds after a blocked seed, doubled for each one in a row; 0: none
+    std::optional<int> from;  // the seed to resume at, keeping the files of those before it
+    bool overwrite = false;  // an earlier batch's files in outDir are removed first
 };

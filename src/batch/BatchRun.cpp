@@ -1,8 +1,12 @@
 #include "BatchRun.h"
 
+#include <algorithm>
+#include <climits>
+
 #include <QCoreApplication>
 #include <QDir>
 
+#include "batch/BatchTexts.h"
 #include "batch/StopSignals.h"
 #include "crawl/Engines.h"
 #include "crawl/RunTexts.h"
@@ -13,49 +17,58 @@
 namespace {
 
 constexpr std::chrono::milliseconds kSignalPoll{50};
+constexpr int kBlockedSeedsToStop = 3;
+constexpr int kMostPauseDoublings = 16;
 
 }  // namespace
 
 BatchRun::BatchRun(BatchOptions options, std::vector<Seed> seeds, Sites sites,
-                   QTextStream &progress)
+                   std::unique_ptr<AppendSink> csv, const QString &csvPath, QTextStream &progress)
     : m_options(std::move(options))
     , m_seeds(std::move(seeds))
     , m_sites(std::move(sites))
     , m_progress(progress)
     , m_control(std::make_shared<QueuedRunControl>(this, this, [] { return true; }))
-    , m_csv(QDir(m_options.outDir).filePath(QStringLiteral("results.csv")))
+    , m_next(std::size_t(m_options.from.value_or(1) - 1))
 {
     m_settings.depth = std::to_string(m_options.depth);
     m_settings.interval = std::to_string(m_options.interval);
     m_settings.lowIndexFilter = m_options.lowIndexFilter;
     m_settings.stopRequested = false;
     connect(&m_signalWatch, &QTimer::timeout, this, &BatchRun::WatchStopSignals);
+    m_pause.setSingleShot(true);
+    connect(&m_pause, &QTimer::timeout, this, &BatchRun::WaitOutPause);
+    m_writer = std::make_unique<SeedWriter>(
+        std::move(csv), csvPath, [this](int seed, const QString &failure) {
+            QMetaObject::invokeMethod(
+                this, [this, seed, failure] { SeedWritten(seed, failure); }, Qt::QueuedConnection);
+        });
 }
 
-bool BatchRun::Begin()
+BatchRun::~BatchRun() = default;
+
+void BatchRun::Begin()
 {
-    if (!m_csv.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        m_progress << "vornix: " << m_csv.fileName() << ": " << m_csv.errorString() << '\n';
-        return false;
-    }
-    const std::string header = std::string(kUtf8Bom) + ResultCsvHeader({QStringLiteral("种子")});
-    m_csv.write(header.data(), qint64(header.size()));
     CatchStopSignals();
     m_signalWatch.start(kSignalPoll);
     QTimer::singleShot(0, this, &BatchRun::StartNextSeed);
-    return true;
 }
 
 QString BatchRun::SeedLabel(const Seed &seed) const
 {
-    return QStringLiteral("seed %1 of %2: %3").arg(seed.number).arg(m_seeds.size()).arg(seed.text);
+    return kSeedLabelText.arg(seed.number).arg(m_seeds.size()).arg(seed.text);
+}
+
+void BatchRun::Say(const QString &line)
+{
+    m_progress << line << '\n';
+    m_progress.flush();
 }
 
 void BatchRun::Fail(const QString &reason)
 {
-    m_progress << "vornix: " << reason << '\n';
-    m_progress.flush();
-    m_status = kBatchFailedStatus;
+    Say(QStringLiteral("vornix: ") + reason);
+    m_failed = true;
 }
 
 void BatchRun::StartNextSeed()
@@ -67,14 +80,14 @@ void BatchRun::StartNextSeed()
         ++m_next;
     }
     if (m_next == m_seeds.size())
-        return End(m_status);
+        return End(0);
     m_seed = &m_seeds[m_next++];
     m_lines = {};
+    m_csvRows.clear();
     m_ran = {};
     m_tally.Clear();
     m_seedTime.start();
-    m_progress << SeedLabel(*m_seed) << ": started\n";
-    m_progress.flush();
+    Say(SeedLabel(*m_seed) + QStringLiteral(": started"));
 
     m_settings.typedKeyword = *m_seed->gbk;
     m_settings.encodedKeyword = EncodeKeyword(*m_seed->gbk);
@@ -95,15 +108,14 @@ void BatchRun::AddResultLine(Engine engine, const std::string &line,
 void BatchRun::AddRecord(Engine engine, ResultRecord record)
 {
     m_tally.Add(engine, record);
-    const std::string row = ResultCsvRow(record, {m_seed->text});
-    m_csv.write(row.data(), qint64(row.size()));
+    m_csvRows += ResultCsvRow(record, {m_seed->text});
 }
 
 void BatchRun::ReportRunError(Engine engine, std::optional<FailureCause> cause)
 {
     m_tally.SetFailed(engine, std::move(cause));
     m_lines[IndexOf(engine)].push_back(kErrorLine);
-    m_status = kBatchFailedStatus;
+    m_failed = true;
 }
 
 void BatchRun::FinishRunIfLast(Engine)
@@ -115,36 +127,80 @@ void BatchRun::FinishRunIfLast(Engine)
 void BatchRun::FinishSeed()
 {
     const QDir out(m_options.outDir);
+    SeedOutput output{m_seed->number, {}, std::move(m_csvRows)};
+    int found = 0;
+    QString perEngine;
+    bool blocked = false;
     for (const EngineEntry &entry : AllEngines()) {
         if (!m_ran[IndexOf(entry.engine)])
             continue;
         const QString name = QStringLiteral("%1_%2")
                                  .arg(m_seed->number, 3, 10, QLatin1Char('0'))
                                  .arg(QString::fromLatin1(entry.resultFile));
-        QString reason;
-        if (!SaveLinesFile(out.filePath(name), m_lines[IndexOf(entry.engine)], reason))
-            Fail(out.filePath(name) + QStringLiteral(": ") + reason);
-    }
-    if (!m_csv.flush() || m_csv.error() != QFileDevice::NoError)
-        Fail(m_csv.fileName() + QStringLiteral(": ") + m_csv.errorString());
-    int found = 0;
-    QString perEngine;
-    for (const EngineEntry &entry : AllEngines()) {
-        if (!m_ran[IndexOf(entry.engine)])
-            continue;
+        output.files.push_back(
+            {out.filePath(name), LinesFileBytes(m_lines[IndexOf(entry.engine)])});
         const EngineTally &tally = m_tally.Of(entry.engine);
+        blocked = blocked || tally.block.has_value();
         found += tally.listed;
         perEngine += QStringLiteral("; ") + TallyCounts(entry.engine, tally);
         if (const QString notice = TallyNotice(entry.engine, tally); !notice.isEmpty())
             perEngine += QStringLiteral(", ") + notice;
     }
-    m_progress << SeedLabel(*m_seed)
-               << QStringLiteral(": %1 lines found, %2 s%3\n")
-                      .arg(found)
-                      .arg(double(m_seedTime.elapsed()) / 1000, 0, 'f', 1)
-                      .arg(perEngine);
-    m_progress.flush();
-    QTimer::singleShot(0, this, &BatchRun::StartNextSeed);
+    m_unwrittenLines[m_seed->number] = SeedLabel(*m_seed) + QStringLiteral(": ") +
+        kSeedEndText.arg(found).arg(double(m_seedTime.elapsed()) / 1000, 0, 'f', 1).arg(perEngine);
+    m_writer->Write(std::move(output));
+
+    if (!blocked) {
+        m_blockedInRow = 0;
+        QTimer::singleShot(0, this, &BatchRun::StartNextSeed);
+        return;
+    }
+    if (m_blockedInRow++ == 0)
+        m_firstBlocked = m_seed->number;
+    // What comes next is said after this seed's own line.
+    m_goOnAfter = m_seed->number;
+}
+
+void BatchRun::SeedWritten(int seed, const QString &failure)
+{
+    QString line = m_unwrittenLines.extract(seed).mapped();
+    if (!failure.isEmpty()) {
+        line += kNotWrittenText.arg(failure);
+        m_failed = true;
+    }
+    Say(line);
+    if (m_endStatus)
+        return ExitOnceWritten();
+    if (seed == m_goOnAfter) {
+        m_goOnAfter = 0;
+        AfterBlockedSeed();
+    }
+}
+
+void BatchRun::AfterBlockedSeed()
+{
+    if (m_stopping)
+        return End(kBatchInterruptedStatus);
+    if (m_blockedInRow == kBlockedSeedsToStop) {
+        return End(kBatchBlockedStatus,
+                   QStringLiteral("vornix: ") +
+                       kBlockedStopText.arg(m_firstBlocked).arg(m_seed->number));
+    }
+    const qint64 seconds = qint64(m_options.blockPause)
+        << std::min(m_blockedInRow - 1, kMostPauseDoublings);
+    if (seconds == 0 || m_next == m_seeds.size())
+        return StartNextSeed();
+    Say(QStringLiteral("vornix: ") + kPauseText.arg(m_seed->number).arg(seconds));
+    m_pauseEnd = QDeadlineTimer(seconds * 1000);
+    WaitOutPause();
+}
+
+void BatchRun::WaitOutPause()
+{
+    // A timer's interval is an int of milliseconds, short of the longest pause.
+    if (m_pauseEnd.hasExpired())
+        return StartNextSeed();
+    m_pause.start(int(std::min<qint64>(m_pauseEnd.remainingTime(), INT_MAX)));
 }
 
 void BatchRun::WatchStopSignals()
@@ -152,15 +208,28 @@ void BatchRun::WatchStopSignals()
     if (m_stopping || !StopSignalled())
         return;
     m_stopping = true;
+    if (m_pause.isActive()) {
+        m_pause.stop();
+        return End(kBatchInterruptedStatus);
+    }
     m_settings.stopRequested = true;
     // Between two seeds the next start sees the request and ends the batch.
     m_control->Publish(m_settings);
 }
 
-void BatchRun::End(int status)
+void BatchRun::End(int status, const QString &lastLine)
 {
-    m_status = status;
+    m_endStatus = status;
+    m_endLine = lastLine;
     m_signalWatch.stop();
-    m_csv.close();
-    QCoreApplication::exit(m_status);
+    ExitOnceWritten();
+}
+
+void BatchRun::ExitOnceWritten()
+{
+    if (!m_unwrittenLines.empty())
+        return;
+    if (!m_endLine.isEmpty())
+        Say(m_endLine);
+    QCoreApplication::exit(*m_endStatus != 0 ? *m_endStatus : m_failed ? kBatchFailedStatus : 0);
 }

@@ -1,42 +1,51 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QObject>
 #include <QTextStream>
 #include <QTimer>
 
 #include "batch/BatchOptions.h"
 #include "batch/SeedList.h"
+#include "batch/SeedWriter.h"
 #include "crawl/QueuedRunControl.h"
 #include "crawl/RunChanges.h"
 #include "crawl/RunSettings.h"
 #include "crawl/RunTally.h"
 #include "crawl/RunningWorkers.h"
+#include "results/AppendSink.h"
 #include "web/Sites.h"
 
 // Exit statuses of a batch besides 0 and the usage error.
 inline constexpr int kBatchFailedStatus = 1;
+inline constexpr int kBatchBlockedStatus = 3;
 inline constexpr int kBatchInterruptedStatus = 130;
 
 // Runs the seeds one after another, each with the chosen engines at the same time, as Start in
 // the window would. It is the workers' run-control target in place of the window: their changes
-// arrive through the same hand-over queue, on the event loop's thread. Each seed's lists are
-// written as Save writes them once its last worker has ended; CSV rows go out as they arrive.
+// arrive through the same hand-over queue, on the event loop's thread. A finished seed's lists
+// and CSV rows go to the writer's thread while the next seed's requests are made; the seed's
+// line is printed once they are on disk. After a seed that a site refused the batch pauses, and
+// three such seeds in a row end it.
 class BatchRun : public QObject, public RunChanges
 {
 public:
-    BatchRun(BatchOptions options, std::vector<Seed> seeds, Sites sites, QTextStream &progress);
+    // `csv` is open, with its header or the rows of the seeds before options.from.
+    BatchRun(BatchOptions options, std::vector<Seed> seeds, Sites sites,
+             std::unique_ptr<AppendSink> csv, const QString &csvPath, QTextStream &progress);
+    ~BatchRun() override;
 
-    // Opens the CSV and starts the first seed; the application's event loop quits once the
-    // batch is over. False, with the reason printed, when the CSV cannot be opened.
-    bool Begin();
-    int Status() const { return m_status; }
+    // Starts the first seed; the application's event loop quits with the exit status once the
+    // batch is over and everything is written.
+    void Begin();
 
     void AddResultLine(Engine engine, const std::string &line,
                        std::optional<ResultRecord> record) override;
@@ -52,10 +61,14 @@ public:
 private:
     void StartNextSeed();
     void FinishSeed();
-    void End(int status);
+    void SeedWritten(int seed, const QString &failure);
+    void AfterBlockedSeed();
+    void WaitOutPause();
+    void End(int status, const QString &lastLine = {});
+    void ExitOnceWritten();
     void WatchStopSignals();
     void Fail(const QString &reason);
-    void WriteCsvRow(const ResultRecord &record);
+    void Say(const QString &line);
     QString SeedLabel(const Seed &seed) const;
 
     BatchOptions m_options;
@@ -64,16 +77,26 @@ private:
     QTextStream &m_progress;
     std::shared_ptr<QueuedRunControl> m_control;
     RunSettings m_settings;
-    QFile m_csv;
     QTimer m_signalWatch;
+    QTimer m_pause;
+    QDeadlineTimer m_pauseEnd;
 
     std::size_t m_next = 0;  // index of the seed to start next
     const Seed *m_seed = nullptr;
     std::array<std::vector<std::string>, kEngineCount> m_lines;
+    std::string m_csvRows;
     EngineChoice m_ran{};
     RunningWorkers m_workers;
     RunTally m_tally;
     QElapsedTimer m_seedTime;
+
+    std::map<int, QString> m_unwrittenLines;  // seed lines waiting for their files
+    int m_blockedInRow = 0;
+    int m_firstBlocked = 0;  // the first seed of those blocked in a row
+    int m_goOnAfter = 0;  // the blocked seed whose line comes before anything else happens
     bool m_stopping = false;
-    int m_status = 0;
+    bool m_failed = false;
+    std::optional<int> m_endStatus;
+    QString m_endLine;
+    std::unique_ptr<SeedWriter> m_writer;  // last: its thread calls back into the members above
 };

@@ -1,5 +1,6 @@
 #include "ResultCsv.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "crawl/Engines.h"
@@ -103,4 +104,32 @@ std::string ResultCsv(const std::vector<ResultRecord> &records)
     for (const ResultRecord &record : records)
         csv += ResultCsvRow(record);
     return csv;
+}
+
+std::optional<std::size_t> KeptCsvLength(std::string_view csv, std::string_view header,
+                                         const QStringList &kept)
+{
+    if (!csv.starts_with(header))
+        return std::nullopt;
+    std::vector<std::string> leads;
+    for (const QString &text : kept)
+        leads.push_back(CellText({text}).toStdString() + ',');
+    std::size_t length = header.size();
+    while (length < csv.size()) {
+        // A row ends at the first CR LF outside quotes; a quoted cell may hold line ends.
+        bool quoted = false;
+        std::size_t end = length;
+        while (end + 1 < csv.size() && (quoted || csv.substr(end, 2) != "\r\n")) {
+            quoted = quoted != (csv[end] == '"');
+            ++end;
+        }
+        if (end + 1 >= csv.size())
+            break;  // a row cut short
+        const std::string_view row = csv.substr(length, end - length);
+        if (std::none_of(leads.begin(), leads.end(),
+                         [row](const std::string &lead) { return row.starts_with(lead); }))
+            break;
+        length = end + 2;
+    }
+    return length;
 }

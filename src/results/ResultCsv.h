@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,3 +28,9 @@ std::string ResultCsvRow(const ResultRecord &record, const QStringList &leadingC
 
 // A whole file: the byte-order mark, the header and one line per record, in order.
 std::string ResultCsv(const std::vector<ResultRecord> &records);
+
+// How much of a CSV written with one leading column to keep: the header and the whole rows
+// from the start whose leading cell is one of `kept`, up to the first row that is not. nullopt
+// when the file does not start with `header`.
+std::optional<std::size_t> KeptCsvLength(std::string_view csv, std::string_view header,
+                                         const QStringList &kept);

@@ -2,12 +2,16 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
 #include <QSaveFile>
 
-bool ReplaceFile(const QString &path, std::string_view bytes, QString &reason)
+namespace {
+
+// Writes the bytes to the temporary file behind `file`; false with the reason when they did not
+// all arrive.
+bool WriteWhole(QSaveFile &file, std::string_view bytes, QString &reason)
 {
-    QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         reason = file.errorString();
         return false;
@@ -22,12 +26,31 @@ bool ReplaceFile(const QString &path, std::string_view bytes, QString &reason)
         reason = file.error() != QFileDevice::NoError ? file.errorString()
             : writeError != 0 ? QString::fromLocal8Bit(std::strerror(writeError))
                               : QStringLiteral("written incompletely");
-        file.cancelWriting();
         return false;
     }
-    if (!file.commit()) {
-        reason = file.errorString();
-        return false;
+    return true;
+}
+
+}  // namespace
+
+bool ReplaceFiles(const std::vector<FileToWrite> &files, QString &failedPath, QString &reason)
+{
+    // An uncommitted QSaveFile removes its temporary file, so returning early leaves no trace.
+    std::vector<std::unique_ptr<QSaveFile>> written;
+    for (const FileToWrite &file : files) {
+        written.push_back(std::make_unique<QSaveFile>(file.path));
+        if (!WriteWhole(*written.back(), file.bytes, reason)) {
+            failedPath = file.path;
+            return false;
+        }
+    }
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        // Commit syncs the temporary file, then renames it over the old one.
+        if (!written[i]->commit()) {
+            failedPath = files[i].path;
+            reason = written[i]->errorString();
+            return false;
+        }
     }
     return true;
 }
@@ -42,7 +65,8 @@ std::string LinesFileBytes(const std::vector<std::string> &lines)
     return bytes;
 }
 
-bool SaveLinesFile(const QString &path, const std::vector<std::string> &lines, QString &reason)
+bool ReplaceFile(const QString &path, std::string_view bytes, QString &reason)
 {
-    return ReplaceFile(path, LinesFileBytes(lines), reason);
+    QString failedPath;
+    return ReplaceFiles({{path, std::string(bytes)}}, failedPath, reason);
 }

@@ -83,6 +83,33 @@ void CommandLineTest::readsArguments_data()
         << QStringList{QStringLiteral("-style"), QStringLiteral("fusion"),
                        QStringLiteral("--bogus")}
         << Mode::UsageError << QStringLiteral("Unknown option 'bogus'.");
+    const auto batchWith = [](std::initializer_list<const char *> extra) {
+        QStringList arguments{QStringLiteral("--batch"), QStringLiteral("s.txt")};
+        for (const char *argument : extra)
+            arguments << QString::fromLatin1(argument);
+        return arguments;
+    };
+    QTest::newRow("no pause, resume")
+        << batchWith({"--block-pause", "0", "--from", "4"}) << Mode::Batch << QString();
+    QTest::newRow("longest pause, overwrite")
+        << batchWith({"--block-pause", "86400", "--overwrite"}) << Mode::Batch << QString();
+    QTest::newRow("pause too long")
+        << batchWith({"--block-pause", "86401"}) << Mode::UsageError
+        << QStringLiteral("Block pause must be whole seconds, 0 to 86400, not '86401'.");
+    QTest::newRow("pause negative")
+        << batchWith({"--block-pause", "-1"}) << Mode::UsageError
+        << QStringLiteral("Block pause must be whole seconds, 0 to 86400, not '-1'.");
+    QTest::newRow("from 0") << batchWith({"--from", "0"}) << Mode::UsageError
+                            << QStringLiteral("From must be a seed number, 1 or more, not '0'.");
+    QTest::newRow("from text") << batchWith({"--from", "two"}) << Mode::UsageError
+                               << QStringLiteral(
+                                      "From must be a seed number, 1 or more, not 'two'.");
+    QTest::newRow("from and overwrite")
+        << batchWith({"--from", "2", "--overwrite"}) << Mode::UsageError
+        << QStringLiteral("'--from' resumes a batch, '--overwrite' replaces it: give one of them.");
+    QTest::newRow("overwrite alone")
+        << QStringList{QStringLiteral("--overwrite")} << Mode::UsageError
+        << QStringLiteral("'--overwrite' needs '--batch'.");
 }
 
 void CommandLineTest::readsArguments()
@@ -96,6 +123,16 @@ void CommandLineTest::readsArguments()
         commandLine.Read(QStringList{QStringLiteral("vornix")} + arguments);
     QCOMPARE(request.mode, mode);
     QCOMPARE(request.error, error);
+    if (mode == CommandLineRequest::Mode::Batch) {
+        const BatchOptions &batch = request.batch;
+        const auto valueOf = [&arguments](const QString &name) {
+            const qsizetype at = arguments.indexOf(name);
+            return at < 0 ? std::optional<int>() : arguments.at(at + 1).toInt();
+        };
+        QCOMPARE(batch.blockPause, valueOf(QStringLiteral("--block-pause")).value_or(60));
+        QCOMPARE(batch.from, valueOf(QStringLiteral("--from")));
+        QCOMPARE(batch.overwrite, arguments.contains(QStringLiteral("--overwrite")));
+    }
 }
 
 void CommandLineTest::answersWithoutDisplay_data()

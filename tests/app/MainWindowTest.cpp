@@ -12,6 +12,7 @@
 #endif
 
 #include "app/WindowFixture.h"
+#include "crawl/Engines.h"
 #include "support/ChildProcess.h"
 #include "web/TextOperations.h"
 
@@ -551,20 +552,31 @@ private Q_SLOTS:
         m_window->form->FinishRunIfLast(Engine::Sogou);
     }
 
-    void failingSaveLeavesTheExistingFileWhole()
+    void failingSaveLeavesBothOldFilesWhole_data()
+    {
+        QTest::addColumn<int>("failing");  // the engine whose list is too long to write
+        QTest::newRow("first file") << int(Engine::Baidu);
+        QTest::newRow("second file, after the first was written") << int(Engine::Sogou);
+    }
+
+    void failingSaveLeavesBothOldFilesWhole()
     {
 #ifndef Q_OS_UNIX
         QSKIP("needs a file-size limit to make the write fail");
 #else
+        QFETCH(int, failing);
         WorkingDirectory dir;
         const QByteArray old = "old contents\r\n";
-        {
-            QFile file(dir.File(QStringLiteral("baidu_result.txt")));
+        for (const EngineEntry &entry : AllEngines()) {
+            QFile file(dir.File(QString::fromLatin1(entry.resultFile)));
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(old);
         }
-        m_window->form->AddResultLine(Engine::Baidu, std::string(4096, 'x'));
-        m_window->form->AddResultLine(Engine::Sogou, "sogou");
+        for (const EngineEntry &entry : AllEngines()) {
+            m_window->form->AddResultLine(entry.engine,
+                                          int(entry.engine) == failing ? std::string(4096, 'x')
+                                                                       : std::string("short"));
+        }
 
         SeenBox box;
         {
@@ -574,11 +586,13 @@ private Q_SLOTS:
         }
 
         QCOMPARE(box.icon, QMessageBox::Critical);
-        QVERIFY2(box.text.contains(QStringLiteral("baidu_result.txt")), qPrintable(box.text));
-        QCOMPARE(ReadAll(dir.File(QStringLiteral("baidu_result.txt"))), old);
-        QVERIFY(!QFile::exists(dir.File(QStringLiteral("sogou_result.txt"))));
-        QCOMPARE(QDir(dir.File(QString())).entryList(QDir::Files),
-                 QStringList{QStringLiteral("baidu_result.txt")});
+        const QString failingFile = QString::fromLatin1(EntryOf(Engine(failing)).resultFile);
+        QVERIFY2(box.text.contains(failingFile), qPrintable(box.text));
+        for (const EngineEntry &entry : AllEngines())
+            QCOMPARE(ReadAll(dir.File(QString::fromLatin1(entry.resultFile))), old);
+        QCOMPARE(
+            QDir(dir.File(QString())).entryList(QDir::Files),
+            (QStringList{QStringLiteral("baidu_result.txt"), QStringLiteral("sogou_result.txt")}));
 #endif
     }
 

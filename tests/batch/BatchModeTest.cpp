@@ -2,6 +2,7 @@
 // practice site: files as Save writes them, the CSV with its seed column, refusals, a stop signal.
 #include <algorithm>
 #include <csignal>
+#include <sys/resource.h>
 
 #include <QDir>
 #include <QFile>
@@ -32,9 +33,41 @@ void WriteFile(const QString &path, const QByteArray &bytes)
     file.write(bytes);
 }
 
+// While it lives, processes started get a soft file-size limit and an ignored SIGXFSZ, so that
+// a write past the limit fails with EFBIG, for root too, as on a full disk; none for no limit.
+class ChildFileSizeLimit
+{
+public:
+    explicit ChildFileSizeLimit(rlim_t limit)
+        : m_active(limit != RLIM_INFINITY)
+    {
+        if (!m_active)
+            return;
+        getrlimit(RLIMIT_FSIZE, &m_previous);
+        const rlimit limited{limit, m_previous.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &limited);
+        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    }
+    ~ChildFileSizeLimit()
+    {
+        if (!m_active)
+            return;
+        std::signal(SIGXFSZ, m_previousHandler);
+        setrlimit(RLIMIT_FSIZE, &m_previous);
+    }
+    ChildFileSizeLimit(const ChildFileSizeLimit &) = delete;
+    ChildFileSizeLimit &operator=(const ChildFileSizeLimit &) = delete;
+
+private:
+    bool m_active;
+    rlimit m_previous{};
+    void (*m_previousHandler)(int) = SIG_DFL;
+};
+
 // The program with the practice site's hosts, without DISPLAY, WAYLAND_DISPLAY or
 // QT_QPA_PLATFORM: creating any window-system object would make it fail.
-ChildProcess StartBatch(const Sites &sites, const QStringList &arguments)
+ChildProcess StartBatch(const Sites &sites, const QStringList &arguments,
+                        rlim_t fileSizeLimit = RLIM_INFINITY)
 {
     ChildProcess::Environment environment;
     environment.unset = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
@@ -44,17 +77,46 @@ ChildProcess StartBatch(const Sites &sites, const QStringList &arguments)
     std::vector<std::string> texts;
     for (const QString &argument : arguments)
         texts.push_back(argument.toStdString());
+    const ChildFileSizeLimit limit(fileSizeLimit);
     return ChildProcess(VORNIX_PROGRAM_FILE, texts, environment);
 }
 
-int RunBatch(const Sites &sites, const QStringList &arguments, QByteArray *err = nullptr)
+int RunBatch(const Sites &sites, const QStringList &arguments, QByteArray *err = nullptr,
+             rlim_t fileSizeLimit = RLIM_INFINITY)
 {
-    ChildProcess program = StartBatch(sites, arguments);
+    ChildProcess program = StartBatch(sites, arguments, fileSizeLimit);
     if (!program.WaitForExit(std::chrono::seconds(240)) || !program.ExitCode())
         return -1;
     if (err)
         *err = QByteArray::fromStdString(program.TakeErrors());
     return *program.ExitCode();
+}
+
+// Reads the program's standard error until `line` comes (for 30 s at most), then sends SIGINT
+// and waits up to 30 s for the end; returns all of standard error.
+QByteArray InterruptOnceSaid(ChildProcess &program, const QByteArray &line)
+{
+    QByteArray err;
+    for (int i = 0; i < 300 && !err.contains(line); ++i) {
+        program.WaitForOutput(std::chrono::milliseconds(100));
+        err += QByteArray::fromStdString(program.TakeErrors());
+    }
+    if (err.contains(line))
+        program.Signal(SIGINT);
+    program.WaitForExit(std::chrono::seconds(30));
+    return err + QByteArray::fromStdString(program.TakeErrors());
+}
+
+QStringList Arguments(const QString &seeds, const QString &out, QStringList more = {})
+{
+    return QStringList{QStringLiteral("--batch"), seeds, QStringLiteral("--out"), out} + more;
+}
+
+QString SeedFile(const QTemporaryDir &dir, const QByteArray &bytes)
+{
+    const QString path = dir.filePath(QStringLiteral("seeds.txt"));
+    WriteFile(path, bytes);
+    return path;
 }
 
 }  // namespace
@@ -226,15 +288,8 @@ private Q_SLOTS:
                         QStringLiteral("--depth"), QStringLiteral("2"), QStringLiteral("--engines"),
                         QStringLiteral("baidu,sogou"), QStringLiteral("--keep-low-index")});
         const QByteArray secondStarts = "seed 2 of 3: 汽车: started\n";
-        QByteArray err;
-        for (int i = 0; i < 300 && !err.contains(secondStarts); ++i) {
-            program.WaitForOutput(std::chrono::milliseconds(100));
-            err += QByteArray::fromStdString(program.TakeErrors());
-        }
+        const QByteArray err = InterruptOnceSaid(program, secondStarts);
         QVERIFY2(err.contains(secondStarts), err.constData());
-        program.Signal(SIGINT);
-        QVERIFY(program.WaitForExit(std::chrono::seconds(30)));
-        err += QByteArray::fromStdString(program.TakeErrors());
         QCOMPARE(program.ExitCode().value_or(-1), 130);
         // Seed 2's start and end lines, and nothing of seed 3.
         QVERIFY2(err.count("seed 2 of 3: 汽车: ") == 2 && !err.contains("seed 3 of 3"),
@@ -262,6 +317,148 @@ private Q_SLOTS:
         const std::string csv = FileBytes(dir.filePath(QStringLiteral("results.csv")));
         QVERIFY(csv.ends_with("\r\n") && csv.find("电脑,") == std::string::npos);
         QCOMPARE(slowSite.Stop(), 0);
+    }
+
+    void blockedSeedsPauseThenStopAndTheBatchResumesWhereTheyBegan()
+    {
+        // Seed 1 and four of its related keywords, which have related keywords of their own.
+        const PracticeGraph graph(kGraphSeed);
+        QStringList typed{QStringLiteral("手机")};
+        for (const std::string &related : graph.Related(*ToGbk(typed.front()))) {
+            if (typed.size() < 5 && !graph.Related(related).empty())
+                typed.append(FromGbk(related));
+        }
+        QCOMPARE(typed.size(), 5);
+        const ExpectedRun first = ExpectRun(graph, *ToGbk(typed[0]), 1, true);
+        // The index site serves seed 1's Baidu lookups and no more, the search site as many
+        // requests, more than seed 1 needs: each later seed gets its search page, and a refusal for
+        // each index lookup of the keywords on it.
+        const auto sogouStart =
+            std::find_if(first.requests.begin(), first.requests.end(), [](const auto &request) {
+                return request.site == ExpectedRun::Request::Site::Sogou;
+            });
+        const auto indexLookups =
+            std::count_if(first.requests.begin(), sogouStart, [](const auto &request) {
+                return request.site == ExpectedRun::Request::Site::Index;
+            });
+        PracticeSiteProcess blocking(
+            QStringLiteral(PRACTICE_SITE), kGraphSeed,
+            {QStringLiteral("--block-after"), QString::number(indexLookups)});
+        QVERIFY(blocking.IsServing());
+        QTemporaryDir dir;
+        const QString seeds = SeedFile(dir, typed.join(QLatin1Char('\n')).toUtf8());
+        const QString out = dir.filePath(QStringLiteral("out"));
+        QByteArray err;
+        const int status = RunBatch(
+            blocking.SitesServed(),
+            Arguments(seeds, out, {QStringLiteral("--block-pause"), QStringLiteral("1")}), &err);
+        QVERIFY2(status == 3, err.constData());
+        QVERIFY2(
+            err.contains("vornix: seed 2 was blocked; waiting 1 s before the next seed\n") &&
+                err.contains("vornix: seed 3 was blocked; waiting 2 s before the next seed\n") &&
+                err.endsWith("vornix: seeds 2 to 4 were all blocked; stopping here: resume "
+                             "with --from 2\n") &&
+                !err.contains("seed 5 of 5"),
+            err.constData());
+        QCOMPARE(blocking.Stop(), 0);
+        const std::string firstList = FileBytes(out + QStringLiteral("/001_baidu_result.txt"));
+        QVERIFY(SavedListFault(firstList, Engine::Baidu, first).empty());
+
+        // Resumed once the site lets us in again, the folder is as if the batch had run through.
+        QCOMPARE(RunBatch(m_site.SitesServed(),
+                          Arguments(seeds, out, {QStringLiteral("--from"), QStringLiteral("2")}),
+                          &err),
+                 0);
+        QVERIFY2(!err.contains("seed 1 of 5"), err.constData());
+        QCOMPARE(FileBytes(out + QStringLiteral("/001_baidu_result.txt")), firstList);
+        const QString whole = dir.filePath(QStringLiteral("whole"));
+        QCOMPARE(RunBatch(m_site.SitesServed(), Arguments(seeds, whole)), 0);
+        QCOMPARE(FileBytes(out + QStringLiteral("/results.csv")),
+                 FileBytes(whole + QStringLiteral("/results.csv")));
+        for (int n = 1; n <= 5; ++n) {
+            const QString file = QStringLiteral("%1/00%2_baidu_result.txt").arg(out).arg(n);
+            const std::string fault = SavedListFault(
+                FileBytes(file), Engine::Baidu, ExpectRun(graph, *ToGbk(typed[n - 1]), 1, true));
+            QVERIFY2(fault.empty(), qPrintable(file + QString::fromStdString(": " + fault)));
+        }
+    }
+
+    void stopSignalEndsAPauseAtOnce()
+    {
+        // Seed 1's index lookup is served, those of the keywords on its search page are refused.
+        PracticeSiteProcess blocking(QStringLiteral(PRACTICE_SITE), kGraphSeed,
+                                     {QStringLiteral("--block-after"), QStringLiteral("1")});
+        QVERIFY(blocking.IsServing());
+        QTemporaryDir dir;
+        ChildProcess program =
+            StartBatch(blocking.SitesServed(),
+                       Arguments(SeedFile(dir, "手机\n汽车\n"), dir.path(),
+                                 {QStringLiteral("--block-pause"), QStringLiteral("600")}));
+        const QByteArray waiting = "seed 1 was blocked; waiting 600 s before the next seed\n";
+        const QByteArray err = InterruptOnceSaid(program, waiting);
+        QVERIFY2(err.contains(waiting), err.constData());
+        QCOMPARE(program.ExitCode().value_or(-1), 130);
+        QVERIFY2(!err.contains("seed 2 of 2"), err.constData());
+        QCOMPARE(blocking.Stop(), 0);
+    }
+
+    void folderOfAnEarlierBatchIsRefusedUnlessOverwritten_data()
+    {
+        QTest::addColumn<QString>("earlier");
+        QTest::newRow("its CSV") << QStringLiteral("results.csv");
+        QTest::newRow("a seed's list") << QStringLiteral("012_sogou_result.txt");
+    }
+
+    void folderOfAnEarlierBatchIsRefusedUnlessOverwritten()
+    {
+        QFETCH(QString, earlier);
+        QTemporaryDir dir;
+        const QString seeds = SeedFile(dir, "手机\n");
+        const QString out = dir.filePath(QStringLiteral("out"));
+        QVERIFY(QDir().mkpath(out));
+        WriteFile(out + QLatin1Char('/') + earlier, "old");
+        WriteFile(out + QStringLiteral("/notes.txt"), "mine");
+        const QStringList before = QDir(out).entryList(QDir::Files);
+
+        QByteArray err;
+        QCOMPARE(RunBatch(m_site.SitesServed(), Arguments(seeds, out), &err), 2);
+        QVERIFY2(QString::fromUtf8(err).contains(
+                     QStringLiteral("holds an earlier batch's results (%1)").arg(earlier)),
+                 err.constData());
+        QCOMPARE(QDir(out).entryList(QDir::Files), before);
+        QCOMPARE(FileBytes(out + QLatin1Char('/') + earlier), std::string("old"));
+
+        QCOMPARE(
+            RunBatch(m_site.SitesServed(), Arguments(seeds, out, {QStringLiteral("--overwrite")})),
+            0);
+        QCOMPARE(QDir(out).entryList(QDir::Files),
+                 (QStringList{QStringLiteral("001_baidu_result.txt"), QStringLiteral("notes.txt"),
+                              QStringLiteral("results.csv")}));
+        QCOMPARE(FileBytes(out + QStringLiteral("/notes.txt")), std::string("mine"));
+    }
+
+    void csvRowsTheDiskRefusesAreNamedAndLeaveNoCutRow()
+    {
+        QTemporaryDir dir;
+        const QString seeds = SeedFile(dir, "手机\n汽车\n");
+        const QString whole = dir.filePath(QStringLiteral("whole"));
+        QCOMPARE(RunBatch(m_site.SitesServed(), Arguments(seeds, whole)), 0);
+        const std::string csv = FileBytes(whole + QStringLiteral("/results.csv"));
+        const std::size_t firstSeedEnd = csv.find("\r\n汽车,") + 2;
+        QVERIFY(firstSeedEnd > 2);
+
+        // Room for seed 1's rows and a few bytes of seed 2's.
+        const QString out = dir.filePath(QStringLiteral("out"));
+        QByteArray err;
+        QCOMPARE(RunBatch(m_site.SitesServed(), Arguments(seeds, out), &err, firstSeedEnd + 10), 1);
+        QCOMPARE(FileBytes(out + QStringLiteral("/results.csv")), csv.substr(0, firstSeedEnd));
+        const QString expected = QStringLiteral("%1/results.csv: File too large").arg(out);
+        const QStringList lines = QString::fromUtf8(err).split(QLatin1Char('\n'));
+        const auto seedEnd = std::find_if(lines.begin(), lines.end(), [](const QString &line) {
+            return line.startsWith(QStringLiteral("seed 2 of 2: 汽车: ")) &&
+                line.contains(QStringLiteral(" lines found"));
+        });
+        QVERIFY2(seedEnd != lines.end() && seedEnd->endsWith(expected), err.constData());
     }
 
 private:

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "practice-site/BlockPlan.h"
 #include "practice-site/FailurePlan.h"
 #include "practice-site/PracticeGraph.h"
 #include "practice-site/PracticePages.h"
@@ -116,4 +117,51 @@ TEST(PracticeRoute, FateFollowsTheKeywordNotItsEncoding)
         EXPECT_EQ(RouteRequest(graph, plan, PracticeSite::Index, "GET", target).fate,
                   RouteRequest(graph, plan, PracticeSite::Index, "GET", target).fate);
     }
+}
+
+TEST(PracticeRoute, BlockedSitesSendToHttpsOrShowTheLoginPage)
+{
+    const RoutedAnswer search =
+        BlockedAnswer(PracticeSite::Baidu, "127.0.0.1:8080", "/s?wd=%CA%D6&ie=gb2312");
+    EXPECT_EQ(search.status, 302);
+    EXPECT_EQ(search.location,
+              "https://verify.127.0.0.1/check?from=%2Fs%3Fwd%3D%25CA%25D6%26ie%3Dgb2312");
+    const RoutedAnswer hints = BlockedAnswer(PracticeSite::Sogou, "www.sogou.com", "/x");
+    EXPECT_EQ(hints.status, 302);
+    EXPECT_EQ(hints.location, "https://verify.www.sogou.com/check?from=%2Fx");
+
+    const RoutedAnswer index = BlockedAnswer(PracticeSite::Index, "127.0.0.1:8080", "/main/x");
+    EXPECT_EQ(index.status, 200);
+    EXPECT_TRUE(index.location.empty());
+    // Neither of the rows a reader of the index page looks for.
+    for (const std::string &row : {std::string("<td>") + "\xBD\xF1\xC8\xD5" + "</td>",
+                                   std::string("<td>1") + "\xD6\xDC" + "</td>"}) {
+        EXPECT_EQ(index.body.find(row), std::string::npos);
+        EXPECT_NE(IndexPage(PracticeGraph(4), "x").find(row), std::string::npos);
+    }
+}
+
+TEST(PracticeRoute, PagesAreCountedByTheirPathWhateverPortTheyCameTo)
+{
+    const BlockPlan plan(2);
+    const struct
+    {
+        PracticeSite arrivedAt;
+        const char *target;
+        bool blocked;
+    } requests[] = {
+        {PracticeSite::Baidu, "/s?wd=a", false},
+        {PracticeSite::Index, "/s?wd=b", false},
+        {PracticeSite::Baidu, "/main/word.php?word=a", false},
+        {PracticeSite::Sogou, "/s?wd=c", true},
+        {PracticeSite::Baidu, "/s?wd=a", true},
+        {PracticeSite::Index, "/main/word.php?word=b", false},
+        {PracticeSite::Sogou, "/websearch/morehint.jsp?query=a", false},
+        {PracticeSite::Sogou, "/favicon.ico", false},  // counts as the hints site's
+        {PracticeSite::Sogou, "/websearch/morehint.jsp?query=b", true},
+        {PracticeSite::Index, "/main/word.php?word=c", true},
+    };
+    for (const auto &[site, target, blocked] : requests)
+        EXPECT_EQ(plan.CountAndBlock(site, target), blocked) << target;
+    EXPECT_FALSE(BlockPlan(std::nullopt).CountAndBlock(PracticeSite::Baidu, "/s?wd=a"));
 }

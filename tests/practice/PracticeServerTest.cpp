@@ -239,3 +239,32 @@ TEST(PracticeServer, FailingAnswersAreNotFoundOrSilence)
         EXPECT_EQ(unanswered.status, 0) << c.name;
     }
 }
+
+TEST(PracticeServer, EachKindOfPageIsRefusedAfterItsRequests)
+{
+    PracticeOptions options = Options(7);
+    options.blockAfter = 1;
+    RunningServer server(options);
+    const struct
+    {
+        PracticeSite site;
+        std::string target;
+        int blockedStatus;
+    } cases[] = {
+        {PracticeSite::Baidu, "/s?wd=a", 302},
+        {PracticeSite::Index, "/main/word.php?word=a", 200},
+        {PracticeSite::Sogou, "/websearch/morehint.jsp?query=a", 302},
+    };
+    for (const auto &[site, target, blockedStatus] : cases) {
+        PracticeClient client(server.Port(site));
+        const FetchedPage served = client.Get(target);
+        ASSERT_FALSE(served.error) << target << ": " << served.error.message();
+        EXPECT_EQ(served.status, 200) << target;
+        for (int again = 0; again < 2; ++again) {
+            const FetchedPage refused = client.Get(target);
+            ASSERT_FALSE(refused.error) << target << ": " << refused.error.message();
+            EXPECT_EQ(refused.status, blockedStatus) << target;
+            EXPECT_NE(refused.body, served.body) << target;
+        }
+    }
+}

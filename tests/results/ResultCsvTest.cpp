@@ -99,3 +99,36 @@ TEST(ResultCsv, StatusCellSaysWhatBecameOfAKeywordThatIsNotListed)
 }
 
 }  // namespace
+
+TEST(ResultCsv, AResumedBatchKeepsTheRowsOfItsEarlierSeedsOnly)
+{
+    const ResultRecord record = Level(1, "kw", 500, {});
+    const QString seeds[] = {QStringLiteral("a"), QStringLiteral("b,\r\n\"c\""),
+                             QStringLiteral("=d"), QStringLiteral("e")};
+    const std::string header = ResultCsvHeader({QStringLiteral("种子")});
+    std::string csv = header;
+    std::vector<std::size_t> ends;  // after each seed's rows
+    for (const QString &seed : seeds) {
+        csv += ResultCsvRow(record, {seed}) + ResultCsvRow(record, {seed});
+        ends.push_back(csv.size());
+    }
+    const struct
+    {
+        const char *name;
+        std::string csv;
+        QStringList kept;
+        std::optional<std::size_t> length;
+    } cases[] = {
+        {"no seed kept", csv, {}, header.size()},
+        {"the first", csv, {seeds[0]}, ends[0]},
+        {"quoted and guarded cells", csv, {seeds[0], seeds[1], seeds[2]}, ends[2]},
+        {"a later seed's rows are not kept", csv, {seeds[0], seeds[3]}, ends[0]},
+        {"a row cut short",
+         csv.substr(0, ends[1] - 1),
+         {seeds[0], seeds[1]},
+         ends[0] + ResultCsvRow(record, {seeds[1]}).size()},
+        {"another header", "x" + csv, {seeds[0]}, std::nullopt},
+    };
+    for (const auto &[name, bytes, kept, length] : cases)
+        EXPECT_EQ(KeptCsvLength(bytes, header, kept), length) << name;
+}

@@ -20,6 +20,8 @@ inline constexpr std::string_view kSearchedTimes =
     "\xB1\xBB\xCB\xD1\xCB\xF7\xB4\xCE\xCA\xFD";  // 被搜索次数
 inline constexpr std::string_view kBaiduSearch = "\xB0\xD9\xB6\xC8\xCB\xD1\xCB\xF7";  // 百度搜索
 inline constexpr std::string_view kBaiduIndex = "\xB0\xD9\xB6\xC8\xD6\xB8\xCA\xFD";  // 百度指数
+inline constexpr std::string_view kPleaseLogIn =
+    "\xC7\xEB\xB5\xC7\xC2\xBC\xBA\xF3\xB2\xE9\xBF\xB4";  // 请登录后查看
 inline constexpr std::string_view kSogouSearch = "\xCB\xD1\xB9\xB7\xCB\xD1\xCB\xF7";  // 搜狗搜索
 
 // 200 common characters, two bytes each, all from GB2312 level 1 (both bytes 0xA1 and above).

@@ -7,6 +7,7 @@
 
 namespace {
 constexpr std::int64_t kMaxLatencyMs = 600000;
+constexpr std::int64_t kMaxBlockAfter = 1000000000;
 
 // Whole text, decimal digits only: from_chars alone would accept "12abc" as 12.
 std::optional<std::int64_t> WholeNumber(std::string_view text, std::int64_t max)
@@ -57,7 +58,8 @@ ParsedOptions ParsePracticeOptions(const std::vector<std::string> &arguments)
             hasValue = true;
         }
         const bool known = name == "--seed" || name == "--baidu-port" || name == "--index-port" ||
-            name == "--sogou-port" || name == "--latency-ms" || name == "--fail-share";
+            name == "--sogou-port" || name == "--latency-ms" || name == "--fail-share" ||
+            name == "--block-after";
         if (!known)
             return Failure("unknown option \"" + std::string(argument) + "\"");
         if (!hasValue) {
@@ -82,6 +84,11 @@ ParsedOptions ParsePracticeOptions(const std::vector<std::string> &arguments)
             if (!share)
                 return Failure(bad + " (0.0 to 1.0)");
             options.failShare = *share;
+        } else if (name == "--block-after") {
+            const auto after = WholeNumber(value, kMaxBlockAfter);
+            if (!after)
+                return Failure(bad + " (0 to " + std::to_string(kMaxBlockAfter) + ")");
+            options.blockAfter = static_cast<std::uint64_t>(*after);
         } else {
             const auto port = WholeNumber(value, 65535);
             if (!port)
@@ -100,8 +107,11 @@ ParsedOptions ParsePracticeOptions(const std::vector<std::string> &arguments)
 std::string PracticeUsage()
 {
     return "usage: practice-site [--seed N] [--baidu-port P] [--index-port P] [--sogou-port P]\n"
-           "                     [--latency-ms N] [--fail-share F]\n"
+           "                     [--latency-ms N] [--fail-share F] [--block-after N]\n"
            "Serves made-up Baidu, Baidu Index and Sogou pages on 127.0.0.1 and prints the three\n"
            "VORNIX_*_HOST values to use. Ports default to 0 (any free port), latency to 0 ms,\n"
-           "the share of failing answers (half 404, half silence) to 0.0, the seed to 1.\n";
+           "the share of failing answers (half 404, half silence) to 0.0, the seed to 1.\n"
+           "With --block-after N, each kind of page (search, index, hints) is served N times and\n"
+           "then refused as a blocking site refuses: the search and hints pages with a 302 to an\n"
+           "https verification address, the index page with a login page without its data.\n";
 }

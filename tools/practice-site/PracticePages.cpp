@@ -128,6 +128,16 @@ std::string HintsPage(const PracticeGraph &graph, std::string_view keyword)
     return page;
 }
 
+std::string LoginPage()
+{
+    std::string page = PageStart(gbk::kBaiduIndex);
+    page += "<form action=\"/login\"><p>";
+    page += gbk::kPleaseLogIn;
+    page += "</p><input name=\"user\"><input name=\"password\" type=\"password\"></form>\n"
+            "</body></html>\n";
+    return page;
+}
+
 std::string NotFoundPage()
 {
     return "<html><head><title>404 Not Found</title></head><body><h1>404 Not Found</h1>"

@@ -16,6 +16,8 @@ std::string SearchPage(const PracticeGraph &graph, std::string_view keyword);
 std::string IndexPage(const PracticeGraph &graph, std::string_view keyword);
 // Sogou's hints page: the hints table (left out when there are no hints), then the search box.
 std::string HintsPage(const PracticeGraph &graph, std::string_view keyword);
+// Baidu Index's login page, which it shows a client it no longer trusts: no data table at all.
+std::string LoginPage();
 // The body of every 404 answer.
 std::string NotFoundPage();
 

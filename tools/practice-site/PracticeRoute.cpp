@@ -17,23 +17,35 @@ RoutedAnswer RouteRequest(const PracticeGraph &graph, const FailurePlan &plan, P
     const std::optional<std::string> keyword =
         method == "GET" ? KeywordOfTarget(site, target) : std::nullopt;
     if (!keyword)
-        return {AnswerFate::NotFound, 404, NotFoundPage()};
+        return {AnswerFate::NotFound, 404, NotFoundPage(), {}};
 
     switch (plan.FateOf(site, *keyword)) {
     case AnswerFate::NotFound:
-        return {AnswerFate::NotFound, 404, NotFoundPage()};
+        return {AnswerFate::NotFound, 404, NotFoundPage(), {}};
     case AnswerFate::Silent:
-        return {AnswerFate::Silent, 0, {}};
+        return {AnswerFate::Silent, 0, {}, {}};
     case AnswerFate::Serve:
         break;
     }
     switch (site) {
     case PracticeSite::Baidu:
-        return {AnswerFate::Serve, 200, SearchPage(graph, *keyword)};
+        return {AnswerFate::Serve, 200, SearchPage(graph, *keyword), {}};
     case PracticeSite::Index:
-        return {AnswerFate::Serve, 200, IndexPage(graph, *keyword)};
+        return {AnswerFate::Serve, 200, IndexPage(graph, *keyword), {}};
     case PracticeSite::Sogou:
-        return {AnswerFate::Serve, 200, HintsPage(graph, *keyword)};
+        return {AnswerFate::Serve, 200, HintsPage(graph, *keyword), {}};
     }
-    return {AnswerFate::NotFound, 404, NotFoundPage()};
+    return {AnswerFate::NotFound, 404, NotFoundPage(), {}};
+}
+
+RoutedAnswer BlockedAnswer(PracticeSite kind, std::string_view host, std::string_view target)
+{
+    if (kind == PracticeSite::Index)
+        return {AnswerFate::Serve, 200, LoginPage(), {}};
+    const std::string_view name = host.substr(0, host.rfind(':'));
+    return {AnswerFate::Serve,
+            302,
+            {},
+            "https://verify." + std::string(name.empty() ? "127.0.0.1" : name) +
+                "/check?from=" + EncodeQueryKeyword(target)};
 }

@@ -67,21 +67,28 @@ void PracticeSession::OnRequest(beast::error_code error)
     const auto &request = m_parser->get();
     const std::string_view method(request.method_string().data(), request.method_string().size());
     const std::string_view target(request.target().data(), request.target().size());
-    RoutedAnswer routed = RouteRequest(m_context->graph, m_context->plan, m_site, method, target);
+    const auto host = request[http::field::host];
+    RoutedAnswer routed = m_context->blocks.CountAndBlock(m_site, target)
+        ? BlockedAnswer(PageKindOf(target).value_or(m_site),
+                        std::string_view(host.data(), host.size()), target)
+        : RouteRequest(m_context->graph, m_context->plan, m_site, method, target);
     if (routed.fate == AnswerFate::Silent) {
         HoldSilently();
         return;
     }
-    Answer(routed.status, std::move(routed.body), request.keep_alive());
+    Answer(routed.status, std::move(routed.body), request.keep_alive(), routed.location);
 }
 
-void PracticeSession::Answer(int status, std::string body, bool keepAlive)
+void PracticeSession::Answer(int status, std::string body, bool keepAlive,
+                             const std::string &location)
 {
     m_response = {};
     m_response.version(11);
     m_response.result(static_cast<unsigned>(status));
     m_response.set(http::field::server, "practice-site");
     m_response.set(http::field::content_type, "text/html; charset=gbk");
+    if (!location.empty())
+        m_response.set(http::field::location, location);
     m_response.keep_alive(keepAlive);
     m_response.body() = std::move(body);
     m_response.prepare_payload();

@@ -30,7 +30,7 @@ public:
 private:
     void ReadRequest();
     void OnRequest(boost::beast::error_code error);
-    void Answer(int status, std::string body, bool keepAlive);
+    void Answer(int status, std::string body, bool keepAlive, const std::string &location = {});
     void WriteAnswer();
     void OnWritten(boost::beast::error_code error);
     void HoldSilently();

@@ -1,0 +1,72 @@
+#include "BatchFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+#include "batch/BatchTexts.h"
+#include "results/ResultCsv.h"
+
+namespace {
+
+const QString kCsvName = QStringLiteral("results.csv");
+
+}  // namespace
+
+QStringList EarlierBatchFiles(const QString &dir)
+{
+    static const QRegularExpression seedFile(QStringLiteral("^[0-9]{3,}_.+_result\\.txt$"));
+    QStringList names;
+    for (const QString &name : QDir(dir).entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
+        if (name == kCsvName || seedFile.match(name).hasMatch())
+            names.append(name);
+    }
+    return names;
+}
+
+bool RemoveFiles(const QString &dir, const QStringList &names, QString &reason)
+{
+    for (const QString &name : names) {
+        QFile file(QDir(dir).filePath(name));
+        if (!file.remove()) {
+            reason = kFileFailureText.arg(file.fileName(), file.errorString());
+            return false;
+        }
+    }
+    return true;
+}
+
+std::unique_ptr<FileAppendSink> OpenResultsCsv(const QString &dir, bool resume,
+                                               const QStringList &kept, QString &reason)
+{
+    const QString path = QDir(dir).filePath(kCsvName);
+    std::string header(kUtf8Bom);
+    header += ResultCsvHeader({kSeedColumnText});
+    auto csv = std::make_unique<FileAppendSink>(path);
+    QFile earlier(path);
+    if (resume && earlier.exists() && earlier.size() > 0) {
+        if (!earlier.open(QIODevice::ReadOnly)) {
+            reason = kFileFailureText.arg(path, earlier.errorString());
+            return nullptr;
+        }
+        const QByteArray bytes = earlier.readAll();
+        const std::optional<std::size_t> length = KeptCsvLength(
+            std::string_view(bytes.constData(), std::size_t(bytes.size())), header, kept);
+        if (!length) {
+            reason = kFileFailureText.arg(path, kNotABatchCsvText);
+            return nullptr;
+        }
+        if (!csv->Open(false, reason) || !csv->CutBack(qint64(*length), reason) ||
+            !csv->Sync(reason)) {
+            reason = kFileFailureText.arg(path, reason);
+            return nullptr;
+        }
+        return csv;
+    }
+    // The header goes out at once: a batch that dies in its first second leaves a valid file.
+    if (!csv->Open(true, reason) || !AppendWhole(*csv, header, reason)) {
+        reason = kFileFailureText.arg(path, reason);
+        return nullptr;
+    }
+    return csv;
+}

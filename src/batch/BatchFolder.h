@@ -1,0 +1,23 @@
+#pragma once
+
+#include <memory>
+
+#include <QString>
+#include <QStringList>
+
+#include "results/FileAppendSink.h"
+
+// The output folder of a batch: the files an earlier batch left there, and the CSV.
+
+// The names of the files of an earlier batch in the folder: NNN_*_result.txt and results.csv.
+QStringList EarlierBatchFiles(const QString &dir);
+
+// Removes the named files of the folder; false with the first that would not go and why.
+bool RemoveFiles(const QString &dir, const QStringList &names, QString &reason);
+
+// results.csv of the folder, open for the seeds' rows. Started afresh with its header, synced,
+// unless `kept` names seeds to resume after: then an existing file keeps its header and those
+// seeds' rows and loses the rest. Null with the reason when it cannot be opened or is not the
+// CSV of a batch.
+std::unique_ptr<FileAppendSink> OpenResultsCsv(const QString &dir, bool resume,
+                                               const QStringList &kept, QString &reason);

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+// The texts a batch prints, in one place.
+
+// "seed 2 of 5: 手机"
+inline const QString kSeedLabelText = QStringLiteral("seed %1 of %2: %3");
+// The end of a seed's line once its files are written: "12 lines found, 3.4 s" and the counts.
+inline const QString kSeedEndText = QStringLiteral("%1 lines found, %2 s%3");
+// Added to the seed's line when some of its files could not be written.
+inline const QString kNotWrittenText = QStringLiteral("; not written: %1");
+// One file that could not be written: its path and the system's reason.
+inline const QString kFileFailureText = QStringLiteral("%1: %2");
+inline const QString kPauseText =
+    QStringLiteral("seed %1 was blocked; waiting %2 s before the next seed");
+inline const QString kBlockedStopText =
+    QStringLiteral("seeds %1 to %2 were all blocked; stopping here: resume with --from %1");
+inline const QString kNoSeedsText = QStringLiteral("no seeds in the file");
+inline const QString kNoSuchSeedText = QStringLiteral("--from %1: the file has %2 seeds");
+inline const QString kEarlierBatchText =
+    QStringLiteral("holds an earlier batch's results (%1); resume it with --from N or "
+                   "replace them with --overwrite");
+inline const QString kNotABatchCsvText = QStringLiteral("not the CSV of a batch, cannot resume it");
+inline const QString kFolderNotMadeText = QStringLiteral("the folder cannot be made");
+// The CSV's leading column.
+inline const QString kSeedColumnText = QStringLiteral("种子");
