@@ -49,6 +49,17 @@ RunInfo Started(const char *seed, std::vector<Engine> engines = {Engine::Baidu})
     return run;
 }
 
+// A whole run handed to the writer and written, so that the next run's records come later.
+RunId Kept(LibraryWriter &writer, const RunInfo &info, const std::vector<ResultRecord> &records)
+{
+    const RunId run = writer.BeginRun(info);
+    for (const ResultRecord &record : records)
+        writer.AddRecord(run, record);
+    writer.EndRun(run, RunOutcome::Completed, {});
+    writer.Flush();
+    return run;
+}
+
 // The test's own connection to the file, to look at it or to prepare it.
 class RawFile
 {
@@ -139,25 +150,16 @@ TEST_F(Library, RunsAndRecordsArriveAsTheyWereGiven)
 
 TEST_F(Library, MergedRowsKeepTheLatestValuesAndFollowDeletedRuns)
 {
-    RunId first = 0;
-    RunId second = 0;
-    {
-        LibraryWriter writer(m_path);
-        first = writer.BeginRun(Started("手机"));
-        writer.AddRecord(first, Found(Engine::Baidu, 2, "手机壳", 100, 50));
-        writer.AddRecord(first, Found(Engine::Baidu, 1, "手机膜", 80, 8));
-        writer.EndRun(first, RunOutcome::Completed, {});
-        writer.Flush();
-        second = writer.BeginRun(Started("手机", {Engine::Sogou}));
-        writer.AddRecord(second, Found(Engine::Sogou, 1, "手机壳", 300, 60));
-        // A later lookup that failed knows no value: it changes no value, only the counts.
-        ResultRecord failed =
-            Found(Engine::Sogou, 3, "手机壳", 0, std::nullopt, RecordStatus::Skipped);
-        failed.failedLookup = Lookup::Index;
-        writer.AddRecord(second, failed);
-        writer.AddRecord(second, Found(Engine::Sogou, 1, "手机套", 0, 5, RecordStatus::Filtered));
-        writer.EndRun(second, RunOutcome::Stopped, {});
-    }
+    LibraryWriter writer(m_path);
+    const RunId first = Kept(
+        writer, Started("手机"),
+        {Found(Engine::Baidu, 2, "手机壳", 100, 50), Found(Engine::Baidu, 1, "手机膜", 80, 8)});
+    // A later lookup that failed knows no value: it changes no value, only the counts.
+    ResultRecord failed = Found(Engine::Sogou, 3, "手机壳", 0, std::nullopt, RecordStatus::Skipped);
+    failed.failedLookup = Lookup::Index;
+    const RunId second = Kept(writer, Started("手机", {Engine::Sogou}),
+                              {Found(Engine::Sogou, 1, "手机壳", 300, 60), failed,
+                               Found(Engine::Sogou, 1, "手机套", 0, 5, RecordStatus::Filtered)});
     const QString merged = QStringLiteral(
         "SELECT keyword, index_value, page_count, round(competition, 3), engines, level, times, "
         "listed, origin, first_found <= last_updated FROM keywords ORDER BY keyword");
@@ -184,21 +186,16 @@ TEST_F(Library, MergedRowsKeepTheLatestValuesAndFollowDeletedRuns)
 
 TEST_F(Library, ViewSortsAndFiltersInSql)
 {
-    RunId older = 0;
-    RunId newer = 0;
-    {
-        LibraryWriter writer(m_path);
-        older = writer.BeginRun(Started("中"));
-        writer.AddRecord(older, Found(Engine::Baidu, 1, "中国", 500, 100));
-        writer.AddRecord(older, Found(Engine::Baidu, 1, "白菜", 20, 90));
-        writer.AddRecord(older, Found(Engine::Baidu, 1, "阿胶", 70, 14));
-        writer.AddRecord(older, Found(Engine::Baidu, 1, "白_糖", 300, std::nullopt));
-        writer.AddRecord(older, Found(Engine::Baidu, 1, "白糖", 5, 1, RecordStatus::Filtered));
-        writer.Flush();
-        newer = writer.BeginRun(Started("中", {Engine::Sogou}));
-        writer.AddRecord(newer, Found(Engine::Sogou, 1, "中国", 900, 100));
-        writer.AddRecord(newer, Found(Engine::Sogou, 2, "100%棉", 40, 4));
-    }
+    LibraryWriter writer(m_path);
+    const RunId older =
+        Kept(writer, Started("中"),
+             {Found(Engine::Baidu, 1, "中国", 500, 100), Found(Engine::Baidu, 1, "白菜", 20, 90),
+              Found(Engine::Baidu, 1, "阿胶", 70, 14),
+              Found(Engine::Baidu, 1, "白_糖", 300, std::nullopt),
+              Found(Engine::Baidu, 1, "白糖", 5, 1, RecordStatus::Filtered)});
+    const RunId newer =
+        Kept(writer, Started("中", {Engine::Sogou}),
+             {Found(Engine::Sogou, 1, "中国", 900, 100), Found(Engine::Sogou, 2, "100%棉", 40, 4)});
     struct Case
     {
         const char *name;
