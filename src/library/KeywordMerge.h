@@ -3,6 +3,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QString>
+#include <QStringList>
 
 // The merged keywords table holds one row per keyword (its GBK bytes) over all runs and engines:
 // the latest index value and page count, the engines, the shallowest level, how often it was

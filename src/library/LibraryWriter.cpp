@@ -57,12 +57,14 @@ public:
         , m_session(session)
         , m_lock(SessionLockName(path, session))
     {
-        m_lock.setStaleLockTime(0);
-        m_lock.tryLock(0);
         const LibraryOpening opening = OpenLibrary(m_name, path, options);
         m_problem = opening.problem;
         if (!opening.usable)
             return;
+        // Without the lock (a folder that takes no new files) the writer still writes; another
+        // program would then take its running runs for interrupted ones.
+        m_lock.setStaleLockTime(0);
+        m_lock.tryLock(0);
         m_usable = true;
         m_db = QSqlDatabase::database(m_name, false);
         for (QSqlQuery *query : {&m_insertRun, &m_insertRecord, &m_upsertKeyword, &m_endRun})
