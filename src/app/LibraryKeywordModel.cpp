@@ -7,17 +7,8 @@
 #include "app/WindowTexts.h"
 #include "crawl/Engines.h"
 #include "library/LibraryView.h"
-#include "library/StoredValues.h"
 
 namespace {
-
-QString EngineNames(EngineMask mask)
-{
-    QStringList names;
-    for (const Engine engine : EnginesIn(mask))
-        names << QString::fromUtf8(EntryOf(engine).name);
-    return names.join(QLatin1Char('+'));
-}
 
 bool IsNumber(KeywordColumn column)
 {
@@ -34,6 +25,14 @@ bool IsNumber(KeywordColumn column)
 }
 
 }  // namespace
+
+QString EngineNames(EngineMask mask)
+{
+    QStringList names;
+    for (const Engine engine : EnginesIn(mask))
+        names << QString::fromUtf8(EntryOf(engine).name);
+    return names.join(QLatin1Char('+'));
+}
 
 LibraryKeywordModel::LibraryKeywordModel(const LibraryView &view, QObject *parent)
     : QSqlQueryModel(parent)

@@ -7,8 +7,12 @@
 
 #include "library/KeywordSelect.h"
 #include "library/RunInfo.h"
+#include "library/StoredValues.h"
 
 class LibraryView;
+
+// The engines as the library window shows them: "百度", "搜狗", "百度+搜狗".
+QString EngineNames(EngineMask mask);
 
 // The library window's keyword table: the view's keyword query, fetched as rows are shown, with
 // its values written for people (engine names, dates, 竞争度 to four places). Sorting asks the

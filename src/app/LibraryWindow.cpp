@@ -17,7 +17,6 @@
 
 #include "app/LibraryKeywordModel.h"
 #include "app/WindowTexts.h"
-#include "crawl/Engines.h"
 #include "library/LibraryView.h"
 
 namespace {
@@ -32,12 +31,9 @@ QString TabField(QString text)
 
 QString RunLine(const RunSummary &run)
 {
-    QStringList engines;
-    for (const Engine engine : EnginesIn(run.engines))
-        engines << QString::fromUtf8(EntryOf(engine).name);
     return kRunLineText
         .arg(run.started.toString(QStringLiteral("yyyy-MM-dd HH:mm")), run.seed,
-             engines.join(QLatin1Char('+')))
+             EngineNames(run.engines))
         .arg(run.counts.listed)
         .arg(run.counts.filtered)
         .arg(run.counts.skipped);
