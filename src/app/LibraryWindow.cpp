@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QSplitter>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -20,6 +22,9 @@
 #include "library/LibraryView.h"
 
 namespace {
+
+// Whether a run in the list is still running.
+constexpr int kRunningRole = Qt::UserRole + 1;
 
 // A cell as one field of a tab-separated line.
 QString TabField(QString text)
@@ -52,6 +57,11 @@ LibraryWindow::LibraryWindow(const QString &libraryPath, QWidget *parent)
     m_runs = new QListWidget;
     m_runs->setObjectName(QStringLiteral("runs"));
     m_runs->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_runs->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto *deleteRuns = new QAction(kDeleteRunsText, m_runs);
+    deleteRuns->setObjectName(QStringLiteral("deleteRuns"));
+    m_runs->addAction(deleteRuns);
+    connect(deleteRuns, &QAction::triggered, this, &LibraryWindow::DeleteSelectedRuns);
 
     m_filter = new QLineEdit;
     m_filter->setObjectName(QStringLiteral("filter"));
@@ -59,10 +69,9 @@ LibraryWindow::LibraryWindow(const QString &libraryPath, QWidget *parent)
     m_filter->setClearButtonEnabled(true);
     m_showUnlisted = new QCheckBox(kShowUnlistedText);
     m_showUnlisted->setObjectName(QStringLiteral("showUnlisted"));
-    auto *problem = new QLabel(m_view->Problem().value_or(QString()));
-    problem->setObjectName(QStringLiteral("problem"));
-    problem->setWordWrap(true);
-    problem->setVisible(m_view->Problem().has_value());
+    m_problem = new QLabel;
+    m_problem->setObjectName(QStringLiteral("problem"));
+    m_problem->setWordWrap(true);
 
     m_model = new LibraryKeywordModel(*m_view, this);
     m_table = new QTableView;
@@ -82,7 +91,7 @@ LibraryWindow::LibraryWindow(const QString &libraryPath, QWidget *parent)
     auto *right = new QWidget;
     auto *rightLayout = new QVBoxLayout(right);
     rightLayout->setContentsMargins(0, 0, 0, 0);
-    rightLayout->addWidget(problem);
+    rightLayout->addWidget(m_problem);
     rightLayout->addLayout(filters);
     rightLayout->addWidget(m_table, 1);
     auto *splitter = new QSplitter;
@@ -108,12 +117,15 @@ LibraryWindow::~LibraryWindow()
 
 void LibraryWindow::Refresh()
 {
+    m_problem->setText(m_view->Problem().value_or(QString()));
+    m_problem->setVisible(m_view->Problem().has_value());
     const QSignalBlocker blocker(m_runs);
     m_runs->clear();
     m_runs->addItem(kAllRunsText);
     for (const RunSummary &run : m_view->Runs()) {
         auto *item = new QListWidgetItem(RunLine(run), m_runs);
         item->setData(Qt::UserRole, qint64(run.id));
+        item->setData(kRunningRole, run.outcome == RunOutcome::Running);
     }
     m_runs->setCurrentRow(0);
     ShowKeywords();
@@ -129,21 +141,23 @@ bool LibraryWindow::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void LibraryWindow::ShowKeywords()
+std::vector<RunId> LibraryWindow::ChosenRuns() const
 {
     std::vector<RunId> runs;
     for (const QListWidgetItem *item : m_runs->selectedItems()) {
-        // "全部" among the chosen runs chooses all of them.
-        if (m_runs->row(item) == 0) {
-            runs.clear();
-            break;
-        }
+        if (m_runs->row(item) == 0)
+            return {};
         runs.push_back(item->data(Qt::UserRole).toLongLong());
     }
+    return runs;
+}
+
+void LibraryWindow::ShowKeywords()
+{
     KeywordFilter filter;
     filter.words = m_filter->text();
     filter.showUnlisted = m_showUnlisted->isChecked();
-    m_model->Show(std::move(runs), std::move(filter));
+    m_model->Show(ChosenRuns(), std::move(filter));
 }
 
 void LibraryWindow::CopySelectedRows()
@@ -162,4 +176,22 @@ void LibraryWindow::CopySelectedRows()
         text += cells.join(QLatin1Char('\t')) + QLatin1Char('\n');
     }
     QApplication::clipboard()->setText(text);
+}
+
+void LibraryWindow::DeleteSelectedRuns()
+{
+    // A running run's writer would go on adding records to it.
+    std::vector<RunId> runs;
+    for (const QListWidgetItem *item : m_runs->selectedItems()) {
+        if (m_runs->row(item) != 0 && !item->data(kRunningRole).toBool())
+            runs.push_back(item->data(Qt::UserRole).toLongLong());
+    }
+    if (runs.empty() ||
+        QMessageBox::question(this, kLibraryWindowTitle, kDeleteRunsQuestion.arg(runs.size())) !=
+            QMessageBox::Yes)
+        return;
+    // The table lets go of its rows first: they are read from the same file.
+    m_model->clear();
+    m_view->DeleteRuns(runs);
+    Refresh();
 }

@@ -1,19 +1,24 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include <QWidget>
+
+#include "library/RunInfo.h"
 
 class LibraryKeywordModel;
 class LibraryView;
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QTableView;
 
 // "词库": the runs kept in the library, newest first under "全部", and the distinct keywords of
 // the chosen runs (all runs under "全部"), sorted by any column and filtered in SQL. Ctrl+C
-// copies the selected rows as tab-separated columns under a header row.
+// copies the selected rows as tab-separated columns under a header row; the runs' context menu
+// deletes the chosen runs that have ended, once the user agrees.
 class LibraryWindow : public QWidget
 {
 public:
@@ -29,6 +34,9 @@ protected:
 private:
     void ShowKeywords();
     void CopySelectedRows();
+    void DeleteSelectedRuns();
+    // The chosen runs' ids; none while "全部" is among them.
+    std::vector<RunId> ChosenRuns() const;
 
     std::unique_ptr<LibraryView> m_view;
     LibraryKeywordModel *m_model = nullptr;
@@ -36,4 +44,5 @@ private:
     QLineEdit *m_filter = nullptr;
     QCheckBox *m_showUnlisted = nullptr;
     QTableView *m_table = nullptr;
+    QLabel *m_problem = nullptr;
 };

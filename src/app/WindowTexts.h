@@ -17,6 +17,12 @@ inline const QString kFilterHint = QStringLiteral("包含的词，-不含的词�
 // skipped.
 inline const QString kRunLineText = QStringLiteral("%1  %2  %3  列出 %4 · 过滤 %5 · 跳过 %6");
 
+// The runs list's context command, and the question before it deletes; %1 is how many runs.
+// Running runs are never deleted.
+inline const QString kDeleteRunsText = QStringLiteral("删除所选运行");
+inline const QString kDeleteRunsQuestion =
+    QStringLiteral("删除所选的 %1 次运行及其关键字记录？其他运行的记录不受影响。");
+
 // The keyword table's column heads, in KeywordColumn order.
 inline const std::array<QString, kKeywordColumnCount> kKeywordColumnHeads{
     QStringLiteral("关键字"), QStringLiteral("百度指数"), QStringLiteral("百度收录量"),

@@ -1,15 +1,19 @@
 // The library window on a real library file, headless: its runs, the keyword table's cells,
 // sorting by a column head, the filter line, choosing runs, and Ctrl+C.
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "app/LibraryWindow.h"
 #include "crawl/GbkText.h"
@@ -48,6 +52,17 @@ RunId Kept(LibraryWriter &writer, const char *started, std::vector<Engine> engin
     return run;
 }
 
+// A Baidu run on 1 December and a Sogou run on 2 December; 手机壳 is in both.
+void WriteTwoRuns(LibraryWriter &writer)
+{
+    Kept(writer, "2026-12-01T10:00:00", {Engine::Baidu},
+         {Found(Engine::Baidu, QStringLiteral("手机壳"), 100, 50),
+          Found(Engine::Baidu, QStringLiteral("手机膜"), 300, 30),
+          Found(Engine::Baidu, QStringLiteral("手机套"), 5, 1, RecordStatus::Filtered)});
+    Kept(writer, "2026-12-02T10:00:00", {Engine::Sogou},
+         {Found(Engine::Sogou, QStringLiteral("手机壳"), 200, 40)});
+}
+
 QStringList Column(const QTableView *table, int column)
 {
     QStringList cells;
@@ -63,16 +78,11 @@ class LibraryWindowTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    // One library for all: the window only reads it.
+    // One library for the tests that only read it.
     void initTestCase()
     {
         LibraryWriter writer(m_path);
-        Kept(writer, "2026-12-01T10:00:00", {Engine::Baidu},
-             {Found(Engine::Baidu, QStringLiteral("手机壳"), 100, 50),
-              Found(Engine::Baidu, QStringLiteral("手机膜"), 300, 30),
-              Found(Engine::Baidu, QStringLiteral("手机套"), 5, 1, RecordStatus::Filtered)});
-        Kept(writer, "2026-12-02T10:00:00", {Engine::Sogou},
-             {Found(Engine::Sogou, QStringLiteral("手机壳"), 200, 40)});
+        WriteTwoRuns(writer);
     }
 
     void init()
@@ -150,6 +160,45 @@ private Q_SLOTS:
         QVERIFY(lines[1].startsWith(QStringLiteral("手机壳\t200\t40\t0.2000\t百度+搜狗\t1\t2\t")));
         QVERIFY(lines[1].endsWith(QStringLiteral("\t手机 > 手机壳")));
         QCOMPARE(lines[2], QString());
+    }
+
+    void DeletingRunsRecomputesTheirKeywords()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("library.sqlite"));
+        LibraryWriter writer(path);
+        WriteTwoRuns(writer);
+        // Still going: its writer would add records to it after it was gone.
+        RunInfo going;
+        going.started = QDateTime::currentDateTime();
+        writer.BeginRun(going);
+        writer.Flush();
+
+        LibraryWindow window(path);
+        window.show();
+        auto *runs = window.findChild<QListWidget *>(QStringLiteral("runs"));
+        auto *table = window.findChild<QTableView *>(QStringLiteral("keywords"));
+        QCOMPARE(runs->count(), 4);
+        runs->item(1)->setSelected(true);
+        runs->item(2)->setSelected(true);
+        runs->item(0)->setSelected(false);
+        QString asked;
+        QTimer::singleShot(0, [&asked] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            asked = box->text();
+            box->button(QMessageBox::Yes)->click();
+        });
+        window.findChild<QAction *>(QStringLiteral("deleteRuns"))->trigger();
+
+        QVERIFY(asked.contains(QStringLiteral(" 1 次运行")));
+        QCOMPARE(runs->count(), 3);
+        QVERIFY(runs->item(1)->text().contains(QStringLiteral("列出 0")));
+        QCOMPARE(Column(table, 0),
+                 (QStringList{QStringLiteral("手机膜"), QStringLiteral("手机壳")}));
+        QCOMPARE(Column(table, 1), (QStringList{QStringLiteral("300"), QStringLiteral("100")}));
+        QCOMPARE(Column(table, 4), (QStringList{QStringLiteral("百度"), QStringLiteral("百度")}));
     }
 
 private:
