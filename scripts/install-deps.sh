@@ -13,8 +13,11 @@ packages=(
     librsvg2-bin
     # The Debian package (`--target package`): its library dependencies are read from the binary.
     dpkg-dev file
-    # Qt's SQLite driver, Qt Charts and libxlsxwriter, for the program's coming features.
+    # The keyword library: Qt's SQLite driver, Qt Charts for its trends, libxlsxwriter for
+    # workbooks.
     libqt6sql6-sqlite qt6-charts-dev libxlsxwriter-dev
+    # The keyword library's collation keys come from ICU, as QCollator's order does.
+    libicu-dev
 )
 
 bash scripts/apt-install.sh "${packages[@]}"
