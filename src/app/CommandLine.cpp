@@ -20,6 +20,7 @@ const QString kEnvironmentAndStatusHelp = QStringLiteral(
     "  VORNIX_BAIDU_HOST  Baidu web search site, host or host:port (www.baidu.com).\n"
     "  VORNIX_INDEX_HOST  Baidu Index site, host or host:port (index.baidu.com).\n"
     "  VORNIX_SOGOU_HOST  Sogou web search site, host or host:port (www.sogou.com).\n"
+    "  VORNIX_LIBRARY     the keyword library's file (library.sqlite in the data folder).\n"
     "\n"
     "Exit status:\n"
     "  0    the window closed, or every seed of the batch ran\n"
@@ -162,6 +163,13 @@ CommandLine::CommandLine(QtOptions qtOptions)
              QStringLiteral("N"))
     , m_overwrite(QStringLiteral("overwrite"),
                   QStringLiteral("Batch: remove an earlier batch's result files from DIR first."))
+    , m_library(QStringLiteral("library"),
+                QStringLiteral("Batch: keep every seed's run in this keyword library (the "
+                               "window's: VORNIX_LIBRARY, or library.sqlite in the program's "
+                               "data folder)."),
+                QStringLiteral("PATH"))
+    , m_noLibrary(QStringLiteral("no-library"),
+                  QStringLiteral("Batch: keep nothing in the keyword library."))
 {
     m_parser.setApplicationDescription(
         QStringLiteral("Keyword research on Baidu and Sogou. Without options, opens the window; "
@@ -170,8 +178,9 @@ CommandLine::CommandLine(QtOptions qtOptions)
     m_parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     m_parser.addOption(m_help);
     m_parser.addOption(m_version);
-    for (const QCommandLineOption *option : {&m_batch, &m_out, &m_depth, &m_interval, &m_engines,
-                                             &m_keepLowIndex, &m_blockPause, &m_from, &m_overwrite})
+    for (const QCommandLineOption *option :
+         {&m_batch, &m_out, &m_depth, &m_interval, &m_engines, &m_keepLowIndex, &m_blockPause,
+          &m_from, &m_overwrite, &m_library, &m_noLibrary})
         m_parser.addOption(*option);
     if (qtOptions == QtOptions::Accepted) {
         for (const QtOption &qt : kQtOptions)
@@ -202,7 +211,7 @@ CommandLineRequest CommandLine::Read(const QStringList &arguments)
     }
     for (const QCommandLineOption *option :
          {&m_out, &m_depth, &m_interval, &m_engines, &m_keepLowIndex, &m_blockPause, &m_from,
-          &m_overwrite}) {
+          &m_overwrite, &m_library, &m_noLibrary}) {
         if (m_parser.isSet(*option)) {
             return Refused(QStringLiteral("'--%1' needs '--batch'.").arg(option->names().first()));
         }
@@ -251,6 +260,11 @@ CommandLineRequest CommandLine::ReadBatch() const
                                           "give one of them."));
     }
     batch.overwrite = m_parser.isSet(m_overwrite);
+    if (m_parser.isSet(m_library) && m_parser.isSet(m_noLibrary))
+        return Refused(QStringLiteral("'--library' keeps the runs, '--no-library' keeps none: "
+                                      "give one of them."));
+    batch.library = m_parser.value(m_library);
+    batch.keepInLibrary = !m_parser.isSet(m_noLibrary);
     if (m_parser.isSet(m_engines)) {
         batch.engines.clear();
         for (const QString &key : m_parser.value(m_engines).split(QLatin1Char(','))) {

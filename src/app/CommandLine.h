@@ -74,5 +74,7 @@ private:
     QCommandLineOption m_blockPause;
     QCommandLineOption m_from;
     QCommandLineOption m_overwrite;
+    QCommandLineOption m_library;
+    QCommandLineOption m_noLibrary;
     QList<QCommandLineOption> m_qtOptions;  // empty when refused
 };

@@ -10,10 +10,13 @@
 #include "batch/BatchMode.h"
 #include "dialogs/about.h"
 #include "dialogs/help.h"
+#include "library/LibraryPath.h"
 #include "web/Sites.h"
 
 int main(int argc, char *argv[])
 {
+    // Names the folder of the program's data, the keyword library's among them.
+    QCoreApplication::setApplicationName(QStringLiteral("vornix"));
     // Help, version and refused arguments are answered before any window system starts; Qt's own
     // options are let through for the window.
     CommandLine commandLine;
@@ -50,7 +53,7 @@ int main(int argc, char *argv[])
         return 2;
     }
 
-    auto *form = new TForm1(sites);
+    auto *form = new TForm1(sites, LibraryPath());
     // Made once at start-up and never shown; the About and Help buttons show boxes of their own.
     new Tfrm_about(form);
     new Tfrm_help(form);

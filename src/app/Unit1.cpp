@@ -13,9 +13,11 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTimer>
 
+#include "app/LibraryWindow.h"
 #include "app/ResultList.h"
 #include "app/StepProgressBar.h"
 #include "crawl/Engines.h"
@@ -26,6 +28,7 @@
 #include "dialogs/ProgramIcon.h"
 #include "dialogs/about.h"
 #include "dialogs/help.h"
+#include "library/LibraryWriter.h"
 #include "results/ResultCsv.h"
 #include "results/ResultFile.h"
 #include "web/TextOperations.h"
@@ -38,6 +41,8 @@ const QString kWaitForTheRunText = QStringLiteral("请等待查询结束后进�
 const QString kMessageCaption = QStringLiteral("提示：");
 
 constexpr int kStatusBarHeight = 22;
+
+const QString kLibraryCaption = QStringLiteral("词库");
 
 template <class Widget>
 Widget *Place(Widget *widget, const QString &name, int left, int top, int width, int height)
@@ -81,7 +86,7 @@ void ShowMessage(QWidget *owner, QMessageBox::Icon icon, const QString &text)
 
 }  // namespace
 
-TForm1::TForm1(Sites sites, QWidget *parent)
+TForm1::TForm1(Sites sites, const QString &libraryPath, QWidget *parent)
     : QWidget(parent)
     , m_sites(std::move(sites))
     , m_runControl(std::make_shared<QueuedRunControl>(this, this, [this] { return !m_closing; }))
@@ -95,6 +100,11 @@ TForm1::TForm1(Sites sites, QWidget *parent)
     setFixedSize(688, 446 + kStatusBarHeight);
     setFont(DialogFont());
     setWindowIcon(ProgramIcon());
+    if (!libraryPath.isEmpty()) {
+        m_libraryPath = libraryPath;
+        m_library = std::make_unique<LibraryWriter>(libraryPath);
+        m_recorder = RunRecorder(m_library.get());
+    }
     BuildControls();
     SetTabOrder();
     FormCreate();
@@ -120,6 +130,22 @@ void TForm1::BuildControls()
         label->setObjectName(QStringLiteral("StatusBar1_%1").arg(QLatin1String(entry.key)));
         StatusBar1->addWidget(label);
         m_statusLabels[IndexOf(entry.engine)] = label;
+    }
+
+    // The library's one problem, if it has one, and the button that opens it, at the right.
+    m_libraryProblem = new QLabel(StatusBar1);
+    m_libraryProblem->setObjectName(QStringLiteral("StatusBar1_library"));
+    StatusBar1->addPermanentWidget(m_libraryProblem);
+    btn_library = new QPushButton(kLibraryCaption, StatusBar1);
+    btn_library->setObjectName(QStringLiteral("btn_library"));
+    btn_library->setFocusPolicy(Qt::NoFocus);
+    btn_library->setEnabled(m_library != nullptr);
+    StatusBar1->addPermanentWidget(btn_library);
+    connect(btn_library, &QPushButton::clicked, this, &TForm1::OpenLibrary);
+    auto *openLibrary = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), this);
+    connect(openLibrary, &QShortcut::activated, this, &TForm1::OpenLibrary);
+    if (m_library) {
+        connect(m_library.get(), &LibraryWriter::ProblemFound, m_libraryProblem, &QLabel::setText);
     }
 
     QWidget *frame = GroupBox1;
@@ -208,6 +234,12 @@ void TForm1::showEvent(QShowEvent *event)
 void TForm1::closeEvent(QCloseEvent *event)
 {
     m_closing = true;
+    if (m_workers.Any())
+        m_recorder.End(RunOutcome::Closed, m_tally);
+    // The program ends without unwinding once the window is closed: what the library has been
+    // handed must be on disk first.
+    if (m_library)
+        m_library->Flush();
     PublishSettings();
     event->accept();
 }
@@ -263,10 +295,23 @@ void TForm1::Button1Click()
         controls.list->clear();
     m_records = {};
     m_tally.Clear();
+    m_stopPressed = false;
     m_encodedKeyword = EncodeKeyword(*keyword);
     PublishSettings();
-    for (const EngineEntry &entry : AllEngines())
-        m_runEngines[IndexOf(entry.engine)] = ControlsOf(entry.engine).box->isChecked();
+    RunInfo run;
+    run.seed = *keyword;
+    for (const EngineEntry &entry : AllEngines()) {
+        const bool chosen = ControlsOf(entry.engine).box->isChecked();
+        m_runEngines[IndexOf(entry.engine)] = chosen;
+        if (chosen)
+            run.engines.push_back(entry.engine);
+    }
+    // The library keeps the settings as numbers; a text that is none is kept as 0.
+    run.depth = lbledt_depth->text().toInt();
+    run.interval = lbledt_time->text().toInt();
+    run.lowIndexFilter = ckb_lost->isChecked();
+    run.mode = RunMode::Window;
+    m_recorder.Begin(run);
     m_workers.Start(m_runEngines, m_runControl, m_sites);
     UpdateStatus();
     // The workers disable Start themselves; doing it now closes the gap before they get to it.
@@ -275,6 +320,7 @@ void TForm1::Button1Click()
 
 void TForm1::Button2Click()
 {
+    m_stopPressed = true;
     Button2->setEnabled(false);
 }
 
@@ -380,11 +426,8 @@ const TForm1::EngineControls &TForm1::ControlsOf(Engine engine) const
 void TForm1::AddResultLine(Engine engine, const std::string &line,
                            std::optional<ResultRecord> record)
 {
-    if (record) {
-        m_records[IndexOf(engine)].push_back(*record);
-        m_tally.Add(engine, *record);
-        ScheduleStatusUpdate();
-    }
+    if (record)
+        KeepRecord(engine, *record);
     ControlsOf(engine).list->AddLine(line, std::move(record));
 }
 
@@ -421,9 +464,45 @@ bool TForm1::StopRequested() const
 
 void TForm1::AddRecord(Engine engine, ResultRecord record)
 {
+    KeepRecord(engine, record);
+}
+
+void TForm1::KeepRecord(Engine engine, const ResultRecord &record)
+{
     m_tally.Add(engine, record);
-    m_records[IndexOf(engine)].push_back(std::move(record));
+    m_recorder.Add(record);
+    m_records[IndexOf(engine)].push_back(record);
     ScheduleStatusUpdate();
+}
+
+RunOutcome TForm1::OutcomeOfRun() const
+{
+    for (const EngineEntry &entry : AllEngines()) {
+        if (m_tally.Of(entry.engine).failed)
+            return RunOutcome::Error;
+    }
+    return m_stopPressed ? RunOutcome::Stopped : RunOutcome::Completed;
+}
+
+void TForm1::EndRecordedRun()
+{
+    m_recorder.End(OutcomeOfRun(), m_tally);
+    if (m_libraryWindow)
+        m_libraryWindow->Refresh();
+}
+
+void TForm1::OpenLibrary()
+{
+    if (m_libraryPath.isEmpty())
+        return;
+    if (!m_libraryWindow) {
+        m_libraryWindow = new LibraryWindow(m_libraryPath, this);
+        m_libraryWindow->setWindowFlag(Qt::Window);
+        m_libraryWindow->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    m_libraryWindow->show();
+    m_libraryWindow->raise();
+    m_libraryWindow->activateWindow();
 }
 
 void TForm1::CountRequest(Engine engine)
@@ -471,6 +550,7 @@ void TForm1::FinishRunIfLast(Engine engine)
 {
     if (!m_workers.FinishOne())
         return;
+    EndRecordedRun();
     Button1->setEnabled(true);
     Button2->setEnabled(false);
     FillProgress(engine);

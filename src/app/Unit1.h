@@ -6,12 +6,14 @@
 #include <string>
 #include <vector>
 
+#include <QPointer>
 #include <QWidget>
 
 #include "crawl/RunChanges.h"
 #include "crawl/RunSettings.h"
 #include "crawl/RunTally.h"
 #include "crawl/RunningWorkers.h"
+#include "library/RunRecorder.h"
 #include "web/Sites.h"
 
 class QCheckBox;
@@ -20,6 +22,8 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QStatusBar;
+class LibraryWindow;
+class LibraryWriter;
 class ResultList;
 class StepProgressBar;
 class QueuedRunControl;
@@ -33,7 +37,8 @@ class TForm1 : public QWidget, public RunChanges
     Q_OBJECT
 
 public:
-    explicit TForm1(Sites sites, QWidget *parent = nullptr);
+    // With a library path, every run is kept in that library and the "词库" button opens it.
+    explicit TForm1(Sites sites, const QString &libraryPath = {}, QWidget *parent = nullptr);
     ~TForm1() override;
 
     // Run-control operations, UI thread only.
@@ -100,6 +105,11 @@ private:
     // Shows the run's counts and what went wrong; once per turn of the event loop at most.
     void ScheduleStatusUpdate();
     void UpdateStatus();
+    // The keyword library: keeps the run's records, and opens its window.
+    void KeepRecord(Engine engine, const ResultRecord &record);
+    void EndRecordedRun();
+    void OpenLibrary();
+    RunOutcome OutcomeOfRun() const;
     // The keyword box as GBK: the bytes a double-click put there while the box still shows
     // them, else its text; nullopt when the text holds a character GBK lacks.
     std::optional<std::string> KeywordBytes() const;
@@ -129,6 +139,8 @@ private:
     QPushButton *Button3;
     QPushButton *btn_help;
     QPushButton *btn_exit;
+    QPushButton *btn_library;
+    QLabel *m_libraryProblem;
     QStatusBar *StatusBar1;
     std::array<QLabel *, kEngineCount> m_statusLabels{};
 
@@ -148,6 +160,11 @@ private:
     // Every keyword found in the run, listed or not, in crawl order, as the CSV export writes them.
     std::array<std::vector<ResultRecord>, kEngineCount> m_records;
     bool m_statusDue = false;
+    bool m_stopPressed = false;
+    QString m_libraryPath;
+    std::unique_ptr<LibraryWriter> m_library;
+    RunRecorder m_recorder;
+    QPointer<LibraryWindow> m_libraryWindow;
     bool m_closing = false;
     bool m_centred = false;
     std::array<EngineControls, kEngineCount> m_engines{};

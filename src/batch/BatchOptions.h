@@ -19,4 +19,6 @@ struct BatchOptions
     int blockPause = 60;  // seconds after a blocked seed, doubled for each one in a row; 0: none
     std::optional<int> from;  // the seed to resume at, keeping the files of those before it
     bool overwrite = false;  // an earlier batch's files in outDir are removed first
+    QString library;  // the keyword library's file; empty: the one the window uses
+    bool keepInLibrary = true;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -10,6 +11,8 @@
 #include "batch/StopSignals.h"
 #include "crawl/Engines.h"
 #include "crawl/RunTexts.h"
+#include "library/LibraryPath.h"
+#include "library/LibraryWriter.h"
 #include "results/ResultCsv.h"
 #include "results/ResultFile.h"
 #include "web/TextOperations.h"
@@ -36,6 +39,12 @@ BatchRun::BatchRun(BatchOptions options, std::vector<Seed> seeds, Sites sites,
     m_settings.lowIndexFilter = m_options.lowIndexFilter;
     m_settings.stopRequested = false;
     connect(&m_signalWatch, &QTimer::timeout, this, &BatchRun::WatchStopSignals);
+    if (m_options.keepInLibrary) {
+        m_library = std::make_unique<LibraryWriter>(
+            m_options.library.isEmpty() ? LibraryPath() : m_options.library);
+        m_recorder = RunRecorder(m_library.get());
+        connect(m_library.get(), &LibraryWriter::ProblemFound, this, &BatchRun::SayLibraryProblem);
+    }
     m_pause.setSingleShot(true);
     connect(&m_pause, &QTimer::timeout, this, &BatchRun::WaitOutPause);
     m_writer = std::make_unique<SeedWriter>(
@@ -92,6 +101,14 @@ void BatchRun::StartNextSeed()
     m_settings.typedKeyword = *m_seed->gbk;
     m_settings.encodedKeyword = EncodeKeyword(*m_seed->gbk);
     m_control->Publish(m_settings);
+    RunInfo run;
+    run.seed = *m_seed->gbk;
+    run.engines = m_options.engines;
+    run.depth = m_options.depth;
+    run.interval = m_options.interval;
+    run.lowIndexFilter = m_options.lowIndexFilter;
+    run.mode = RunMode::Batch;
+    m_recorder.Begin(run);
     for (const Engine engine : m_options.engines)
         m_ran[IndexOf(engine)] = true;
     m_workers.Start(m_ran, m_control, m_sites);
@@ -108,6 +125,7 @@ void BatchRun::AddResultLine(Engine engine, const std::string &line,
 void BatchRun::AddRecord(Engine engine, ResultRecord record)
 {
     m_tally.Add(engine, record);
+    m_recorder.Add(record);
     m_csvRows += ResultCsvRow(record, {m_seed->text});
 }
 
@@ -146,6 +164,13 @@ void BatchRun::FinishSeed()
         if (const QString notice = TallyNotice(entry.engine, tally); !notice.isEmpty())
             perEngine += QStringLiteral(", ") + notice;
     }
+    const bool error =
+        std::any_of(AllEngines().begin(), AllEngines().end(),
+                    [this](const EngineEntry &entry) { return m_tally.Of(entry.engine).failed; });
+    m_recorder.End(error            ? RunOutcome::Error
+                       : m_stopping ? RunOutcome::Stopped
+                                    : RunOutcome::Completed,
+                   m_tally);
     m_unwrittenLines[m_seed->number] = SeedLabel(*m_seed) + QStringLiteral(": ") +
         kSeedEndText.arg(found).arg(double(m_seedTime.elapsed()) / 1000, 0, 'f', 1).arg(perEngine);
     m_writer->Write(std::move(output));
@@ -225,10 +250,23 @@ void BatchRun::End(int status, const QString &lastLine)
     ExitOnceWritten();
 }
 
+void BatchRun::SayLibraryProblem(const QString &problem)
+{
+    if (std::exchange(m_libraryProblemSaid, true))
+        return;
+    Say(QStringLiteral("vornix: ") + problem);
+}
+
 void BatchRun::ExitOnceWritten()
 {
     if (!m_unwrittenLines.empty())
         return;
+    if (m_library) {
+        // The runs are kept whole before the program ends; a library that failed only says so.
+        m_library->Flush();
+        if (const auto problem = m_library->Problem())
+            SayLibraryProblem(*problem);
+    }
     if (!m_endLine.isEmpty())
         Say(m_endLine);
     QCoreApplication::exit(*m_endStatus != 0 ? *m_endStatus : m_failed ? kBatchFailedStatus : 0);

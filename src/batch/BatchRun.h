@@ -21,6 +21,7 @@
 #include "crawl/RunSettings.h"
 #include "crawl/RunTally.h"
 #include "crawl/RunningWorkers.h"
+#include "library/RunRecorder.h"
 #include "results/AppendSink.h"
 #include "web/Sites.h"
 
@@ -35,6 +36,8 @@ inline constexpr int kBatchInterruptedStatus = 130;
 // and CSV rows go to the writer's thread while the next seed's requests are made; the seed's
 // line is printed once they are on disk. After a seed that a site refused the batch pauses, and
 // three such seeds in a row end it.
+class LibraryWriter;
+
 class BatchRun : public QObject, public RunChanges
 {
 public:
@@ -69,6 +72,8 @@ private:
     void WatchStopSignals();
     void Fail(const QString &reason);
     void Say(const QString &line);
+    // The library's problem, once, as a line of its own.
+    void SayLibraryProblem(const QString &problem);
     QString SeedLabel(const Seed &seed) const;
 
     BatchOptions m_options;
@@ -78,6 +83,9 @@ private:
     std::shared_ptr<QueuedRunControl> m_control;
     RunSettings m_settings;
     QTimer m_signalWatch;
+    std::unique_ptr<LibraryWriter> m_library;
+    RunRecorder m_recorder;
+    bool m_libraryProblemSaid = false;
     QTimer m_pause;
     QDeadlineTimer m_pauseEnd;
 

@@ -138,7 +138,9 @@ public:
     {
         const ResultRecord &record = work.record;
         const QString keyword = FromGbk(record.keyword);
-        const QString origin = OriginText(record);
+        // The seed has no origin: an empty text, never NULL.
+        const QString origin =
+            OriginText(record).isNull() ? QStringLiteral("") : OriginText(record);
         // A failed index lookup leaves the value it would have filled unknown, not zero.
         const bool indexKnown =
             record.status != RecordStatus::Skipped || record.failedLookup == Lookup::PageCount;

@@ -1,6 +1,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "app/CommandLine.h"
@@ -169,13 +170,17 @@ void CommandLineTest::answersWithoutDisplay_data()
 namespace {
 
 // The built program, started with no display and no platform chosen: creating any window
-// system object would make it fail, unless its arguments choose a platform.
+// system object would make it fail, unless its arguments choose a platform. A window it opens
+// keeps its runs in a library of the test's own.
 void StartWithoutDisplay(QProcess &program, const QStringList &arguments)
 {
+    static const QTemporaryDir libraryDir;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const QString &name : {QStringLiteral("DISPLAY"), QStringLiteral("WAYLAND_DISPLAY"),
                                 QStringLiteral("QT_QPA_PLATFORM")})
         environment.remove(name);
+    environment.insert(QStringLiteral("VORNIX_LIBRARY"),
+                       libraryDir.filePath(QStringLiteral("library.sqlite")));
     program.setProcessEnvironment(environment);
     program.start(QStringLiteral(VORNIX_PROGRAM_FILE), arguments);
 }

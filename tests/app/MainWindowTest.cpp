@@ -13,6 +13,7 @@
 
 #include "app/WindowFixture.h"
 #include "crawl/Engines.h"
+#include "library/LibraryView.h"
 #include "support/ChildProcess.h"
 #include "web/TextOperations.h"
 
@@ -308,6 +309,32 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(m_window->Start()->isEnabled(), 15000);
         QTRY_COMPARE(m_window->Control<QLabel>("StatusBar1_baidu")->text(), expected);
         QVERIFY(!m_window->Control<QLabel>("StatusBar1_sogou")->isVisible());
+    }
+
+    // A run of a window with a library is kept there as it goes, and ends there as it ended.
+    void runsAreKeptInTheLibrary()
+    {
+        QTemporaryDir dir;
+        const QString library = dir.filePath(QStringLiteral("library.sqlite"));
+        m_window = std::make_unique<WindowUnderTest>(SitesAt(*m_server), library);
+        m_window->form->show();
+        m_sites->SetRelated("seed", {"a", "low"});
+        m_sites->SetIndex("low", 7);
+        m_window->Keyword()->setText(QStringLiteral("seed"));
+        m_window->Start()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(m_window->Start()->isEnabled(), 15000);
+        m_window->form->close();
+
+        const LibraryView view(library);
+        const std::vector<RunSummary> runs = view.Runs();
+        QCOMPARE(runs.size(), std::size_t(1));
+        QCOMPARE(runs[0].seed, QStringLiteral("seed"));
+        QCOMPARE(runs[0].mode, RunMode::Window);
+        QCOMPARE(runs[0].outcome, RunOutcome::Completed);
+        QCOMPARE(runs[0].counts.listed, 1);
+        QCOMPARE(runs[0].counts.filtered, 1);
+        QCOMPARE(runs[0].counts.requests, 5);
+        QVERIFY(m_window->Control<QPushButton>("btn_library")->isEnabled());
     }
 
     void stoppedBaiduOnlyRunBringsStartBack()

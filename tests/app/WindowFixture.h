@@ -50,8 +50,8 @@ inline Sites SitesAt(const LoopbackServer &server)
 // The window with typed access to its controls.
 struct WindowUnderTest
 {
-    explicit WindowUnderTest(const Sites &sites)
-        : form(std::make_unique<TForm1>(sites))
+    explicit WindowUnderTest(const Sites &sites, const QString &library = {})
+        : form(std::make_unique<TForm1>(sites, library))
     {
     }
 

@@ -13,6 +13,7 @@
 #include "crawl/GbkText.h"
 #include "e2e/ExpectedRun.h"
 #include "e2e/PracticeSiteProcess.h"
+#include "library/LibraryView.h"
 #include "results/ResultCsv.h"
 #include "support/ChildProcess.h"
 
@@ -71,9 +72,13 @@ ChildProcess StartBatch(const Sites &sites, const QStringList &arguments,
 {
     ChildProcess::Environment environment;
     environment.unset = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
-    environment.set = {{"VORNIX_BAIDU_HOST", sites.baiduHost},
-                       {"VORNIX_INDEX_HOST", sites.indexHost},
-                       {"VORNIX_SOGOU_HOST", sites.sogouHost}};
+    // Batches keep their runs in a library of the tests' own unless told otherwise.
+    static const QTemporaryDir libraryDir;
+    environment.set = {
+        {"VORNIX_BAIDU_HOST", sites.baiduHost},
+        {"VORNIX_INDEX_HOST", sites.indexHost},
+        {"VORNIX_SOGOU_HOST", sites.sogouHost},
+        {"VORNIX_LIBRARY", libraryDir.filePath(QStringLiteral("library.sqlite")).toStdString()}};
     std::vector<std::string> texts;
     for (const QString &argument : arguments)
         texts.push_back(argument.toStdString());
@@ -136,12 +141,14 @@ private Q_SLOTS:
         // A byte-order mark, a blank line and a repeat, all dropped before numbering.
         WriteFile(seeds, "\xef\xbb\xbf手机\r\n\r\n汽车\n手机\n");
         const QString out = dir.filePath(QStringLiteral("out"));
+        const QString library = dir.filePath(QStringLiteral("library.sqlite"));
         QByteArray err;
         QCOMPARE(
             RunBatch(m_site.SitesServed(),
                      {QStringLiteral("--batch"), seeds, QStringLiteral("--out"), out,
                       QStringLiteral("--depth"), QStringLiteral("3"), QStringLiteral("--engines"),
-                      QStringLiteral("baidu,sogou"), QStringLiteral("--keep-low-index")},
+                      QStringLiteral("baidu,sogou"), QStringLiteral("--keep-low-index"),
+                      QStringLiteral("--library"), library},
                      &err),
             0);
         QVERIFY2(err.contains("seed 2 of 2: 汽车"), err.constData());
@@ -150,6 +157,7 @@ private Q_SLOTS:
         header += ResultCsvHeader({QStringLiteral("种子")});
         const QString typed[] = {QStringLiteral("手机"), QStringLiteral("汽车")};
         std::size_t rows = 0;
+        std::vector<int> listed;
         for (int n = 1; n <= 2; ++n) {
             const ExpectedRun expected =
                 ExpectRun(PracticeGraph(kGraphSeed), *ToGbk(typed[n - 1]), 3, false);
@@ -164,6 +172,19 @@ private Q_SLOTS:
             }
             rows += 1 + expected.baiduResults.size() + expected.sogouResults.size() +
                 std::size_t(expected.baiduUnlisted + expected.sogouUnlisted);
+            listed.push_back(int(expected.baiduResults.size() + expected.sogouResults.size()));
+        }
+        // Each seed is a run of the library, newest first, with what its seed line counted.
+        {
+            const LibraryView view(library);
+            const std::vector<RunSummary> runs = view.Runs();
+            QCOMPARE(runs.size(), std::size_t(2));
+            for (std::size_t i = 0; i < runs.size(); ++i) {
+                QCOMPARE(runs[i].seed, typed[1 - i]);
+                QCOMPARE(runs[i].mode, RunMode::Batch);
+                QCOMPARE(runs[i].outcome, RunOutcome::Completed);
+                QCOMPARE(runs[i].counts.listed, listed[1 - i]);
+            }
         }
         const std::string bytes = FileBytes(out + QStringLiteral("/results.csv"));
         QVERIFY(bytes.starts_with(header));

@@ -3,7 +3,11 @@
 # expects status 0.
 set -u
 program="$1"
-exec xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+# The window keeps its runs in a library of the test's own.
+library_dir=$(mktemp -d)
+trap 'rm -rf "$library_dir"' EXIT
+export VORNIX_LIBRARY="$library_dir/library.sqlite"
+xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
     unset QT_QPA_PLATFORM
     "$1" & pid=$!
     id=""
