@@ -40,7 +40,8 @@ const QString kWaitForTheRunText = QStringLiteral("请等待查询结束后进�
 
 const QString kMessageCaption = QStringLiteral("提示：");
 
-constexpr int kStatusBarHeight = 22;
+// Two lines: the counts, and under them what went wrong.
+constexpr int kStatusBarHeight = 40;
 
 const QString kLibraryCaption = QStringLiteral("词库");
 
@@ -128,7 +129,9 @@ void TForm1::BuildControls()
     for (const EngineEntry &entry : AllEngines()) {
         auto *label = new QLabel(StatusBar1);
         label->setObjectName(QStringLiteral("StatusBar1_%1").arg(QLatin1String(entry.key)));
-        StatusBar1->addWidget(label);
+        // Each engine gets an equal share, so the second's counts start where its list does.
+        label->setContentsMargins(6, 0, 6, 0);
+        StatusBar1->addWidget(label, 1);
         m_statusLabels[IndexOf(entry.engine)] = label;
     }
 
@@ -139,6 +142,8 @@ void TForm1::BuildControls()
     btn_library = new QPushButton(kLibraryCaption, StatusBar1);
     btn_library->setObjectName(QStringLiteral("btn_library"));
     btn_library->setFocusPolicy(Qt::NoFocus);
+    // As narrow as its caption: the engines' lines need the width.
+    btn_library->setFixedWidth(btn_library->fontMetrics().horizontalAdvance(kLibraryCaption) + 16);
     btn_library->setEnabled(m_library != nullptr);
     StatusBar1->addPermanentWidget(btn_library);
     connect(btn_library, &QPushButton::clicked, this, &TForm1::OpenLibrary);
@@ -532,7 +537,7 @@ void TForm1::UpdateStatus()
         const QString notice = TallyNotice(entry.engine, tally);
         label->setText(notice.isEmpty()
                            ? TallyCounts(entry.engine, tally)
-                           : TallyCounts(entry.engine, tally) + QStringLiteral("  ") + notice);
+                           : TallyCounts(entry.engine, tally) + QLatin1Char('\n') + notice);
         label->setToolTip(TallyFailures(tally));
         label->show();
     }

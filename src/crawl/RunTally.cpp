@@ -1,5 +1,7 @@
 #include "RunTally.h"
 
+#include <algorithm>
+
 #include <QStringList>
 
 #include "crawl/Engines.h"
@@ -11,6 +13,18 @@ namespace {
 QString NameOf(Engine engine)
 {
     return QString::fromUtf8(EntryOf(engine).name);
+}
+
+QString BlockText(const FailureCause &cause)
+{
+    switch (cause.kind) {
+    case FailureKind::RedirectedAway:
+        return kSentAwayText;
+    case FailureKind::UnexpectedPage:
+        return kLoginPageText;
+    default:
+        return QString::fromStdString(FailureReason(cause));
+    }
 }
 
 }  // namespace
@@ -29,12 +43,12 @@ void RunTally::Add(Engine engine, const ResultRecord &record)
         break;
     case RecordStatus::Skipped:
         ++tally.skipped;
+        ++tally.skippedBy[record.cause ? FailureText(*record.cause)
+                                       : kSkippedStatusText.toStdString()];
         break;
     }
     if (!record.cause)
         return;
-    if (record.status == RecordStatus::Skipped)
-        ++tally.skippedBy[FailureText(*record.cause)];
     if (IsBlocked(*record.cause) && !tally.block)
         tally.block = record.cause;
     if (record.cause->kind == FailureKind::BadSetting)
@@ -62,8 +76,7 @@ QString TallyCounts(Engine engine, const EngineTally &tally)
 QString TallyNotice(Engine engine, const EngineTally &tally)
 {
     if (tally.block)
-        return kBlockedText.arg(NameOf(engine),
-                                QString::fromStdString(FailureReason(*tally.block)));
+        return kBlockedText.arg(NameOf(engine), BlockText(*tally.block));
     if (tally.failed && tally.failure)
         return kRunErrorWhyText.arg(NameOf(engine),
                                     QString::fromStdString(FailureText(*tally.failure)));
@@ -71,6 +84,12 @@ QString TallyNotice(Engine engine, const EngineTally &tally)
         return kRunErrorText.arg(NameOf(engine));
     if (tally.badSetting)
         return tally.badSetting->detail == "depth" ? kBadDepthText : kBadIntervalText;
+    if (tally.skipped > 0) {
+        const auto most =
+            std::max_element(tally.skippedBy.begin(), tally.skippedBy.end(),
+                             [](const auto &a, const auto &b) { return a.second < b.second; });
+        return kSkippedNoticeText.arg(tally.skipped).arg(QString::fromStdString(most->first));
+    }
     return {};
 }
 

@@ -43,7 +43,7 @@ private:
 
 // "百度：列出 12 · 过滤 5 · 失败 3 · 请求 48"
 QString TallyCounts(Engine engine, const EngineTally &tally);
-// What went wrong, plainly, with advice where there is one; empty when nothing did.
+// What went wrong, plainly and briefly, with advice where there is one; empty when nothing did.
 QString TallyNotice(Engine engine, const EngineTally &tally);
 // The failures by cause, one a line: "超时：2".
 QString TallyFailures(const EngineTally &tally);

@@ -100,7 +100,7 @@ private Q_SLOTS:
             form->windowTitle(),
             QStringLiteral("Vornix 1.0 - 百度相关查询 搜狗相关查询 百度指数查询 百度收录量查询"));
         // The status bar under the lists adds its own height; every other control keeps its place.
-        QCOMPARE(form->size(), QSize(688, 468));
+        QCOMPARE(form->size(), QSize(688, 486));
         QCOMPARE(form->minimumSize(), form->maximumSize());
         QVERIFY(!(form->windowFlags() & Qt::WindowMaximizeButtonHint));
         QVERIFY(!(form->windowFlags() & Qt::WindowMinimizeButtonHint));
@@ -150,7 +150,7 @@ private Q_SLOTS:
         row("Button3", {400, 64, 65, 25}, QStringLiteral("保存"));
         row("btn_help", {480, 64, 65, 25}, QStringLiteral("帮助"));
         row("btn_exit", {560, 64, 65, 25}, QStringLiteral("退出"));
-        row("StatusBar1", {0, 446, 688, 22}, QString());
+        row("StatusBar1", {0, 446, 688, 40}, QString());
     }
 
     void controlGeometry()
@@ -274,18 +274,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected");
         QTest::newRow("clean") << QString() << QStringLiteral("0")
                                << QStringLiteral("百度：列出 2 · 过滤 1 · 失败 0 · 请求 7");
-        QTest::newRow("blocked")
-            << QStringLiteral("blocked") << QStringLiteral("0")
-            << QStringLiteral("百度：列出 1 · 过滤 1 · 失败 1 · 请求 6  百度拒绝了请求（跳转到 "
-                              "https://verify.example/check），请加大间隔后再试");
+        QTest::newRow("blocked") << QStringLiteral("blocked") << QStringLiteral("0")
+                                 << QStringLiteral(
+                                        "百度：列出 1 · 过滤 1 · 失败 1 · 请求 6\n"
+                                        "百度拒绝了请求（跳转到验证页面），请加大间隔后再试");
         QTest::newRow("unreachable")
             << QStringLiteral("unreachable") << QStringLiteral("0")
-            << QStringLiteral("百度：列出 0 · 过滤 0 · 失败 0 · 请求 1  百度出现错误：无法连接 "
-                              "127.0.0.1:1：连接被拒绝");
+            << QStringLiteral("百度：列出 0 · 过滤 0 · 失败 0 · 请求 1\n"
+                              "百度出现错误：无法连接 127.0.0.1:1：连接被拒绝");
         QTest::newRow("interval abc")
             << QString() << QStringLiteral("abc")
             << QStringLiteral(
-                   "百度：列出 0 · 过滤 0 · 失败 3 · 请求 2  间隔不是整数，关键字都被跳过");
+                   "百度：列出 0 · 过滤 0 · 失败 3 · 请求 2\n间隔不是整数，关键字都被跳过");
     }
 
     void statusBarSaysWhatTheRunCameTo()
@@ -309,6 +309,11 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(m_window->Start()->isEnabled(), 15000);
         QTRY_COMPARE(m_window->Control<QLabel>("StatusBar1_baidu")->text(), expected);
         QVERIFY(!m_window->Control<QLabel>("StatusBar1_sogou")->isVisible());
+        // The tooltip names where a refusal led, which the status line leaves out.
+        if (setup == QStringLiteral("blocked")) {
+            QCOMPARE(m_window->Control<QLabel>("StatusBar1_baidu")->toolTip(),
+                     QStringLiteral("被拦截（跳转到 https://verify.example/check）：1"));
+        }
     }
 
     // A run of a window with a library is kept there as it goes, and ends there as it ended.

@@ -41,7 +41,7 @@ TEST(RunTally, CountsByStatusAndNamesWhatWentWrong)
          {Found(RecordStatus::Listed), Found(RecordStatus::Skipped, redirected)},
          {},
          QStringLiteral("百度：列出 1 · 过滤 0 · 失败 1 · 请求 3"),
-         QStringLiteral("百度拒绝了请求（跳转到 https://wappass.example/v），请加大间隔后再试")},
+         QStringLiteral("百度拒绝了请求（跳转到验证页面），请加大间隔后再试")},
         {"unreachable",
          {},
          std::optional<FailureCause>(refused),
@@ -56,7 +56,7 @@ TEST(RunTally, CountsByStatusAndNamesWhatWentWrong)
          {Found(RecordStatus::Skipped, timedOut)},
          {},
          QStringLiteral("百度：列出 0 · 过滤 0 · 失败 1 · 请求 3"),
-         {}},
+         QStringLiteral("1个关键字查询失败，多为：超时")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
