@@ -2,23 +2,42 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
+#include <QFile>
 #include <QSaveFile>
+#include <QTemporaryFile>
 
-bool ReplaceFile(const QString &path, std::string_view bytes, QString &reason)
+bool ReplaceFileFrom(const QString &path, const std::function<void(const ByteSink &)> &produce,
+                     QString &reason)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         reason = file.errorString();
         return false;
     }
+    qint64 total = 0;
+    int writeError = 0;
+    const auto noteError = [&writeError] {
+        if (errno != 0)
+            writeError = errno;
+    };
+    produce([&](std::string_view bytes) {
+        // Past a failed write the file is dropped anyway.
+        if (file.error() != QFileDevice::NoError)
+            return;
+        errno = 0;
+        file.write(bytes.data(), qint64(bytes.size()));
+        noteError();
+        total += qint64(bytes.size());
+    });
     errno = 0;
-    file.write(bytes.data(), qint64(bytes.size()));
     const bool flushed = file.flush();
-    const int writeError = errno;
+    noteError();
     // QFile takes a write cut short (file size limit, full disk) for a whole one, so the size
     // on disk is what tells whether everything arrived.
-    if (!flushed || file.error() != QFileDevice::NoError || file.size() != qint64(bytes.size())) {
+    if (!flushed || file.error() != QFileDevice::NoError || file.size() != total) {
         reason = file.error() != QFileDevice::NoError ? file.errorString()
             : writeError != 0 ? QString::fromLocal8Bit(std::strerror(writeError))
                               : QStringLiteral("written incompletely");
@@ -29,6 +48,41 @@ bool ReplaceFile(const QString &path, std::string_view bytes, QString &reason)
         reason = file.errorString();
         return false;
     }
+    return true;
+}
+
+bool ReplaceFile(const QString &path, std::string_view bytes, QString &reason)
+{
+    return ReplaceFileFrom(
+        path, [bytes](const ByteSink &sink) { sink(bytes); }, reason);
+}
+
+bool ReplaceFileVia(const QString &path,
+                    const std::function<bool(const QString &temporaryPath, QString &reason)> &write,
+                    QString &reason)
+{
+    // Reserves a name beside the file, on the same file system, so that the rename is one step.
+    QTemporaryFile temporary(path + QStringLiteral(".XXXXXX"));
+    if (!temporary.open()) {
+        reason = temporary.errorString();
+        return false;
+    }
+    temporary.close();
+    if (!write(temporary.fileName(), reason))
+        return false;
+    // The reserved file is private to its owner; the result gets what a new or the old file has.
+    temporary.setPermissions(QFile::exists(path)
+                                 ? QFile::permissions(path)
+                                 : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
+                                     QFile::WriteUser | QFile::ReadGroup | QFile::ReadOther);
+    std::error_code error;
+    std::filesystem::rename(std::filesystem::path(temporary.fileName().toStdU16String()),
+                            std::filesystem::path(path.toStdU16String()), error);
+    if (error) {
+        reason = QString::fromLocal8Bit(error.message());
+        return false;
+    }
+    temporary.setAutoRemove(false);
     return true;
 }
 
