@@ -9,7 +9,8 @@
 #include <QSaveFile>
 #include <QTemporaryFile>
 
-bool ReplaceFileFrom(const QString &path, const std::function<void(const ByteSink &)> &produce,
+bool ReplaceFileFrom(const QString &path,
+                     const std::function<bool(const ByteSink &, QString &reason)> &produce,
                      QString &reason)
 {
     QSaveFile file(path);
@@ -23,15 +24,21 @@ bool ReplaceFileFrom(const QString &path, const std::function<void(const ByteSin
         if (errno != 0)
             writeError = errno;
     };
-    produce([&](std::string_view bytes) {
-        // Past a failed write the file is dropped anyway.
-        if (file.error() != QFileDevice::NoError)
-            return;
-        errno = 0;
-        file.write(bytes.data(), qint64(bytes.size()));
-        noteError();
-        total += qint64(bytes.size());
-    });
+    const bool produced = produce(
+        [&](std::string_view bytes) {
+            // Past a failed write the file is dropped anyway.
+            if (file.error() != QFileDevice::NoError)
+                return;
+            errno = 0;
+            file.write(bytes.data(), qint64(bytes.size()));
+            noteError();
+            total += qint64(bytes.size());
+        },
+        reason);
+    if (!produced) {
+        file.cancelWriting();
+        return false;
+    }
     errno = 0;
     const bool flushed = file.flush();
     noteError();
@@ -54,7 +61,12 @@ bool ReplaceFileFrom(const QString &path, const std::function<void(const ByteSin
 bool ReplaceFile(const QString &path, std::string_view bytes, QString &reason)
 {
     return ReplaceFileFrom(
-        path, [bytes](const ByteSink &sink) { sink(bytes); }, reason);
+        path,
+        [bytes](const ByteSink &sink, QString &) {
+            sink(bytes);
+            return true;
+        },
+        reason);
 }
 
 bool ReplaceFileVia(const QString &path,

@@ -12,9 +12,11 @@ using ByteSink = std::function<void(std::string_view bytes)>;
 
 // Replaces the file with the bytes that `produce` hands to its sink, in one step: they go to a
 // temporary file beside it that is then renamed over it, so a failure never leaves a cut file and
-// an old one stays whole. The bytes are written as they come, never held whole.
+// an old one stays whole. The bytes are written as they come, never held whole. `produce` returns
+// false, with its reason, when it could not hand over all of them; the file then stays as it was.
 // On failure returns false and fills `reason` with the system's explanation.
-bool ReplaceFileFrom(const QString &path, const std::function<void(const ByteSink &)> &produce,
+bool ReplaceFileFrom(const QString &path,
+                     const std::function<bool(const ByteSink &, QString &reason)> &produce,
                      QString &reason);
 
 // ReplaceFileFrom with the bytes at hand.

@@ -32,6 +32,11 @@ QString TableCellText(const TableCell &cell)
                       cell);
 }
 
+QString TableProblem(const TableSource &table)
+{
+    return table.problem ? table.problem() : QString();
+}
+
 bool IsNumberCell(const TableCell &cell)
 {
     return std::holds_alternative<qint64>(cell) || std::holds_alternative<TableDecimal>(cell);

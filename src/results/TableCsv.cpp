@@ -7,7 +7,7 @@ bool SaveTableCsv(const QString &path, const TableSource &table, QString &reason
 {
     return ReplaceFileFrom(
         path,
-        [&table](const ByteSink &sink) {
+        [&table](const ByteSink &sink, QString &why) {
             sink(kUtf8Bom);
             std::vector<CsvCell> cells;
             for (const QString &name : table.header)
@@ -20,6 +20,8 @@ bool SaveTableCsv(const QString &path, const TableSource &table, QString &reason
                     cells.push_back({TableCellText(cell), IsNumberCell(cell)});
                 sink(CsvLine(cells));
             }
+            why = TableProblem(table);
+            return why.isEmpty();
         },
         reason);
 }

@@ -117,6 +117,11 @@ bool WriteWorkbook(const QString &path, const TableSource &table, QString &reaso
         }
         error = book.WriteRow(line, row);
     }
+    if (error == LXW_NO_ERROR) {
+        reason = TableProblem(table);
+        if (!reason.isEmpty())
+            return false;
+    }
     if (error == LXW_NO_ERROR)
         error = book.Close();
     if (error != LXW_NO_ERROR) {

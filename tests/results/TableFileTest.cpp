@@ -16,6 +16,13 @@ namespace {
 
 using Save = bool (*)(const QString &, const TableSource &, QString &);
 
+enum class Fault
+{
+    FileSizeLimit,
+    RowsEndEarly,
+    PastTheSheet,
+};
+
 // A source over rows at hand.
 TableSource Rows(QStringList header, std::vector<std::vector<TableCell>> rows)
 {
@@ -138,16 +145,20 @@ private Q_SLOTS:
     void failureKeepsTheOldFileWholeAndLeavesNothingBehind_data()
     {
         QTest::addColumn<Save>("save");
-        QTest::addColumn<bool>("pastTheSheet");
-        QTest::newRow("csv, file size limit") << Save(SaveTableCsv) << false;
-        QTest::newRow("xlsx, file size limit") << Save(SaveTableXlsx) << false;
-        QTest::newRow("xlsx, more rows than a sheet holds") << Save(SaveTableXlsx) << true;
+        QTest::addColumn<Fault>("fault");
+        for (const auto &[name, save] :
+             {std::pair{"csv", Save(SaveTableCsv)}, std::pair{"xlsx", Save(SaveTableXlsx)}}) {
+            QTest::addRow("%s, file size limit", name) << save << Fault::FileSizeLimit;
+            QTest::addRow("%s, rows end early", name) << save << Fault::RowsEndEarly;
+        }
+        QTest::newRow("xlsx, more rows than a sheet holds")
+            << Save(SaveTableXlsx) << Fault::PastTheSheet;
     }
 
     void failureKeepsTheOldFileWholeAndLeavesNothingBehind()
     {
         QFETCH(Save, save);
-        QFETCH(bool, pastTheSheet);
+        QFETCH(Fault, fault);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("out"));
         const QByteArray old = "old contents";
@@ -158,25 +169,30 @@ private Q_SLOTS:
         }
         // Distinct texts, so that not even a compressed workbook fits in the limit; past the
         // sheet the rows need no cells.
+        const bool pastTheSheet = fault == Fault::PastTheSheet;
         std::size_t left = pastTheSheet ? 1048576 : 400;
-        const TableSource table{{QStringLiteral("k")},
-                                [&left, pastTheSheet](std::vector<TableCell> &row) {
-                                    row.clear();
-                                    if (left == 0)
-                                        return false;
-                                    --left;
-                                    if (!pastTheSheet)
-                                        row.push_back(QString::number(left * 7919 % 100003, 36));
-                                    return true;
-                                }};
+        TableSource table{{QStringLiteral("k")},
+                          [&left, pastTheSheet](std::vector<TableCell> &row) {
+                              row.clear();
+                              if (left == 0)
+                                  return false;
+                              --left;
+                              if (!pastTheSheet)
+                                  row.push_back(QString::number(left * 7919 % 100003, 36));
+                              return true;
+                          }};
+        if (fault == Fault::RowsEndEarly)
+            table.problem = [] { return QStringLiteral("database is locked"); };
         QString reason;
         bool saved = true;
-        if (pastTheSheet) {
-            saved = save(path, table, reason);
-            QCOMPARE(reason, kTooManyRowsForExcelText.arg(1048576));
-        } else {
+        if (fault == Fault::FileSizeLimit) {
             ScopedFileSizeLimit limit(1024);
             saved = save(path, table, reason);
+        } else {
+            saved = save(path, table, reason);
+            QCOMPARE(reason,
+                     pastTheSheet ? kTooManyRowsForExcelText.arg(1048576)
+                                  : QStringLiteral("database is locked"));
         }
         QVERIFY(!saved);
         QVERIFY(!reason.isEmpty());
