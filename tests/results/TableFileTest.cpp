@@ -1,9 +1,5 @@
 #include <QDir>
 #include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -11,6 +7,7 @@
 #include "results/ResultTexts.h"
 #include "results/TableCsv.h"
 #include "results/TableXlsx.h"
+#include "results/XlsxSheet.h"
 
 namespace {
 
@@ -53,37 +50,6 @@ QByteArray ReadAll(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// Each cell of the workbook's one sheet by its reference ("A1"): its kind as the file stores it
-// (number, text), its value and whether its font is bold.
-const char *const kReadSheet = R"(
-import json, sys, zipfile
-import xml.etree.ElementTree as ET
-m = '{http://schemas.openxmlformats.org/spreadsheetml/2006/main}'
-book = zipfile.ZipFile(sys.argv[1])
-def text(node):
-    return ''.join(t.text or '' for t in node.iter(m + 't'))
-shared = []
-if 'xl/sharedStrings.xml' in book.namelist():
-    shared = [text(si) for si in ET.fromstring(book.read('xl/sharedStrings.xml')).iter(m + 'si')]
-styles = ET.fromstring(book.read('xl/styles.xml'))
-fonts = list(styles.find(m + 'fonts'))
-formats = list(styles.find(m + 'cellXfs'))
-cells = {}
-for c in ET.fromstring(book.read('xl/worksheets/sheet1.xml')).iter(m + 'c'):
-    kind, v = c.get('t', 'n'), c.find(m + 'v')
-    if kind == 's':
-        kind, value = 'text', shared[int(v.text)]
-    elif kind == 'inlineStr':
-        kind, value = 'text', text(c)
-    elif kind == 'n':
-        kind, value = 'number', v.text
-    else:
-        value = v.text if v is not None else ''
-    font = fonts[int(formats[int(c.get('s', '0'))].get('fontId', '0'))]
-    cells[c.get('r')] = {'kind': kind, 'value': value, 'bold': font.find(m + 'b') is not None}
-print(json.dumps(cells))
-)";
-
 }  // namespace
 
 class TableFileTest : public QObject
@@ -106,7 +72,7 @@ private Q_SLOTS:
 
     void xlsxHasNumbersAsNumbersAndTextAsText()
     {
-        const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+        const QString python = Python3();
         if (python.isEmpty())
             QSKIP("python3 is needed to read the workbook back and is not on the PATH");
         QTemporaryDir dir;
@@ -114,11 +80,9 @@ private Q_SLOTS:
         QString reason;
         QVERIFY2(SaveTableXlsx(path, Sample(), reason), qPrintable(reason));
 
-        QProcess read;
-        read.start(python, {QStringLiteral("-c"), QString::fromUtf8(kReadSheet), path});
-        QVERIFY(read.waitForFinished(30000));
-        QVERIFY2(read.exitCode() == 0, read.readAllStandardError().constData());
-        const QJsonObject cells = QJsonDocument::fromJson(read.readAllStandardOutput()).object();
+        QString error;
+        const QJsonObject cells = ReadSheetCells(python, path, error);
+        QVERIFY2(!cells.isEmpty(), qPrintable(error));
         const auto cell = [&cells](const char *at) {
             const QJsonObject c = cells.value(QLatin1String(at)).toObject();
             return QStringList{c.value(QLatin1String("kind")).toString(),
