@@ -18,6 +18,9 @@ packages+=(
     desktop-file-utils appstream lintian
 )
 
+# The keyword library's collation keys come from ICU, as QCollator's order does.
+packages+=(libicu-dev)
+
 # The windows-cross preset: page access built for Windows and tested under Wine. GoogleTest is
 # built from the sources that libgtest-dev ships, Asio comes from libboost-dev.
 packages+=(

@@ -1,0 +1,185 @@
+#include "LibraryFile.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QThread>
+
+#include "library/LibrarySchema.h"
+#include "library/LibraryTexts.h"
+
+namespace {
+
+enum class FileState
+{
+    Ready,
+    Unreadable,  // damaged, or not a library of ours: to be moved aside
+    Failed,
+};
+
+struct FileCheck
+{
+    FileState state;
+    QString reason;
+};
+
+// SQLite's primary result codes, whether or not the driver asked for extended ones.
+constexpr int kSqliteBusy = 5;
+constexpr int kSqliteLocked = 6;
+constexpr int kSqliteCorrupt = 11;
+constexpr int kSqliteNotADatabase = 26;
+
+int ResultCode(const QSqlError &error)
+{
+    return error.nativeErrorCode().toInt() & 0xff;
+}
+
+// While another program sets up the same file, the first statements on it may fail with "database
+// is locked" at once, without the connection's busy wait; they are tried again for a while.
+bool ExecWaiting(QSqlQuery &query, const QString &statement)
+{
+    constexpr qint64 kWaitMs = 5000;
+    QElapsedTimer waited;
+    waited.start();
+    while (!query.exec(statement)) {
+        const int code = ResultCode(query.lastError());
+        if ((code != kSqliteBusy && code != kSqliteLocked) || waited.elapsed() > kWaitMs)
+            return false;
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+FileCheck Failure(const QSqlError &error)
+{
+    const int code = ResultCode(error);
+    const bool unreadable = code == kSqliteCorrupt || code == kSqliteNotADatabase;
+    return {unreadable ? FileState::Unreadable : FileState::Failed, error.text()};
+}
+
+// Whether the file is a library of ours, and of which version; reads only, so that a file that
+// is not ours is moved aside as it was.
+FileCheck Inspect(QSqlDatabase &db, int &version)
+{
+    // One statement, so that both come from one state of the file even while another program
+    // makes the tables.
+    QSqlQuery query(db);
+    if (!ExecWaiting(query,
+                     QStringLiteral(
+                         "SELECT user_version, (SELECT group_concat(name, ' ') FROM sqlite_master "
+                         "WHERE type = 'table') FROM pragma_user_version")) ||
+        !query.next())
+        return Failure(query.lastError());
+    version = query.value(0).toInt();
+    const QStringList tables =
+        query.value(1).toString().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+
+    if (version > kLibraryVersion)
+        return {FileState::Failed, kLibraryFromNewerVersion};
+    const bool ours = version == 0
+        ? tables.isEmpty()
+        : tables.contains(QStringLiteral("runs")) && tables.contains(QStringLiteral("records"));
+    return {ours ? FileState::Ready : FileState::Unreadable, {}};
+}
+
+FileCheck PrepareTables(QSqlDatabase &db)
+{
+    int version = 0;
+    const FileCheck check = Inspect(db, version);
+    if (check.state != FileState::Ready)
+        return check;
+    const QSqlError error = MigrateLibrary(db, version);
+    return error.isValid() ? Failure(error) : check;
+}
+
+FileCheck OpenAndPrepare(const QString &connection, const QString &path, const QString &options)
+{
+    QSqlDatabase db = QSqlDatabase::contains(connection)
+        ? QSqlDatabase::database(connection, false)
+        : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+    db.setDatabaseName(path);
+    // A writer holds the file for at most about a second; wait well past that.
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000;") + options);
+    if (!db.open())
+        return Failure(db.lastError());
+
+    int version = 0;
+    if (const FileCheck check = Inspect(db, version); check.state != FileState::Ready)
+        return check;
+    QSqlQuery query(db);
+    // WAL: the window and a batch write at once, and readers read while they do.
+    if (!ExecWaiting(query, QStringLiteral("PRAGMA journal_mode = WAL")))
+        return Failure(query.lastError());
+    query.exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
+    // Another program may be making or upgrading the tables now: decide again under the write
+    // lock.
+    if (!ExecWaiting(query, QStringLiteral("BEGIN IMMEDIATE")))
+        return Failure(query.lastError());
+    const FileCheck check = PrepareTables(db);
+    if (check.state != FileState::Ready) {
+        query.exec(QStringLiteral("ROLLBACK"));
+        return check;
+    }
+    if (!query.exec(QStringLiteral("COMMIT")))
+        return Failure(query.lastError());
+    return check;
+}
+
+QString AsideName(const QString &path)
+{
+    const QString base = path + QStringLiteral(".corrupt-") +
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString name = base;
+    for (int n = 2; QFileInfo::exists(name) && n < 100; ++n)
+        name = base + QStringLiteral("-%1").arg(n);
+    return name;
+}
+
+// The file with its journal files, renamed whole; false when the file itself stays.
+bool MoveAside(const QString &path, const QString &aside)
+{
+    if (!QFile::rename(path, aside))
+        return false;
+    for (const QString &journal : {QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+        if (QFileInfo::exists(path + journal))
+            QFile::rename(path + journal, aside + journal);
+    }
+    return true;
+}
+
+}  // namespace
+
+LibraryOpening OpenLibrary(const QString &connection, const QString &path, const QString &options)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder))
+        return {false,
+                CannotWriteLibrary(kLibraryFolderMissing.arg(QDir::toNativeSeparators(folder)))};
+
+    FileCheck check = OpenAndPrepare(connection, path, options);
+    std::optional<QString> movedAside;
+    if (check.state == FileState::Unreadable) {
+        QSqlDatabase::database(connection, false).close();
+        const QString aside = AsideName(path);
+        if (!MoveAside(path, aside)) {
+            return {
+                false,
+                CannotWriteLibrary(kLibraryCannotMoveAside.arg(QDir::toNativeSeparators(aside)))};
+        }
+        movedAside = kLibraryMovedAside.arg(QDir::toNativeSeparators(aside));
+        check = OpenAndPrepare(connection, path, options);
+    }
+    if (check.state != FileState::Ready)
+        return {false, CannotWriteLibrary(check.reason)};
+    return {true, movedAside};
+}
+
+QString CannotWriteLibrary(const QString &reason)
+{
+    return kLibraryCannotWrite + reason;
+}

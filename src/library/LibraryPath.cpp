@@ -1,0 +1,13 @@
+#include "LibraryPath.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+QString LibraryPath()
+{
+    const QString chosen = qEnvironmentVariable("VORNIX_LIBRARY");
+    if (!chosen.isEmpty())
+        return chosen;
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+        .filePath(QStringLiteral("library.sqlite"));
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QSqlError>
+
+// The library's tables, numbered in PRAGMA user_version:
+//   1: runs and their records
+//   2: the merged keywords table, filled from the records already there
+inline constexpr int kLibraryVersion = 2;
+
+// Creates the tables of a new library (version 0, no tables) or brings an older one up to
+// kLibraryVersion, one version at a time; inside the caller's transaction. The SQL error, if any.
+QSqlError MigrateLibrary(QSqlDatabase &db, int fromVersion);

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include <QString>
+
+#include "crawl/Engine.h"
+#include "crawl/ResultRecord.h"
+#include "library/RunInfo.h"
+#include "web/FailureCause.h"
+
+// How the library writes values to disk. Names and bits are stable: files outlive the enums'
+// order, so they never change once written.
+
+QString StoredName(RecordStatus status);  // "listed", "filtered", "skipped"
+QString StoredName(FailureKind kind);  // "timed_out", ...
+QString StoredName(Lookup lookup);  // "index", "page_count", "interval"
+QString StoredName(RunOutcome outcome);  // "running", "completed", ...
+QString StoredName(RunMode mode);  // "window", "batch"
+
+std::optional<RunOutcome> RunOutcomeNamed(const QString &name);
+std::optional<RunMode> RunModeNamed(const QString &name);
+
+// A set of engines as bits: 1 for Baidu, 2 for Sogou.
+using EngineMask = unsigned;
+EngineMask EngineBit(Engine engine);
+EngineMask MaskOf(const std::vector<Engine> &engines);
+std::vector<Engine> EnginesIn(EngineMask mask);

@@ -1,0 +1,535 @@
+#include <functional>
+#include <map>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include <QCollator>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+
+#include "crawl/GbkText.h"
+#include "library/ChineseSortKey.h"
+#include "library/LibraryView.h"
+#include "library/LibraryWriter.h"
+
+// Failures show texts as texts.
+void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+std::string Gbk(const char *utf8)
+{
+    return *ToGbk(QString::fromUtf8(utf8));
+}
+
+ResultRecord Found(Engine engine, int level, const char *keyword, std::int32_t index,
+                   std::optional<std::int32_t> pages, RecordStatus status = RecordStatus::Listed)
+{
+    return {
+        engine, level,        Gbk(keyword), Gbk(keyword), index, pages, {Gbk("手机"), Gbk(keyword)},
+        status, std::nullopt, std::nullopt};
+}
+
+RunInfo Started(const char *seed, std::vector<Engine> engines = {Engine::Baidu})
+{
+    RunInfo run;
+    run.seed = Gbk(seed);
+    run.engines = std::move(engines);
+    return run;
+}
+
+// A whole run handed to the writer and written, so that the next run's records come later.
+RunId Kept(LibraryWriter &writer, const RunInfo &info, const std::vector<ResultRecord> &records)
+{
+    const RunId run = writer.BeginRun(info);
+    for (const ResultRecord &record : records)
+        writer.AddRecord(run, record);
+    writer.EndRun(run, RunOutcome::Completed, {});
+    writer.Flush();
+    return run;
+}
+
+// The test's own connection to the file, to look at it or to prepare it.
+class RawFile
+{
+public:
+    explicit RawFile(const QString &path, const QString &options = {})
+        : m_name(QStringLiteral("raw-") + QString::number(++s_count))
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        db.setDatabaseName(path);
+        db.setConnectOptions(options);
+        EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
+    }
+    ~RawFile() { QSqlDatabase::removeDatabase(m_name); }
+
+    bool Exec(const QString &sql)
+    {
+        QSqlQuery query(QSqlDatabase::database(m_name));
+        const bool done = query.exec(sql);
+        EXPECT_TRUE(done) << sql.toStdString() << ": " << query.lastError().text().toStdString();
+        return done;
+    }
+
+    // Each row's columns joined by "|", NULL as "-".
+    QStringList Rows(const QString &sql)
+    {
+        QSqlQuery query(QSqlDatabase::database(m_name));
+        EXPECT_TRUE(query.exec(sql)) << query.lastError().text().toStdString();
+        QStringList rows;
+        while (query.next()) {
+            QStringList columns;
+            for (int c = 0; c < query.record().count(); ++c) {
+                const QVariant value = query.value(c);
+                columns << (value.isNull() ? QStringLiteral("-") : value.toString());
+            }
+            rows << columns.join(QLatin1Char('|'));
+        }
+        return rows;
+    }
+
+private:
+    static inline int s_count = 0;
+    const QString m_name;
+};
+
+class Library : public testing::Test
+{
+protected:
+    QTemporaryDir m_dir;
+    const QString m_path = m_dir.filePath(QStringLiteral("library.sqlite"));
+};
+
+TEST_F(Library, RunsAndRecordsArriveAsTheyWereGiven)
+{
+    {
+        LibraryWriter writer(m_path);
+        RunInfo info = Started("手机", {Engine::Baidu, Engine::Sogou});
+        info.depth = 2;
+        info.interval = 3;
+        info.mode = RunMode::Batch;
+        const RunId run = writer.BeginRun(info);
+        writer.AddRecord(run, Found(Engine::Baidu, 0, "手机", 9000, std::nullopt));
+        writer.AddRecord(run, Found(Engine::Sogou, 1, "手机壳", 40, 7, RecordStatus::Filtered));
+        ResultRecord skipped =
+            Found(Engine::Baidu, 2, "手机_壳%", 0, std::nullopt, RecordStatus::Skipped);
+        skipped.cause = FailureCause{FailureKind::TimedOut, 0, "index.example", "no answer"};
+        skipped.failedLookup = Lookup::Index;
+        writer.AddRecord(run, skipped);
+        writer.EndRun(run, RunOutcome::Completed, {1, 1, 1, 12});
+        writer.Flush();
+        EXPECT_FALSE(writer.Problem());
+    }
+    RawFile file(m_path);
+    EXPECT_EQ(file.Rows(QStringLiteral(
+                  "SELECT seed, hex(seed_gbk), engines, depth, interval, mode, outcome, listed, "
+                  "filtered, skipped, requests, ended >= started FROM runs")),
+              QStringList{QStringLiteral("手机|CAD6BBFA|3|2|3|batch|completed|1|1|1|12|1")});
+    EXPECT_EQ(file.Rows(QStringLiteral(
+                  "SELECT engine, level, keyword, index_value, page_count, origin, status, "
+                  "cause_kind, cause_status, CAST(cause_address AS TEXT), failed_lookup "
+                  "FROM records ORDER BY id")),
+              (QStringList{
+                  QStringLiteral("1|0|手机|9000|-|手机 > 手机|listed|-|-|-|-"),
+                  QStringLiteral("2|1|手机壳|40|7|手机 > 手机壳|filtered|-|-|-|-"),
+                  QStringLiteral("1|2|手机_壳%|-|-|手机 > 手机_壳%|skipped|timed_out|0|"
+                                 "index.example|index"),
+              }));
+}
+
+TEST_F(Library, MergedRowsKeepTheLatestValuesAndFollowDeletedRuns)
+{
+    LibraryWriter writer(m_path);
+    const RunId first = Kept(
+        writer, Started("手机"),
+        {Found(Engine::Baidu, 2, "手机壳", 100, 50), Found(Engine::Baidu, 1, "手机膜", 80, 8)});
+    // A later lookup that failed knows no value: it changes no value, only the counts.
+    ResultRecord failed = Found(Engine::Sogou, 3, "手机壳", 0, std::nullopt, RecordStatus::Skipped);
+    failed.failedLookup = Lookup::Index;
+    const RunId second = Kept(writer, Started("手机", {Engine::Sogou}),
+                              {Found(Engine::Sogou, 1, "手机壳", 300, 60), failed,
+                               Found(Engine::Sogou, 1, "手机套", 0, 5, RecordStatus::Filtered)});
+    const QString merged = QStringLiteral(
+        "SELECT keyword, index_value, page_count, round(competition, 3), engines, level, times, "
+        "listed, origin, first_found <= last_updated FROM keywords ORDER BY keyword");
+    RawFile file(m_path);
+    EXPECT_EQ(file.Rows(merged),
+              (QStringList{
+                  QStringLiteral("手机壳|300|60|0.2|3|1|3|2|手机 > 手机壳|1"),
+                  QStringLiteral("手机套|0|5|-|2|1|1|0|手机 > 手机套|1"),
+                  QStringLiteral("手机膜|80|8|0.1|1|1|1|1|手机 > 手机膜|1"),
+              }));
+
+    LibraryView view(m_path);
+    ASSERT_TRUE(view.DeleteRuns({second}));
+    EXPECT_EQ(file.Rows(merged),
+              (QStringList{
+                  QStringLiteral("手机壳|100|50|0.5|1|2|1|1|手机 > 手机壳|1"),
+                  QStringLiteral("手机膜|80|8|0.1|1|1|1|1|手机 > 手机膜|1"),
+              }));
+    EXPECT_EQ(file.Rows(QStringLiteral("SELECT count(*) FROM records WHERE run <> %1").arg(first)),
+              QStringList{QStringLiteral("0")});
+    ASSERT_EQ(view.Runs().size(), 1u);
+    EXPECT_EQ(view.Runs()[0].id, first);
+}
+
+TEST_F(Library, ViewSortsAndFiltersInSql)
+{
+    LibraryWriter writer(m_path);
+    const RunId older =
+        Kept(writer, Started("中"),
+             {Found(Engine::Baidu, 1, "中国", 500, 100), Found(Engine::Baidu, 1, "白菜", 20, 90),
+              Found(Engine::Baidu, 1, "阿胶", 70, 14),
+              Found(Engine::Baidu, 1, "白_糖", 300, std::nullopt),
+              Found(Engine::Baidu, 1, "白糖", 5, 1, RecordStatus::Filtered)});
+    const RunId newer =
+        Kept(writer, Started("中", {Engine::Sogou}),
+             {Found(Engine::Sogou, 1, "中国", 900, 100), Found(Engine::Sogou, 2, "100%棉", 40, 4)});
+    struct Case
+    {
+        const char *name;
+        std::vector<RunId> runs;
+        KeywordFilter filter;
+        KeywordOrder order;
+        QStringList keywords;
+    };
+    const auto words = [](const char *text) {
+        KeywordFilter filter;
+        filter.words = QString::fromUtf8(text);
+        return filter;
+    };
+    KeywordFilter indexRange;
+    indexRange.minIndex = 40;
+    indexRange.maxIndex = 500;
+    KeywordFilter pageRange;
+    pageRange.minPages = 7;
+    pageRange.maxPages = 90;
+    KeywordFilter sogou;
+    sogou.engine = Engine::Sogou;
+    KeywordFilter everything;
+    everything.showUnlisted = true;
+    const KeywordOrder byKeyword{KeywordColumn::Keyword, Qt::AscendingOrder};
+    const auto list = [](std::initializer_list<const char *> keywords) {
+        QStringList texts;
+        for (const char *keyword : keywords)
+            texts << QString::fromUtf8(keyword);
+        return texts;
+    };
+    const Case cases[] = {
+        {"pinyin order", {}, {}, byKeyword, list({"100%棉", "阿胶", "白_糖", "白菜", "中国"})},
+        {"index descending", {}, {}, {}, list({"中国", "白_糖", "阿胶", "100%棉", "白菜"})},
+        {"page count ascending, unknown first",
+         {},
+         {},
+         {KeywordColumn::PageCount, Qt::AscendingOrder},
+         list({"白_糖", "100%棉", "阿胶", "白菜", "中国"})},
+        {"competition",
+         {},
+         {},
+         {KeywordColumn::Competition, Qt::DescendingOrder},
+         list({"白菜", "阿胶", "中国", "100%棉", "白_糖"})},
+        {"include", {}, words("白"), byKeyword, list({"白_糖", "白菜"})},
+        {"include and exclude", {}, words("白 -菜"), byKeyword, list({"白_糖"})},
+        {"underscore is a letter", {}, words("_"), byKeyword, list({"白_糖"})},
+        {"percent is a letter", {}, words("0%"), byKeyword, list({"100%棉"})},
+        {"a lone dash is no word", {}, words("- 国"), byKeyword, list({"中国"})},
+        {"index range", {}, indexRange, byKeyword, list({"100%棉", "阿胶", "白_糖"})},
+        {"page range", {}, pageRange, byKeyword, list({"阿胶", "白菜"})},
+        {"engine", {}, sogou, byKeyword, list({"100%棉", "中国"})},
+        {"filtered ones too",
+         {},
+         everything,
+         byKeyword,
+         list({"100%棉", "阿胶", "白_糖", "白菜", "白糖", "中国"})},
+        {"one run", {older}, {}, byKeyword, list({"阿胶", "白_糖", "白菜", "中国"})},
+        {"one run by index", {older}, {}, {}, list({"中国", "白_糖", "阿胶", "白菜"})},
+        {"two runs, engine", {older, newer}, sogou, byKeyword, list({"100%棉", "中国"})},
+    };
+    LibraryView view(m_path);
+    ASSERT_TRUE(view.Usable());
+    for (const Case &c : cases) {
+        QSqlQuery query = view.Keywords(c.runs, c.filter, c.order);
+        ASSERT_TRUE(query.isActive()) << c.name << query.lastError().text().toStdString();
+        QStringList keywords;
+        while (query.next())
+            keywords << query.value(int(KeywordColumn::Keyword)).toString();
+        EXPECT_EQ(keywords, c.keywords) << c.name;
+    }
+
+    // The chosen run's own values, the merged table's latest ones.
+    const auto indexOfChina = [&](const std::vector<RunId> &runs) {
+        QSqlQuery query = view.Keywords(runs, words("中国"), {});
+        query.next();
+        return std::pair(query.value(int(KeywordColumn::IndexValue)).toInt(),
+                         query.value(int(KeywordColumn::Engines)).toInt());
+    };
+    EXPECT_EQ(indexOfChina({older}), std::pair(500, 1));
+    EXPECT_EQ(indexOfChina({}), std::pair(900, 3));
+    const std::vector<IndexPoint> trend = view.IndexTrend(QByteArray::fromStdString(Gbk("中国")));
+    ASSERT_EQ(trend.size(), 2u);
+    EXPECT_EQ(trend[0].indexValue, 500);
+    EXPECT_EQ(trend[1].indexValue, 900);
+}
+
+TEST(ChineseSortKey, OrdersAsQCollatorDoes)
+{
+    QStringList words;
+    for (const char *word : {"中国", "阿胶", "白菜", "Apple", "apple", "爱", "安", "北京", "2026",
+                             "10", "a b", "ab", "长城", "重庆", "银行", "行业", "ZZ", "é", "e"})
+        words << QString::fromUtf8(word);
+    QStringList byKey = words;
+    std::sort(byKey.begin(), byKey.end(), [](const QString &a, const QString &b) {
+        return ChineseSortKey(a) < ChineseSortKey(b);
+    });
+    QStringList byCollator = words;
+    const QCollator collator{QLocale(QLocale::Chinese)};
+    std::sort(byCollator.begin(), byCollator.end(), collator);
+    EXPECT_EQ(byKey, byCollator);
+}
+
+TEST_F(Library, VersionOneFileGainsTheMergedTable)
+{
+    {
+        RawFile file(m_path);
+        for (const char *statement : {
+                 "CREATE TABLE runs(id INTEGER PRIMARY KEY, session TEXT NOT NULL, "
+                 "started INTEGER NOT NULL, ended INTEGER, seed TEXT NOT NULL, "
+                 "seed_gbk BLOB NOT NULL, engines INTEGER NOT NULL, depth INTEGER NOT NULL, "
+                 "interval INTEGER NOT NULL, low_index_filter INTEGER NOT NULL, "
+                 "mode TEXT NOT NULL, outcome TEXT NOT NULL, listed INTEGER NOT NULL DEFAULT 0, "
+                 "filtered INTEGER NOT NULL DEFAULT 0, skipped INTEGER NOT NULL DEFAULT 0, "
+                 "requests INTEGER NOT NULL DEFAULT 0)",
+                 "CREATE INDEX runs_started ON runs(started)",
+                 "CREATE TABLE records(id INTEGER PRIMARY KEY, run INTEGER NOT NULL, "
+                 "engine INTEGER NOT NULL, level INTEGER NOT NULL, keyword TEXT NOT NULL, "
+                 "keyword_gbk BLOB NOT NULL, index_value INTEGER, page_count INTEGER, "
+                 "origin TEXT NOT NULL, status TEXT NOT NULL, cause_kind TEXT, "
+                 "cause_status INTEGER, cause_address BLOB, cause_detail BLOB, "
+                 "failed_lookup TEXT, found INTEGER NOT NULL)",
+                 "CREATE INDEX records_run ON records(run)",
+                 "CREATE INDEX records_keyword ON records(keyword_gbk, found)",
+                 "INSERT INTO runs VALUES(7, 's', 1000, 2000, 'x', x'78', 3, 1, 0, 1, 'window', "
+                 "'completed', 2, 1, 0, 9)",
+                 "INSERT INTO records(run, engine, level, keyword, keyword_gbk, index_value, "
+                 "page_count, origin, status, found) VALUES"
+                 "(7, 1, 2, 'ab', x'6162', 10, 4, 'x > ab', 'listed', 1100),"
+                 "(7, 2, 1, 'ab', x'6162', 20, NULL, 'x > ab', 'listed', 1200),"
+                 "(7, 1, 3, 'cd', x'6364', 30, 6, 'x > ab > cd', 'filtered', 1300)",
+                 "PRAGMA user_version = 1",
+             })
+            file.Exec(QString::fromLatin1(statement));
+    }
+    LibraryView view(m_path);
+    ASSERT_TRUE(view.Usable());
+    EXPECT_FALSE(view.Problem());
+    RawFile file(m_path);
+    EXPECT_EQ(file.Rows(QStringLiteral("PRAGMA user_version")), QStringList{QStringLiteral("2")});
+    EXPECT_EQ(file.Rows(QStringLiteral(
+                  "SELECT keyword, index_value, page_count, engines, level, times, listed, "
+                  "first_found, last_updated, origin, length(sort_key) > 0 FROM keywords "
+                  "ORDER BY keyword")),
+              (QStringList{QStringLiteral("ab|20|4|3|1|2|2|1100|1200|x > ab|1"),
+                           QStringLiteral("cd|30|6|1|3|1|0|1300|1300|x > ab > cd|1")}));
+    ASSERT_EQ(view.Runs().size(), 1u);
+    EXPECT_EQ(view.Runs()[0].outcome, RunOutcome::Completed);
+}
+
+TEST_F(Library, DamagedOrForeignFileIsMovedAsideWhole)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(const QString &)> make;
+    };
+    const Case cases[] = {
+        {"not a database",
+         [](const QString &path) {
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             file.write(QByteArray(8192, 'x'));
+         }},
+        {"another program's database",
+         [](const QString &path) {
+             RawFile file(path);
+             file.Exec(QStringLiteral("CREATE TABLE notes(text TEXT)"));
+             file.Exec(QStringLiteral("INSERT INTO notes VALUES('keep me')"));
+         }},
+    };
+    for (const Case &c : cases) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("library.sqlite"));
+        c.make(path);
+        const QByteArray before = [&] {
+            QFile file(path);
+            file.open(QIODevice::ReadOnly);
+            return file.readAll();
+        }();
+        {
+            LibraryWriter writer(path);
+            writer.EndRun(writer.BeginRun(Started("手机")), RunOutcome::Completed, {});
+            writer.Flush();
+            ASSERT_TRUE(writer.Problem()) << c.name;
+            EXPECT_TRUE(writer.Problem()->contains(QStringLiteral("已改名为"))) << c.name;
+        }
+        const QStringList aside =
+            QDir(dir.path()).entryList({QStringLiteral("library.sqlite.corrupt-*")});
+        ASSERT_EQ(aside.size(), 1) << c.name;
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^library\\.sqlite\\.corrupt-\\d{8}-\\d{6}$"))
+                        .match(aside[0])
+                        .hasMatch())
+            << aside[0].toStdString();
+        QFile moved(dir.filePath(aside[0]));
+        ASSERT_TRUE(moved.open(QIODevice::ReadOnly));
+        EXPECT_EQ(moved.readAll(), before) << c.name;
+        RawFile fresh(path);
+        EXPECT_EQ(fresh.Rows(QStringLiteral("SELECT outcome FROM runs")),
+                  QStringList{QStringLiteral("completed")})
+            << c.name;
+    }
+}
+
+TEST_F(Library, FileOfANewerProgramIsLeftAlone)
+{
+    {
+        RawFile file(m_path);
+        file.Exec(QStringLiteral("CREATE TABLE runs(id INTEGER PRIMARY KEY)"));
+        file.Exec(QStringLiteral("PRAGMA user_version = 99"));
+    }
+    LibraryWriter writer(m_path);
+    writer.BeginRun(Started("手机"));
+    writer.Flush();
+    EXPECT_EQ(writer.Problem(), QStringLiteral("词库无法写入：词库由较新版本的程序建立"));
+    EXPECT_EQ(QDir(m_dir.path()).entryList({QStringLiteral("*.corrupt-*")}), QStringList{});
+}
+
+TEST_F(Library, TwoWritersWriteOneFileAtOnce)
+{
+    constexpr int kRecords = 400;
+    {
+        LibraryWriter window(m_path);
+        LibraryWriter batch(m_path);
+        const RunId windowRun = window.BeginRun(Started("手机"));
+        const RunId batchRun = batch.BeginRun(Started("手机"));
+        for (int i = 0; i < kRecords; ++i) {
+            const std::string keyword = "k" + std::to_string(i % 100);
+            window.AddRecord(windowRun, Found(Engine::Baidu, 1, keyword.c_str(), i, 1));
+            batch.AddRecord(batchRun, Found(Engine::Sogou, 1, keyword.c_str(), i, 1));
+        }
+        window.EndRun(windowRun, RunOutcome::Completed, {});
+        batch.EndRun(batchRun, RunOutcome::Completed, {});
+        window.Flush();
+        batch.Flush();
+        EXPECT_EQ(window.Problem(), std::nullopt);
+        EXPECT_EQ(batch.Problem(), std::nullopt);
+    }
+    RawFile file(m_path);
+    EXPECT_EQ(file.Rows(QStringLiteral("SELECT count(*), count(DISTINCT run) FROM records")),
+              QStringList{QStringLiteral("800|2")});
+    EXPECT_EQ(file.Rows(QStringLiteral("SELECT count(*), min(times), max(times), min(engines), "
+                                       "sum(listed) FROM keywords")),
+              QStringList{QStringLiteral("100|8|8|3|800")});
+}
+
+TEST_F(Library, RunsLeftRunningByAnEndedWriterAreInterrupted)
+{
+    auto ended = std::make_unique<LibraryWriter>(m_path);
+    const RunId left = ended->BeginRun(Started("手机"));
+    ended->Flush();
+    LibraryWriter living(m_path);
+    const RunId running = living.BeginRun(Started("手机"));
+    living.Flush();
+    const auto outcomes = [&] {
+        LibraryView view(m_path);
+        std::map<RunId, RunOutcome> outcomes;
+        for (const RunSummary &run : view.Runs())
+            outcomes[run.id] = run.outcome;
+        return outcomes;
+    };
+    // Both writers live: both runs go on.
+    LibraryWriter(m_path).Flush();
+    EXPECT_EQ(outcomes()[left], RunOutcome::Running);
+    ended.reset();
+    LibraryWriter(m_path).Flush();
+    EXPECT_EQ(outcomes()[left], RunOutcome::Interrupted);
+    EXPECT_EQ(outcomes()[running], RunOutcome::Running);
+}
+
+TEST_F(Library, AWriteThatFailsIsReportedOnceAndTheRestDropped)
+{
+    {
+        LibraryWriter writer(m_path);
+        writer.BeginRun(Started("手机"));
+    }
+    QFile blocker(m_dir.filePath(QStringLiteral("file")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    struct Case
+    {
+        const char *name;
+        QString path;
+        QString options;
+        bool lockAfterOpening;  // another connection holds the file once the writer is open
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"folder is a file",
+         m_dir.filePath(QStringLiteral("file/library.sqlite")),
+         {},
+         false,
+         "无法建立文件夹"},
+        {"read-only", m_path, QStringLiteral("QSQLITE_OPEN_READONLY"), false, "readonly"},
+        {"locked during the run", m_path, QStringLiteral("QSQLITE_BUSY_TIMEOUT=50"), true,
+         "locked"},
+    };
+    for (const Case &c : cases) {
+        int signals = 0;
+        LibraryWriter writer(c.path, c.options);
+        QObject::connect(&writer, &LibraryWriter::ProblemFound,
+                         [&](const QString &) { ++signals; });
+        const RunId run = writer.BeginRun(Started("手机"));
+        writer.Flush();
+        std::unique_ptr<RawFile> holder;
+        if (c.lockAfterOpening) {
+            EXPECT_FALSE(writer.Problem()) << c.name;
+            holder = std::make_unique<RawFile>(m_path);
+            holder->Exec(QStringLiteral("BEGIN EXCLUSIVE"));
+        }
+        writer.AddRecord(run, Found(Engine::Baidu, 1, "手机壳", 1, 1));
+        writer.Flush();
+        holder.reset();
+        for (int i = 0; i < 100; ++i)
+            writer.AddRecord(run, Found(Engine::Baidu, 1, "手机膜", 1, 1));
+        writer.EndRun(run, RunOutcome::Completed, {});
+        writer.Flush();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(writer.Problem()) << c.name;
+        EXPECT_TRUE(writer.Problem()->startsWith(QStringLiteral("词库无法写入：")))
+            << writer.Problem()->toStdString();
+        EXPECT_TRUE(writer.Problem()->contains(QString::fromUtf8(c.reason)))
+            << writer.Problem()->toStdString();
+        EXPECT_EQ(signals, 1) << c.name;
+    }
+    RawFile file(m_path);
+    EXPECT_EQ(file.Rows(QStringLiteral("SELECT count(*) FROM records")),
+              QStringList{QStringLiteral("0")});
+}
+
+}  // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
