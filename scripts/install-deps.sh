@@ -20,6 +20,9 @@ packages+=(
 
 # The keyword library's collation keys come from ICU, as QCollator's order does.
 packages+=(libicu-dev)
+# The library window's index chart. Debian's qt6-charts-dev needs the OpenGL development files
+# without depending on them.
+packages+=(qt6-charts-dev libqt6opengl6-dev)
 
 # The windows-cross preset: page access built for Windows and tested under Wine. GoogleTest is
 # built from the sources that libgtest-dev ships, Asio comes from libboost-dev.
