@@ -49,6 +49,8 @@ namespace {
 
 // A run's entry keeps its id; 全部 has none.
 constexpr int kRunIdRole = Qt::UserRole;
+// A run that is still running is not deleted: its writer would go on adding records to it.
+constexpr int kRunningRole = Qt::UserRole + 1;
 
 void ShowMessage(QWidget *owner, QMessageBox::Icon icon, const QString &text)
 {
@@ -299,6 +301,7 @@ void LibraryWindow::LoadRuns()
                 .arg(run.counts.skipped),
             m_runs);
         item->setData(kRunIdRole, qint64(run.id));
+        item->setData(kRunningRole, run.outcome == RunOutcome::Running);
     }
     m_deleteRuns->setEnabled(false);
 }
@@ -328,7 +331,7 @@ std::vector<RunId> LibraryWindow::DeletableRuns() const
 {
     std::vector<RunId> runs;
     for (const QListWidgetItem *item : m_runs->selectedItems()) {
-        if (item->data(kRunIdRole).isValid())
+        if (item->data(kRunIdRole).isValid() && !item->data(kRunningRole).toBool())
             runs.push_back(item->data(kRunIdRole).toLongLong());
     }
     return runs;

@@ -59,6 +59,7 @@ private:
     void LoadRuns();
     void Requery();
     std::vector<RunId> ChosenRuns() const;
+    // The chosen runs that have ended.
     std::vector<RunId> DeletableRuns() const;
     KeywordFilter Filter() const;
     std::vector<int> SelectedRows() const;

@@ -49,7 +49,7 @@ ResultRecord Found(Engine engine, int level, const char *keyword, std::int32_t i
 }
 
 // Two runs: an older one for 汽车 on Baidu, a newer one for 手机 on both engines; 汽车报价 was
-// found by both, 汽车低价 only filtered.
+// found by both, 汽车低价 only filtered. A third, oldest run has found nothing yet.
 void FillLibrary(const QString &path)
 {
     LibraryWriter writer(path);
@@ -71,6 +71,10 @@ void FillLibrary(const QString &path)
                                        Found(Engine::Sogou, 1, "手机壳", 700, 2000)})
         writer.AddRecord(newer, record);
     writer.EndRun(newer, RunOutcome::Completed, {3, 0, 0, 6});
+    // The oldest, and still running.
+    writer.BeginRun({.started = QDateTime(QDate(2026, 2, 1), QTime(10, 0)),
+                     .seed = Gbk("电脑"),
+                     .engines = {Engine::Baidu}});
     writer.Flush();
     QVERIFY2(!writer.Problem(), qPrintable(writer.Problem().value_or(QString())));
 }
@@ -80,6 +84,13 @@ QStringList Sorted(QStringList list)
     list.sort();
     return list;
 }
+
+// What a message box showed before the test closed it.
+struct SeenBox
+{
+    QString caption;
+    QString text;
+};
 
 enum class Format
 {
@@ -155,7 +166,7 @@ private Q_SLOTS:
     void runsAreListedNewestFirstUnderAll()
     {
         const QListWidget *runs = Control<QListWidget>("runs");
-        QCOMPARE(runs->count(), 3);
+        QCOMPARE(runs->count(), 4);
         QCOMPARE(runs->item(0)->text(), kAllText);
         QVERIFY2(runs->item(1)->text().contains(QStringLiteral("手机  百度+搜狗  列出 3")),
                  qPrintable(runs->item(1)->text()));
@@ -369,23 +380,26 @@ private Q_SLOTS:
         QVERIFY(view->isHidden());
     }
 
-    void deletingARunAsksAndKeepsTheOthers()
+    void deletingRunsAsksAndKeepsTheOthersAndTheRunning()
     {
         auto *runs = Control<QListWidget>("runs");
         auto *remove = Control<QPushButton>("deleteRuns");
         QVERIFY(!remove->isEnabled());
-        runs->setCurrentRow(1, QItemSelectionModel::ClearAndSelect);
+        runs->setCurrentRow(3, QItemSelectionModel::ClearAndSelect);
+        QVERIFY2(!remove->isEnabled(), "a running run cannot be deleted");
+        runs->setCurrentRow(1, QItemSelectionModel::Select);
         QVERIFY(remove->isEnabled());
-        QString caption;
-        QTimer::singleShot(0, [&caption] {
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                caption = box->windowTitle();
-                box->button(QMessageBox::Yes)->click();
+        SeenBox box;
+        QTimer::singleShot(0, [&box] {
+            if (auto *open = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                box = {open->windowTitle(), open->text()};
+                open->button(QMessageBox::Yes)->click();
             }
         });
         remove->click();
-        QCOMPARE(caption, QStringLiteral("提示："));
-        QCOMPARE(runs->count(), 2);
+        QCOMPARE(box.caption, QStringLiteral("提示："));
+        QCOMPARE(box.text, kConfirmDeleteRunsText.arg(1));
+        QCOMPARE(runs->count(), 3);
         QCOMPARE(
             Sorted(Shown()),
             Sorted({QStringLiteral("汽车"), QStringLiteral("汽车报价"), QStringLiteral("二手车")}));
