@@ -274,7 +274,6 @@ QWidget *LibraryWindow::MakeTrendChart()
     m_trendTime->setFormat(QStringLiteral("yyyy-MM-dd"));
     m_trendIndex = new QValueAxis;
     m_trendIndex->setLabelFormat(QStringLiteral("%d"));
-    m_trendIndex->setTitleText(kKeywordColumnNames[std::size_t(KeywordColumn::IndexValue)]);
     chart->addAxis(m_trendTime, Qt::AlignBottom);
     chart->addAxis(m_trendIndex, Qt::AlignLeft);
     m_trend->attachAxis(m_trendTime);
@@ -459,6 +458,8 @@ void LibraryWindow::ShowTrend()
         points << QPointF(qreal(point.started.toMSecsSinceEpoch()), qreal(point.indexValue));
         highest = std::max(highest, point.indexValue);
     }
+    // Shown first: axes that change range while hidden keep the label room of their old range.
+    m_trendView->show();
     m_trend->replace(points);
     m_trendView->chart()->setTitle(record.value(int(KeywordColumn::Keyword)).toString());
     if (!points.isEmpty()) {
@@ -469,7 +470,6 @@ void LibraryWindow::ShowTrend()
         m_trendIndex->setRange(0, qreal(std::max<qint64>(highest, 1)) * 1.1);
         m_trendIndex->applyNiceNumbers();
     }
-    m_trendView->show();
 }
 
 bool LibraryWindow::eventFilter(QObject *watched, QEvent *event)
