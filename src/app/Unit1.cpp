@@ -22,6 +22,7 @@
 #include "app/StepProgressBar.h"
 #include "crawl/Engines.h"
 #include "crawl/GbkText.h"
+#include "crawl/KeywordForms.h"
 #include "crawl/QueuedRunControl.h"
 #include "crawl/RunTexts.h"
 #include "dialogs/DialogFont.h"
@@ -410,8 +411,12 @@ void TForm1::TakeKeywordOf(ResultList *list)
     const auto record = list->Record(row);
     if (!record || !record->IsResult())
         return;
-    TakenKeyword taken{{}, KeywordForBox(*record)};
-    taken.shown = FromGbk(taken.bytes);
+    TakeKeyword(KeywordForBox(*record));
+}
+
+void TForm1::TakeKeyword(std::string bytes)
+{
+    TakenKeyword taken{FromGbk(bytes), std::move(bytes)};
     m_takenKeyword = taken;
     lbledt_key->setText(taken.shown);
 }
@@ -504,6 +509,10 @@ void TForm1::OpenLibrary()
         m_libraryWindow = new LibraryWindow(m_libraryPath, this);
         m_libraryWindow->setWindowFlag(Qt::Window);
         m_libraryWindow->setAttribute(Qt::WA_DeleteOnClose);
+        // As a double-click in a result list does.
+        connect(
+            m_libraryWindow, &LibraryWindow::KeywordChosen, this,
+            [this](const QByteArray &gbk) { TakeKeyword(Percent20AsSpaces(gbk.toStdString())); });
     }
     m_libraryWindow->show();
     m_libraryWindow->raise();

@@ -102,6 +102,8 @@ private:
     // Writes the engine's records as CSV to a file the user picks.
     void ExportCsv(Engine engine);
     void TakeKeywordOf(ResultList *list);
+    // Puts a keyword into the keyword box, keeping its bytes for Start.
+    void TakeKeyword(std::string bytes);
     // Shows the run's counts and what went wrong; once per turn of the event loop at most.
     void ScheduleStatusUpdate();
     void UpdateStatus();

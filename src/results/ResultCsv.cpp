@@ -10,42 +10,17 @@
 
 namespace {
 
-struct Cell
+// The record's own cells follow the leading text cells.
+std::string RecordLine(const QStringList &leading, const std::vector<CsvCell> &cells)
 {
-    QString text;
-    bool isNumber = false;
-};
-
-bool RunsAsFormula(const QString &text)
-{
-    static const QString kLeaders = QStringLiteral("=+-@\t\r");
-    return !text.isEmpty() && kLeaders.contains(text.front());
-}
-
-QString CellText(const Cell &cell)
-{
-    QString text = cell.text;
-    if (!cell.isNumber && RunsAsFormula(text))
-        text.prepend(QLatin1Char('\''));
-    if (text.contains(QLatin1Char(',')) || text.contains(QLatin1Char('"')) ||
-        text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'))) {
-        text.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-        text = QLatin1Char('"') + text + QLatin1Char('"');
-    }
-    return text;
-}
-
-std::string CsvLine(const QStringList &leading, const std::vector<Cell> &cells)
-{
-    QStringList texts;
+    std::vector<CsvCell> line;
     for (const QString &text : leading)
-        texts << CellText({text});
-    for (const Cell &cell : cells)
-        texts << CellText(cell);
-    return texts.join(QLatin1Char(',')).toStdString() + "\r\n";
+        line.push_back({text});
+    line.insert(line.end(), cells.begin(), cells.end());
+    return CsvLine(line);
 }
 
-Cell Number(std::optional<std::int32_t> value)
+CsvCell Number(std::optional<std::int32_t> value)
 {
     return {value ? QString::number(*value) : QString(), true};
 }
@@ -77,24 +52,24 @@ QString StatusText(const ResultRecord &record)
 
 std::string ResultCsvHeader(const QStringList &leadingColumns)
 {
-    std::vector<Cell> cells;
+    std::vector<CsvCell> cells;
     for (const char16_t *name :
          {u"引擎", u"层级", u"关键字", u"百度指数", u"百度收录量", u"来源", u"状态"})
         cells.push_back({QString::fromUtf16(name)});
-    return CsvLine(leadingColumns, cells);
+    return RecordLine(leadingColumns, cells);
 }
 
 std::string ResultCsvRow(const ResultRecord &record, const QStringList &leadingCells)
 {
     const std::string_view engine = EntryOf(record.engine).name;
-    return CsvLine(leadingCells,
-                   {{QString::fromUtf8(engine.data(), qsizetype(engine.size()))},
-                    Number(record.level),
-                    {FromGbk(record.keyword)},
-                    Number(KnownIndex(record)),
-                    Number(record.pageCount),
-                    {OriginText(record)},
-                    {StatusText(record)}});
+    return RecordLine(leadingCells,
+                      {{QString::fromUtf8(engine.data(), qsizetype(engine.size()))},
+                       Number(record.level),
+                       {FromGbk(record.keyword)},
+                       Number(KnownIndex(record)),
+                       Number(record.pageCount),
+                       {OriginText(record)},
+                       {StatusText(record)}});
 }
 
 std::string ResultCsv(const std::vector<ResultRecord> &records)
@@ -112,8 +87,12 @@ std::optional<std::size_t> KeptCsvLength(std::string_view csv, std::string_view 
     if (!csv.starts_with(header))
         return std::nullopt;
     std::vector<std::string> leads;
-    for (const QString &text : kept)
-        leads.push_back(CellText({text}).toStdString() + ',');
+    for (const QString &text : kept) {
+        // The cell as a line of its own writes it, then the comma that follows it in a row.
+        std::string lead = CsvLine({{text}});
+        lead.resize(lead.size() - 2);
+        leads.push_back(lead + ',');
+    }
     std::size_t length = header.size();
     while (length < csv.size()) {
         // A row ends at the first CR LF outside quotes; a quoted cell may hold line ends.

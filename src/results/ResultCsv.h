@@ -2,20 +2,15 @@
 
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include <QStringList>
 
 #include "crawl/ResultRecord.h"
+#include "results/CsvLine.h"
 
-// The results as a spreadsheet reads them: UTF-8 with a byte-order mark (so that a double-click
-// opens Chinese text correctly), CR LF line ends, cells quoted as RFC 4180 says. One row per
-// record, listed or not, in crawl order: 引擎,层级,关键字,百度指数,百度收录量,来源,状态. Text cells
-// that a spreadsheet would take for a formula get a leading apostrophe; number cells are written as
-// they are.
-
-inline constexpr std::string_view kUtf8Bom = "\xef\xbb\xbf";
+// The results as a spreadsheet reads them, written as CsvLine.h says: one row per record, listed
+// or not, in crawl order: 引擎,层级,关键字,百度指数,百度收录量,来源,状态.
 
 // "" for a listed keyword, "低指数已过滤", or "查询失败：" and the cause.
 QString StatusText(const ResultRecord &record);

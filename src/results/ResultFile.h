@@ -1,10 +1,26 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <QString>
+
+// Where a file's bytes go, piece by piece.
+using ByteSink = std::function<void(std::string_view bytes)>;
+
+// Replaces the file with the bytes that `produce` hands to its sink, in one step: they go to a
+// temporary file beside it that is then renamed over it, so a failure never leaves a cut file and
+// an old one stays whole. The bytes are written as they come, never held whole. `produce` returns
+// false, with its reason, when it could not hand over all of them; the file then stays as it was.
+// On failure returns false and fills `reason` with the system's explanation.
+bool ReplaceFileFrom(const QString &path,
+                     const std::function<bool(const ByteSink &, QString &reason)> &produce,
+                     QString &reason);
+
+// ReplaceFileFrom with the bytes at hand.
+bool ReplaceFile(const QString &path, std::string_view bytes, QString &reason);
 
 // One file's new contents.
 struct FileToWrite
@@ -20,8 +36,11 @@ struct FileToWrite
 // explanation in `reason`.
 bool ReplaceFiles(const std::vector<FileToWrite> &files, QString &failedPath, QString &reason);
 
+// Replaces the file with one that `write` makes at the path it is given, a temporary file beside
+// it, which is renamed over it once `write` returns true. For writers that open files themselves.
+bool ReplaceFileVia(const QString &path,
+                    const std::function<bool(const QString &temporaryPath, QString &reason)> &write,
+                    QString &reason);
+
 // The lines, each followed by CR LF, as Save writes a list.
 std::string LinesFileBytes(const std::vector<std::string> &lines);
-
-// ReplaceFiles with one file.
-bool ReplaceFile(const QString &path, std::string_view bytes, QString &reason);

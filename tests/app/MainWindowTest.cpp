@@ -11,6 +11,7 @@
 #include "app/FileSizeLimit.h"
 #endif
 
+#include "app/LibraryWindow.h"
 #include "app/WindowFixture.h"
 #include "crawl/Engines.h"
 #include "library/LibraryView.h"
@@ -328,6 +329,12 @@ private Q_SLOTS:
         m_window->Keyword()->setText(QStringLiteral("seed"));
         m_window->Start()->click();
         QTRY_VERIFY_WITH_TIMEOUT(m_window->Start()->isEnabled(), 15000);
+        // The library window opens from the status bar, and its chosen keyword lands in the box.
+        m_window->Control<QPushButton>("btn_library")->click();
+        auto *libraryWindow = m_window->form->findChild<LibraryWindow *>();
+        QVERIFY(libraryWindow && libraryWindow->isVisible());
+        Q_EMIT libraryWindow->KeywordChosen(QByteArrayLiteral("a%20b"));
+        QCOMPARE(m_window->Keyword()->text(), QStringLiteral("a b"));
         m_window->form->close();
 
         const LibraryView view(library);
@@ -339,7 +346,6 @@ private Q_SLOTS:
         QCOMPARE(runs[0].counts.listed, 1);
         QCOMPARE(runs[0].counts.filtered, 1);
         QCOMPARE(runs[0].counts.requests, 5);
-        QVERIFY(m_window->Control<QPushButton>("btn_library")->isEnabled());
     }
 
     void stoppedBaiduOnlyRunBringsStartBack()
