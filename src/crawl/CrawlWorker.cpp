@@ -140,6 +140,17 @@ void CrawlWorker::Filter(KeywordPass &pass)
     m_control->AddRecord(m_engine, *pass.record);
 }
 
+bool CrawlWorker::LookUpUnlessFiltered(KeywordPass &pass)
+{
+    LookUpIndex(pass);
+    if (DroppedByFilter(pass.record->indexValue)) {
+        Filter(pass);
+        return false;
+    }
+    LookUpPageCount(pass);
+    return true;
+}
+
 std::int32_t CrawlWorker::ReadDepth(KeywordPass &pass)
 {
     try {

@@ -77,6 +77,9 @@ protected:
     bool DroppedByFilter(std::int32_t indexValue) const;
     // The keyword goes no further: a filtered record.
     void Filter(KeywordPass &pass);
+    // The index value, then, unless the filter drops the keyword, its page count; false when
+    // it was dropped.
+    bool LookUpUnlessFiltered(KeywordPass &pass);
 
     // The depth setting; a depth that is not a whole number descends no further, and the
     // record says so.

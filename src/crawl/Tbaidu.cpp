@@ -98,10 +98,8 @@ void Tbdthread::FirstLevelPass(const fsArray &links, int i, const Origin &origin
         if (!pass.record)
             return;
         StepProgress();
-        LookUpIndex(pass);
-        if (DroppedByFilter(pass.record->indexValue))
-            return Filter(pass);
-        LookUpPageCount(pass);
+        if (!LookUpUnlessFiltered(pass))
+            return;
         const ResultRecord &record = *pass.record;
         const std::int32_t depth = ReadDepth(pass);
         List(pass,
@@ -143,10 +141,8 @@ void Tbdthread::SecondLevelPass(const fsArray &links, int i, const Origin &origi
         WaitInterval(pass);
         if (!pass.record)
             return;
-        LookUpIndex(pass);
-        if (DroppedByFilter(pass.record->indexValue))
-            return Filter(pass);
-        LookUpPageCount(pass);
+        if (!LookUpUnlessFiltered(pass))
+            return;
         const ResultRecord &record = *pass.record;
         const std::int32_t depth = ReadDepth(pass);
         List(pass, ResultLine(" >> ", record.keyword, record.indexValue, *record.pageCount));

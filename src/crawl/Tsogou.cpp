@@ -56,10 +56,8 @@ void Tsogouthread::Pass(const fsArray &rows, int i, const Origin &origin)
         StepProgress();
         if (!pass.record)
             return;
-        LookUpIndex(pass);
-        if (DroppedByFilter(pass.record->indexValue))
-            return Filter(pass);
-        LookUpPageCount(pass);
+        if (!LookUpUnlessFiltered(pass))
+            return;
         const ResultRecord &kept = *pass.record;
         List(pass,
              ResultLine(" > ", SpacesAsPercent20(kept.keyword), kept.indexValue, *kept.pageCount));
