@@ -119,6 +119,9 @@ LibraryWindow::LibraryWindow(const QString &libraryPath, QWidget *parent)
     m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->verticalHeader()->hide();
+    // One line a keyword: a date or an origin that does not fit is cut, not wrapped.
+    m_table->setWordWrap(false);
+    m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 8);
     m_table->installEventFilter(this);
     QHeaderView *header = m_table->horizontalHeader();
     header->setSectionsClickable(true);
@@ -167,7 +170,7 @@ LibraryWindow::LibraryWindow(const QString &libraryPath, QWidget *parent)
     split->addWidget(MakeRunsPane());
     split->addWidget(keywords);
     split->setStretchFactor(1, 1);
-    split->setSizes({300, 700});
+    split->setSizes({260, 740});
     layout->addWidget(split);
 
     m_typing.setSingleShot(true);
@@ -271,7 +274,8 @@ QWidget *LibraryWindow::MakeTrendChart()
     chart->legend()->hide();
     chart->addSeries(m_trend);
     m_trendTime = new QDateTimeAxis;
-    m_trendTime->setFormat(QStringLiteral("yyyy-MM-dd"));
+    // Runs of one day are hours apart: the time tells them apart.
+    m_trendTime->setFormat(QStringLiteral("MM-dd HH:mm"));
     m_trendIndex = new QValueAxis;
     m_trendIndex->setLabelFormat(QStringLiteral("%d"));
     chart->addAxis(m_trendTime, Qt::AlignBottom);
