@@ -158,6 +158,8 @@ int main(int argc, char *argv[])
     options.depth = kDepth;
     options.engines = {Engine::Baidu, Engine::Sogou};
     options.overwrite = true;  // each round replaces the one before
+    // Every seed is kept in a library, as a batch does unless told not to.
+    options.library = dir.filePath(QStringLiteral("library.sqlite"));
 
     // Unmeasured, so that the first round does not pay for the site's start.
     RequestsAloneSeconds(requests, sites);

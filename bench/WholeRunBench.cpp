@@ -15,6 +15,7 @@
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 #include "app/Unit1.h"
 #include "bench/RequestsAlone.h"
@@ -112,7 +113,9 @@ int main(int argc, char *argv[])
     const QString typed = QStringLiteral("手机");
     const ExpectedRun expected = ExpectRun(PracticeGraph(kGraphSeed), *ToGbk(typed), 3, false);
 
-    TForm1 form(sites);
+    // The run is kept in a library of its own, as every run of the window is.
+    const QTemporaryDir libraryDir;
+    TForm1 form(sites, libraryDir.filePath(QStringLiteral("library.sqlite")));
     form.show();
     for (int i = 0; i < 20; ++i)
         QApplication::processEvents();
