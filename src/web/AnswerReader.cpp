@@ -11,7 +11,6 @@ namespace {
 // Guards against a server that never ends a line or a body; far above any real page.
 constexpr std::size_t kMaxHeadBytes = 1 << 20;
 // Result pages are well under 1 MB; a bigger body is refused rather than held in memory.
-constexpr std::size_t kMaxBodyBytes = std::size_t{32} << 20;
 constexpr std::size_t kReadPiece = 16384;
 
 // The details of the causes the reader gives; FailureText words them for users.
@@ -30,8 +29,9 @@ const std::string *AnswerHead::Find(std::string_view lowerName) const
     return nullptr;
 }
 
-AnswerReader::AnswerReader(ByteSource &source)
+AnswerReader::AnswerReader(ByteSource &source, std::size_t maxBodyBytes)
     : m_source(source)
+    , m_maxBodyBytes(maxBodyBytes)
 {
 }
 
@@ -141,7 +141,7 @@ std::string AnswerReader::ReadBody(const AnswerHead &head)
 
 std::string AnswerReader::ReadExactly(unsigned long long size)
 {
-    if (size > kMaxBodyBytes)
+    if (size > m_maxBodyBytes)
         Fail(FailureKind::TooLarge, kOverCap,
              "page from " + m_source.Name() + " is too large (" + std::to_string(size) + " bytes)");
     if (m_in.size() - m_pos < size) {
@@ -187,7 +187,7 @@ std::string AnswerReader::ReadChunked()
                      sizeLine->substr(0, 40) + "\"");
         if (size == 0)
             break;
-        if (size > kMaxBodyBytes - body.size())
+        if (size > m_maxBodyBytes - body.size())
             Fail(FailureKind::TooLarge, kOverCap, "page from " + m_source.Name() + " is too large");
         if (body.empty())
             body = ReadExactly(size);
@@ -218,9 +218,9 @@ std::string AnswerReader::ReadUntilClose()
     DropConsumed();
     // Room for the largest page at once: growing by doubling would copy it and hold twice its
     // size. Reserved pages that are never written cost no memory.
-    m_in.reserve(kMaxBodyBytes + kReadPiece);
+    m_in.reserve(m_maxBodyBytes + kReadPiece);
     while (Fill()) {
-        if (m_in.size() > kMaxBodyBytes)
+        if (m_in.size() > m_maxBodyBytes)
             Fail(FailureKind::TooLarge, kOverCap, "page from " + m_source.Name() + " is too large");
     }
     std::string body = std::move(m_in);

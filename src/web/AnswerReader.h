@@ -43,13 +43,17 @@ public:
     using PageError::PageError;
 };
 
+// The largest page a request takes.
+inline constexpr std::size_t kMaxPageBytes = std::size_t{32} << 20;
+
 // Reads HTTP/1.1 answers one after the other from a source: the head (skipping "100 Continue"),
 // then the body framed by Content-Length, by chunks or by the close of the source. A line, the
-// headers and the trailers are bounded at 1 MB each and a body at 32 MB.
+// headers and the trailers are bounded at 1 MB each and a body at `maxBodyBytes`, which only a
+// fuzz program makes smaller than a page.
 class AnswerReader
 {
 public:
-    explicit AnswerReader(ByteSource &source);
+    explicit AnswerReader(ByteSource &source, std::size_t maxBodyBytes = kMaxPageBytes);
 
     // Throws StaleConnection when the source closes before a byte of the status line, PageError
     // for anything else that is not a head.
@@ -73,6 +77,7 @@ private:
     [[noreturn]] void Fail(FailureKind kind, std::string detail, const std::string &what) const;
 
     ByteSource &m_source;
+    std::size_t m_maxBodyBytes;
     // Received bytes; those before m_pos are consumed.
     std::string m_in;
     std::size_t m_pos = 0;

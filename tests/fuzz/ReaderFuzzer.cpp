@@ -10,12 +10,14 @@
 // delivers, read answer after answer as over a kept-alive connection until the reader fails, the
 // bytes end or bytes beyond an answer arrived with it (the client closes the connection then).
 // Each part is read as it stands and byte by byte. Checks that only PageError comes out, that a
-// body is at most 32 MB, and that how the bytes arrive changes nothing: the same bodies, then the
-// same failure.
+// body is at most the reader's cap, and that how the bytes arrive changes nothing: the same
+// bodies, then the same failure. The cap is far below a page's, so that each run does not pay
+// for reserving room for the largest page; the framing is the same under any cap.
 
 namespace {
 
 const std::string kPeer = "fuzz.example:80";
+constexpr std::size_t kBodyCap = std::size_t{64} << 10;
 
 struct Reading
 {
@@ -29,7 +31,7 @@ struct Reading
 Reading ReadAll(const std::string &bytes, std::size_t piece)
 {
     TextByteSource source(bytes, piece, kPeer);
-    AnswerReader reader(source);
+    AnswerReader reader(source, kBodyCap);
     Reading reading;
     // Each answer takes at least the bytes of its status line, and the end of the bytes fails
     // the next head, so the loop ends.
@@ -37,7 +39,7 @@ Reading ReadAll(const std::string &bytes, std::size_t piece)
         for (;;) {
             const AnswerHead head = reader.ReadHead();
             std::string body = reader.ReadBody(head);
-            Require(body.size() <= std::size_t{32} << 20, "a page is at most 32 MB");
+            Require(body.size() <= kBodyCap, "a body is at most the reader's cap");
             reading.bodies.push_back(std::move(body));
             if (!reader.EndedAtItsFrame()) {
                 reading.cutShort = true;
