@@ -158,8 +158,10 @@ int main(int argc, char *argv[])
     options.depth = kDepth;
     options.engines = {Engine::Baidu, Engine::Sogou};
     options.overwrite = true;  // each round replaces the one before
-    // Every seed is kept in a library, as a batch does unless told not to.
+    // Every seed is kept in a library, as a batch does unless told not to; setting
+    // VORNIX_BENCH_NO_LIBRARY leaves it out, to see what keeping costs.
     options.library = dir.filePath(QStringLiteral("library.sqlite"));
+    options.keepInLibrary = qEnvironmentVariableIsEmpty("VORNIX_BENCH_NO_LIBRARY");
 
     // Unmeasured, so that the first round does not pay for the site's start.
     RequestsAloneSeconds(requests, sites);

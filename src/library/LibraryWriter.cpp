@@ -1,6 +1,11 @@
 #include "LibraryWriter.h"
 
 #include <limits>
+#ifdef __linux__
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
 #include <utility>
 
 #include <QDateTime>
@@ -265,6 +270,10 @@ std::deque<LibraryWriter::Work> LibraryWriter::Take(bool wait)
 
 void LibraryWriter::WriteQueue()
 {
+#ifdef __linux__
+    // Below the run's own threads: the library may fall behind by a moment, a request may not.
+    setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 10);
+#endif
     Connection connection(m_path, m_options, m_session);
     if (connection.Problem())
         Report(*connection.Problem());
