@@ -32,8 +32,19 @@ QString BlockText(const FailureCause &cause)
 void RunTally::Add(Engine engine, const ResultRecord &record)
 {
     EngineTally &tally = m_engines[IndexOf(engine)];
-    if (!record.IsResult())
+    // The seed line is counted as no keyword found, but a refusal it met is one all the same.
+    if (record.IsResult())
+        Count(tally, record);
+    if (!record.cause)
         return;
+    if (IsBlocked(*record.cause) && !tally.block)
+        tally.block = record.cause;
+    if (record.cause->kind == FailureKind::BadSetting)
+        tally.badSetting = record.cause;
+}
+
+void RunTally::Count(EngineTally &tally, const ResultRecord &record)
+{
     switch (record.status) {
     case RecordStatus::Listed:
         ++tally.listed;
@@ -47,12 +58,6 @@ void RunTally::Add(Engine engine, const ResultRecord &record)
                                        : kSkippedStatusText.toStdString()];
         break;
     }
-    if (!record.cause)
-        return;
-    if (IsBlocked(*record.cause) && !tally.block)
-        tally.block = record.cause;
-    if (record.cause->kind == FailureKind::BadSetting)
-        tally.badSetting = record.cause;
 }
 
 void RunTally::SetFailed(Engine engine, std::optional<FailureCause> cause)

@@ -38,6 +38,8 @@ public:
     const EngineTally &Of(Engine engine) const { return m_engines[IndexOf(engine)]; }
 
 private:
+    static void Count(EngineTally &tally, const ResultRecord &record);
+
     std::array<EngineTally, kEngineCount> m_engines{};
 };
 

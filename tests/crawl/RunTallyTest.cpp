@@ -73,6 +73,18 @@ TEST(RunTally, CountsByStatusAndNamesWhatWentWrong)
     }
 }
 
+TEST(RunTally, ASeedReadOffALoginPageIsARefusalThoughNoKeywordIsCounted)
+{
+    RunTally tally;
+    ResultRecord seed = Found(RecordStatus::Listed,
+                              FailureCause{FailureKind::UnexpectedPage, 0, "index.baidu.com", {}});
+    seed.level = 0;
+    tally.Add(Engine::Baidu, seed);
+    EXPECT_EQ(tally.Of(Engine::Baidu).listed, 0);
+    EXPECT_EQ(TallyNotice(Engine::Baidu, tally.Of(Engine::Baidu)),
+              QStringLiteral("百度拒绝了请求（返回了验证页面），请加大间隔后再试"));
+}
+
 TEST(RunTally, FailuresByCauseForTheTooltip)
 {
     RunTally tally;
