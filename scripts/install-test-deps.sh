@@ -15,6 +15,8 @@ packages=(
     python3
     # A compiler cache that several work trees share.
     ccache
+    # The formatting check of CI.
+    clang-format
     # The package checks: menu entry, metadata and the package itself.
     desktop-file-utils appstream lintian
 )
