@@ -11,7 +11,7 @@ cmake --build --preset fuzz
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 mkdir -p build-fuzz/findings
-for program in answer cookie crawl metrics text url; do
+for program in answer cookie crawl metrics reader text url; do
     mkdir -p "$scratch/$program"
     echo "fuzzing $program for ${seconds} s"
     status=0
