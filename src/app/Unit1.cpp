@@ -485,18 +485,9 @@ void TForm1::KeepRecord(Engine engine, const ResultRecord &record)
     ScheduleStatusUpdate();
 }
 
-RunOutcome TForm1::OutcomeOfRun() const
-{
-    for (const EngineEntry &entry : AllEngines()) {
-        if (m_tally.Of(entry.engine).failed)
-            return RunOutcome::Error;
-    }
-    return m_stopPressed ? RunOutcome::Stopped : RunOutcome::Completed;
-}
-
 void TForm1::EndRecordedRun()
 {
-    m_recorder.End(OutcomeOfRun(), m_tally);
+    m_recorder.End(OutcomeOf(m_tally, m_stopPressed), m_tally);
     if (m_libraryWindow)
         m_libraryWindow->Refresh();
 }

@@ -55,7 +55,6 @@ public:
     void AddRecord(Engine engine, ResultRecord record) override;
     void CountRequest(Engine engine) override;
     void ReportRunError(Engine engine, std::optional<FailureCause> cause) override;
-    void ReportRunError(Engine engine) { ReportRunError(engine, std::nullopt); }
     void FinishRunIfLast(Engine engine) override;
 
     // Every keyword the last run found for the engine, listed or not, in crawl order.
@@ -111,7 +110,6 @@ private:
     void KeepRecord(Engine engine, const ResultRecord &record);
     void EndRecordedRun();
     void OpenLibrary();
-    RunOutcome OutcomeOfRun() const;
     // The keyword box as GBK: the bytes a double-click put there while the box still shows
     // them, else its text; nullopt when the text holds a character GBK lacks.
     std::optional<std::string> KeywordBytes() const;

@@ -164,13 +164,7 @@ void BatchRun::FinishSeed()
         if (const QString notice = TallyNotice(entry.engine, tally); !notice.isEmpty())
             perEngine += QStringLiteral(", ") + notice;
     }
-    const bool error =
-        std::any_of(AllEngines().begin(), AllEngines().end(),
-                    [this](const EngineEntry &entry) { return m_tally.Of(entry.engine).failed; });
-    m_recorder.End(error            ? RunOutcome::Error
-                       : m_stopping ? RunOutcome::Stopped
-                                    : RunOutcome::Completed,
-                   m_tally);
+    m_recorder.End(OutcomeOf(m_tally, m_stopping), m_tally);
     m_unwrittenLines[m_seed->number] = SeedLabel(*m_seed) + QStringLiteral(": ") +
         kSeedEndText.arg(found).arg(double(m_seedTime.elapsed()) / 1000, 0, 'f', 1).arg(perEngine);
     m_writer->Write(std::move(output));

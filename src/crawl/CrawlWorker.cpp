@@ -92,7 +92,7 @@ std::chrono::milliseconds IntervalWait(std::int32_t seconds)
 void CrawlWorker::WaitInterval(KeywordPass &pass)
 {
     pass.step = Lookup::Interval;
-    const auto wait = IntervalWait(ReadSetting(m_control->ReadInterval(), "interval"));
+    const auto wait = IntervalWait(ReadSetting(m_control->ReadInterval(), kIntervalSetting));
     if (wait.count() > 0)
         std::this_thread::sleep_for(wait);
 }
@@ -154,7 +154,7 @@ bool CrawlWorker::LookUpUnlessFiltered(KeywordPass &pass)
 std::int32_t CrawlWorker::ReadDepth(KeywordPass &pass)
 {
     try {
-        return ReadSetting(m_control->ReadDepth(), "depth");
+        return ReadSetting(m_control->ReadDepth(), kDepthSetting);
     } catch (const ConversionError &error) {
         pass.record->cause = error.Cause();
         return 0;

@@ -29,6 +29,10 @@ enum class Lookup
     Interval,  // the wait before it (the interval setting)
 };
 
+// What a BadSetting cause names as its detail: the setting that was not a whole number.
+inline constexpr const char *kIntervalSetting = "interval";
+inline constexpr const char *kDepthSetting = "depth";
+
 // The data behind every keyword found, listed or not, kept beside the display lines so that
 // nothing has to read a line back and nothing found is lost unsaid. Keywords are GBK bytes.
 struct ResultRecord

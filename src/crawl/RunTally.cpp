@@ -88,7 +88,7 @@ QString TallyNotice(Engine engine, const EngineTally &tally)
     if (tally.failed)
         return kRunErrorText.arg(NameOf(engine));
     if (tally.badSetting)
-        return tally.badSetting->detail == "depth" ? kBadDepthText : kBadIntervalText;
+        return tally.badSetting->detail == kDepthSetting ? kBadDepthText : kBadIntervalText;
     if (tally.skipped > 0) {
         const auto most =
             std::max_element(tally.skippedBy.begin(), tally.skippedBy.end(),

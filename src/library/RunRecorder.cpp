@@ -34,3 +34,12 @@ RunCounts CountsOf(const RunTally &tally)
     }
     return counts;
 }
+
+RunOutcome OutcomeOf(const RunTally &tally, bool stopped)
+{
+    for (std::size_t i = 0; i < kEngineCount; ++i) {
+        if (tally.Of(Engine(i)).failed)
+            return RunOutcome::Error;
+    }
+    return stopped ? RunOutcome::Stopped : RunOutcome::Completed;
+}

@@ -30,3 +30,6 @@ private:
 
 // The counts a run ends with, over its engines.
 RunCounts CountsOf(const RunTally &tally);
+
+// How a run ended: in an error when any engine's did, else stopped or completed.
+RunOutcome OutcomeOf(const RunTally &tally, bool stopped);

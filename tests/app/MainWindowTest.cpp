@@ -450,7 +450,7 @@ private Q_SLOTS:
         TForm1 *form = m_window->form.get();
         form->BeginWorkerRun(Engine::Sogou);
         m_window->Stop()->click();
-        form->ReportRunError(Engine::Sogou);
+        form->ReportRunError(Engine::Sogou, std::nullopt);
         QVERIFY(form->CurrentSettings().stopRequested);
         QCOMPARE(Texts(m_window->SogouList()), QStringList{kErrorLine});
         QVERIFY(m_window->SogouBar()->IsFull());
