@@ -115,6 +115,7 @@ void CrawlWorker::LookUpIndex(KeywordPass &pass)
     CountRequest();
     const IndexReading reading = ReadBaiduIndex(m_sites, pass.record->query);
     pass.record->indexValue = reading.value;
+    pass.record->indexMeasured = reading.measured;
     pass.record->cause = reading.notAnIndexPage;
 }
 
@@ -122,7 +123,9 @@ void CrawlWorker::LookUpPageCount(KeywordPass &pass)
 {
     pass.step = Lookup::PageCount;
     CountRequest();
-    pass.record->pageCount = GetBaiduPageCount(m_sites, pass.record->query);
+    const PageCountReading reading = ReadBaiduPageCount(m_sites, pass.record->query);
+    pass.record->pageCount = reading.value;
+    pass.record->pageCountMeasured = reading.measured;
 }
 
 bool CrawlWorker::DroppedByFilter(std::int32_t indexValue) const

@@ -49,6 +49,11 @@ struct ResultRecord
     // its value from a page that was not the expected one (an index page without its table).
     std::optional<FailureCause> cause = std::nullopt;
     std::optional<Lookup> failedLookup = std::nullopt;
+    // Whether each value was read off the page that shows it. The lines show a stand-in where it
+    // was not (1 for an index page without today's row, 0 for a search page without its count),
+    // but a stand-in is no measurement and the library keeps none.
+    bool indexMeasured = false;
+    bool pageCountMeasured = false;
 
     bool IsResult() const { return level > 0; }
 };

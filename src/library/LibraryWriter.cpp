@@ -310,6 +310,8 @@ void LibraryWriter::WriteQueue()
             if (error) {
                 connection.Rollback();
                 fail(*error);
+            } else {
+                Q_EMIT Committed();
             }
         }
         {

@@ -48,6 +48,9 @@ Q_SIGNALS:
     // Once per writer, on the thread that made it: a text for the user, "词库无法写入：..." or
     // that a damaged file was moved aside.
     void ProblemFound(const QString &text);
+    // After each transaction is committed, from the writer's thread: what a reader shows may
+    // have changed. Receivers on another thread get it queued.
+    void Committed();
 
 private:
     struct Begin

@@ -22,6 +22,7 @@ enum class RunOutcome
     Completed,
     Stopped,  // the user stopped it
     Error,  // a worker's run failed
+    Refused,  // a site refused its requests
     Closed,  // the window closed during it
     Interrupted,
 };

@@ -34,11 +34,12 @@ constexpr NameTable<Lookup, 3> kLookupNames{{
     {Lookup::Interval, "interval"},
 }};
 
-constexpr NameTable<RunOutcome, 6> kOutcomeNames{{
+constexpr NameTable<RunOutcome, 7> kOutcomeNames{{
     {RunOutcome::Running, "running"},
     {RunOutcome::Completed, "completed"},
     {RunOutcome::Stopped, "stopped"},
     {RunOutcome::Error, "error"},
+    {RunOutcome::Refused, "refused"},
     {RunOutcome::Closed, "closed"},
     {RunOutcome::Interrupted, "interrupted"},
 }};

@@ -78,7 +78,7 @@ IndexReading ReadBaiduIndex(const Sites &sites, std::string_view keyword)
     if (pieces.empty())
         RefuseNumber(sites.indexHost, "today's index cell is empty");
     // Read as it stands: a thousands separator here is not a number.
-    return {ReadPageNumber(pieces.front(), sites.indexHost), std::nullopt};
+    return {ReadPageNumber(pieces.front(), sites.indexHost), std::nullopt, true};
 }
 
 std::int32_t GetBaiduIndex(const Sites &sites, std::string_view keyword)
@@ -88,15 +88,20 @@ std::int32_t GetBaiduIndex(const Sites &sites, std::string_view keyword)
 
 std::int32_t GetBaiduPageCount(const Sites &sites, std::string_view keyword)
 {
+    return ReadBaiduPageCount(sites, keyword).value;
+}
+
+PageCountReading ReadBaiduPageCount(const Sites &sites, std::string_view keyword)
+{
     const std::unique_ptr<BrowserClient> client =
         NewBrowserClient(sites.BaiduBase() + "/", sites.limits);
     const std::string page = client->Get(sites.BaiduBase() + "/s?wd=" + std::string(keyword));
     if (!Contains(page, kFoundPages))
-        return 0;
+        return {};
     const std::string count = TextBetween(page, kFoundPages, kPagesEnd);
     if (count.size() > kMaxCountText)
         RefuseNumber(sites.baiduHost,
                      "the page count text is " + std::to_string(count.size()) +
                          " bytes long, longer than any number");
-    return ReadPageNumber(WithoutAll(WithoutAll(count, kAbout), ","), sites.baiduHost);
+    return {ReadPageNumber(WithoutAll(WithoutAll(count, kAbout), ","), sites.baiduHost), true};
 }
