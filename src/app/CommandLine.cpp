@@ -246,8 +246,7 @@ CommandLineRequest CommandLine::ReadBatch() const
         const std::optional<int> seconds = WholeNumber(pause, 0, kLongestBlockPause);
         if (!seconds)
             return Refused(QStringLiteral("Block pause must be whole seconds, 0 to %1, not '%2'.")
-                               .arg(kLongestBlockPause)
-                               .arg(pause));
+                               .arg(QString::number(kLongestBlockPause), pause));
         batch.blockPause = *seconds;
     }
     if (m_parser.isSet(m_from)) {

@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
+#include <QStringList>
 #include <QTimer>
 
 #include "app/LibraryWindow.h"
@@ -25,6 +26,7 @@
 #include "crawl/KeywordForms.h"
 #include "crawl/QueuedRunControl.h"
 #include "crawl/RunTexts.h"
+#include "crawl/TallyText.h"
 #include "dialogs/DialogFont.h"
 #include "dialogs/ProgramIcon.h"
 #include "dialogs/about.h"
@@ -45,6 +47,8 @@ const QString kMessageCaption = QStringLiteral("提示：");
 constexpr int kStatusBarHeight = 40;
 
 const QString kLibraryCaption = QStringLiteral("词库");
+// What the library's problem may take of the status bar; the engines' lines need the rest.
+constexpr int kLibraryProblemWidth = 220;
 
 template <class Widget>
 Widget *Place(Widget *widget, const QString &name, int left, int top, int width, int height)
@@ -105,7 +109,7 @@ TForm1::TForm1(Sites sites, const QString &libraryPath, QWidget *parent)
     if (!libraryPath.isEmpty()) {
         m_libraryPath = libraryPath;
         m_library = std::make_unique<LibraryWriter>(libraryPath);
-        m_recorder = RunRecorder(m_library.get());
+        m_book = RunBook(m_library.get());
     }
     BuildControls();
     SetTabOrder();
@@ -151,7 +155,7 @@ void TForm1::BuildControls()
     auto *openLibrary = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), this);
     connect(openLibrary, &QShortcut::activated, this, &TForm1::OpenLibrary);
     if (m_library) {
-        connect(m_library.get(), &LibraryWriter::ProblemFound, m_libraryProblem, &QLabel::setText);
+        connect(m_library.get(), &LibraryWriter::ProblemFound, this, &TForm1::ShowLibraryProblem);
     }
 
     QWidget *frame = GroupBox1;
@@ -241,7 +245,7 @@ void TForm1::closeEvent(QCloseEvent *event)
 {
     m_closing = true;
     if (m_workers.Any())
-        m_recorder.End(RunOutcome::Closed, m_tally);
+        m_book.EndAs(RunOutcome::Closed);
     // The program ends without unwinding once the window is closed: what the library has been
     // handed must be on disk first.
     if (m_library)
@@ -299,8 +303,6 @@ void TForm1::Button1Click()
     }
     for (const EngineControls &controls : m_engines)
         controls.list->clear();
-    m_records = {};
-    m_tally.Clear();
     m_stopPressed = false;
     m_encodedKeyword = EncodeKeyword(*keyword);
     PublishSettings();
@@ -317,7 +319,7 @@ void TForm1::Button1Click()
     run.interval = lbledt_time->text().toInt();
     run.lowIndexFilter = ckb_lost->isChecked();
     run.mode = RunMode::Window;
-    m_recorder.Begin(run);
+    m_book.Begin(run);
     m_workers.Start(m_runEngines, m_runControl, m_sites);
     UpdateStatus();
     // The workers disable Start themselves; doing it now closes the gap before they get to it.
@@ -372,7 +374,7 @@ void TForm1::ExportCsv(Engine engine)
     if (path.isEmpty())
         return;
     QString reason;
-    if (!ReplaceFile(path, ResultCsv(m_records[IndexOf(engine)]), reason))
+    if (!ReplaceFile(path, ResultCsv(m_book.RecordsOf(engine)), reason))
         ShowSaveError(QDir::toNativeSeparators(path), reason);
 }
 
@@ -479,17 +481,22 @@ void TForm1::AddRecord(Engine engine, ResultRecord record)
 
 void TForm1::KeepRecord(Engine engine, const ResultRecord &record)
 {
-    m_tally.Add(engine, record);
-    m_recorder.Add(record);
-    m_records[IndexOf(engine)].push_back(record);
+    m_book.Add(engine, record);
     ScheduleStatusUpdate();
 }
 
 void TForm1::EndRecordedRun()
 {
-    m_recorder.End(OutcomeOf(m_tally, m_stopPressed), m_tally);
+    m_book.End(m_stopPressed);
     if (m_libraryWindow)
         m_libraryWindow->Refresh();
+}
+
+void TForm1::ShowLibraryProblem(const QString &problem)
+{
+    m_libraryProblem->setText(
+        m_libraryProblem->fontMetrics().elidedText(problem, Qt::ElideMiddle, kLibraryProblemWidth));
+    m_libraryProblem->setToolTip(problem);
 }
 
 void TForm1::OpenLibrary()
@@ -512,7 +519,13 @@ void TForm1::OpenLibrary()
 
 void TForm1::CountRequest(Engine engine)
 {
-    m_tally.CountRequest(engine);
+    m_book.CountRequest(engine);
+    ScheduleStatusUpdate();
+}
+
+void TForm1::NoteRefusal(Engine engine, FailureCause cause)
+{
+    m_book.NoteRefusal(engine, cause);
     ScheduleStatusUpdate();
 }
 
@@ -533,19 +546,21 @@ void TForm1::UpdateStatus()
             label->hide();
             continue;
         }
-        const EngineTally &tally = m_tally.Of(entry.engine);
+        const EngineTally &tally = m_book.Tally().Of(entry.engine);
+        const QString counts = TallyCounts(entry.engine, tally);
         const QString notice = TallyNotice(entry.engine, tally);
-        label->setText(notice.isEmpty()
-                           ? TallyCounts(entry.engine, tally)
-                           : TallyCounts(entry.engine, tally) + QLatin1Char('\n') + notice);
-        label->setToolTip(TallyFailures(tally));
+        label->setText(notice.isEmpty() ? counts : counts + QLatin1Char('\n') + notice);
+        // The notice again, whole where the bar cuts it off, over the failures by kind.
+        QStringList tip{notice, TallyFailures(tally)};
+        tip.removeAll(QString());
+        label->setToolTip(tip.join(QLatin1Char('\n')));
         label->show();
     }
 }
 
 void TForm1::ReportRunError(Engine engine, std::optional<FailureCause> cause)
 {
-    m_tally.SetFailed(engine, std::move(cause));
+    m_book.Fail(engine, std::move(cause));
     ScheduleStatusUpdate();
     AddResultLine(engine, kErrorLine);
     FillProgress(engine);

@@ -11,9 +11,8 @@
 
 #include "crawl/RunChanges.h"
 #include "crawl/RunSettings.h"
-#include "crawl/RunTally.h"
 #include "crawl/RunningWorkers.h"
-#include "library/RunRecorder.h"
+#include "library/RunBook.h"
 #include "web/Sites.h"
 
 class QCheckBox;
@@ -54,13 +53,14 @@ public:
     void FillProgress(Engine engine) override;
     void AddRecord(Engine engine, ResultRecord record) override;
     void CountRequest(Engine engine) override;
+    void NoteRefusal(Engine engine, FailureCause cause) override;
     void ReportRunError(Engine engine, std::optional<FailureCause> cause) override;
     void FinishRunIfLast(Engine engine) override;
 
     // Every keyword the last run found for the engine, listed or not, in crawl order.
     const std::vector<ResultRecord> &RecordsOf(Engine engine) const
     {
-        return m_records[IndexOf(engine)];
+        return m_book.RecordsOf(engine);
     }
 
     // What the workers read, as the controls show it now; handed to them on every change.
@@ -106,10 +106,12 @@ private:
     // Shows the run's counts and what went wrong; once per turn of the event loop at most.
     void ScheduleStatusUpdate();
     void UpdateStatus();
-    // The keyword library: keeps the run's records, and opens its window.
+    // The run's books: its tally, its records and the library.
     void KeepRecord(Engine engine, const ResultRecord &record);
     void EndRecordedRun();
     void OpenLibrary();
+    // The library's problem, shortened to its place in the status bar and whole in its tooltip.
+    void ShowLibraryProblem(const QString &problem);
     // The keyword box as GBK: the bytes a double-click put there while the box still shows
     // them, else its text; nullopt when the text holds a character GBK lacks.
     std::optional<std::string> KeywordBytes() const;
@@ -156,14 +158,12 @@ private:
     std::optional<TakenKeyword> m_takenKeyword;
     RunningWorkers m_workers;
     EngineChoice m_runEngines{};
-    RunTally m_tally;
-    // Every keyword found in the run, listed or not, in crawl order, as the CSV export writes them.
-    std::array<std::vector<ResultRecord>, kEngineCount> m_records;
     bool m_statusDue = false;
     bool m_stopPressed = false;
     QString m_libraryPath;
     std::unique_ptr<LibraryWriter> m_library;
-    RunRecorder m_recorder;
+    // Every keyword found in the run, listed or not, in crawl order, as the CSV export writes them.
+    RunBook m_book;
     QPointer<LibraryWindow> m_libraryWindow;
     bool m_closing = false;
     bool m_centred = false;

@@ -62,7 +62,7 @@ int RunBatch(const BatchOptions &options, QTextStream &err)
     const int from = options.from.value_or(1);
     if (from > int(seeds.size())) {
         err << "vornix: " << options.seedsFile << ": "
-            << kNoSuchSeedText.arg(from).arg(seeds.size()) << '\n';
+            << kNoSuchSeedText.arg(QString::number(from), QString::number(seeds.size())) << '\n';
         return kUnusableInputStatus;
     }
     Sites sites;

@@ -11,6 +11,7 @@
 #include "batch/StopSignals.h"
 #include "crawl/Engines.h"
 #include "crawl/RunTexts.h"
+#include "crawl/TallyText.h"
 #include "library/LibraryPath.h"
 #include "library/LibraryWriter.h"
 #include "results/ResultCsv.h"
@@ -42,7 +43,7 @@ BatchRun::BatchRun(BatchOptions options, std::vector<Seed> seeds, Sites sites,
     if (m_options.keepInLibrary) {
         m_library = std::make_unique<LibraryWriter>(
             m_options.library.isEmpty() ? LibraryPath() : m_options.library);
-        m_recorder = RunRecorder(m_library.get());
+        m_book = RunBook(m_library.get());
         connect(m_library.get(), &LibraryWriter::ProblemFound, this, &BatchRun::SayLibraryProblem);
     }
     m_pause.setSingleShot(true);
@@ -65,7 +66,8 @@ void BatchRun::Begin()
 
 QString BatchRun::SeedLabel(const Seed &seed) const
 {
-    return kSeedLabelText.arg(seed.number).arg(m_seeds.size()).arg(seed.text);
+    return kSeedLabelText.arg(QString::number(seed.number), QString::number(m_seeds.size()),
+                              seed.text);
 }
 
 void BatchRun::Say(const QString &line)
@@ -94,7 +96,6 @@ void BatchRun::StartNextSeed()
     m_lines = {};
     m_csvRows.clear();
     m_ran = {};
-    m_tally.Clear();
     m_seedTime.start();
     Say(SeedLabel(*m_seed) + QStringLiteral(": started"));
 
@@ -108,7 +109,7 @@ void BatchRun::StartNextSeed()
     run.interval = m_options.interval;
     run.lowIndexFilter = m_options.lowIndexFilter;
     run.mode = RunMode::Batch;
-    m_recorder.Begin(run);
+    m_book.Begin(run);
     for (const Engine engine : m_options.engines)
         m_ran[IndexOf(engine)] = true;
     m_workers.Start(m_ran, m_control, m_sites);
@@ -124,16 +125,20 @@ void BatchRun::AddResultLine(Engine engine, const std::string &line,
 
 void BatchRun::AddRecord(Engine engine, ResultRecord record)
 {
-    m_tally.Add(engine, record);
-    m_recorder.Add(record);
+    m_book.Add(engine, record);
     m_csvRows += ResultCsvRow(record, {m_seed->text});
 }
 
 void BatchRun::ReportRunError(Engine engine, std::optional<FailureCause> cause)
 {
-    m_tally.SetFailed(engine, std::move(cause));
+    m_book.Fail(engine, std::move(cause));
     m_lines[IndexOf(engine)].push_back(kErrorLine);
     m_failed = true;
+}
+
+void BatchRun::NoteRefusal(Engine engine, FailureCause cause)
+{
+    m_book.NoteRefusal(engine, cause);
 }
 
 void BatchRun::FinishRunIfLast(Engine)
@@ -152,21 +157,22 @@ void BatchRun::FinishSeed()
     for (const EngineEntry &entry : AllEngines()) {
         if (!m_ran[IndexOf(entry.engine)])
             continue;
-        const QString name = QStringLiteral("%1_%2")
-                                 .arg(m_seed->number, 3, 10, QLatin1Char('0'))
-                                 .arg(QString::fromLatin1(entry.resultFile));
+        const QString name =
+            QStringLiteral("%1_%2").arg(QString::number(m_seed->number).rightJustified(3, u'0'),
+                                        QString::fromLatin1(entry.resultFile));
         output.files.push_back(
             {out.filePath(name), LinesFileBytes(m_lines[IndexOf(entry.engine)])});
-        const EngineTally &tally = m_tally.Of(entry.engine);
+        const EngineTally &tally = m_book.Tally().Of(entry.engine);
         blocked = blocked || tally.block.has_value();
         found += tally.listed;
         perEngine += QStringLiteral("; ") + TallyCounts(entry.engine, tally);
         if (const QString notice = TallyNotice(entry.engine, tally); !notice.isEmpty())
             perEngine += QStringLiteral(", ") + notice;
     }
-    m_recorder.End(OutcomeOf(m_tally, m_stopping), m_tally);
+    m_book.End(m_stopping);
     m_unwrittenLines[m_seed->number] = SeedLabel(*m_seed) + QStringLiteral(": ") +
-        kSeedEndText.arg(found).arg(double(m_seedTime.elapsed()) / 1000, 0, 'f', 1).arg(perEngine);
+        kSeedEndText.arg(QString::number(found),
+                         QString::number(double(m_seedTime.elapsed()) / 1000, 'f', 1), perEngine);
     m_writer->Write(std::move(output));
 
     if (!blocked) {
@@ -203,13 +209,15 @@ void BatchRun::AfterBlockedSeed()
     if (m_blockedInRow == kBlockedSeedsToStop) {
         return End(kBatchBlockedStatus,
                    QStringLiteral("vornix: ") +
-                       kBlockedStopText.arg(m_firstBlocked).arg(m_seed->number));
+                       kBlockedStopText.arg(QString::number(m_firstBlocked),
+                                            QString::number(m_seed->number)));
     }
     const qint64 seconds = qint64(m_options.blockPause)
         << std::min(m_blockedInRow - 1, kMostPauseDoublings);
     if (seconds == 0 || m_next == m_seeds.size())
         return StartNextSeed();
-    Say(QStringLiteral("vornix: ") + kPauseText.arg(m_seed->number).arg(seconds));
+    Say(QStringLiteral("vornix: ") +
+        kPauseText.arg(QString::number(m_seed->number), QString::number(seconds)));
     m_pauseEnd = QDeadlineTimer(seconds * 1000);
     WaitOutPause();
 }

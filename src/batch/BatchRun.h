@@ -19,9 +19,8 @@
 #include "crawl/QueuedRunControl.h"
 #include "crawl/RunChanges.h"
 #include "crawl/RunSettings.h"
-#include "crawl/RunTally.h"
 #include "crawl/RunningWorkers.h"
-#include "library/RunRecorder.h"
+#include "library/RunBook.h"
 #include "results/AppendSink.h"
 #include "web/Sites.h"
 
@@ -57,7 +56,8 @@ public:
     void StepProgress(Engine) override { }
     void FillProgress(Engine) override { }
     void AddRecord(Engine engine, ResultRecord record) override;
-    void CountRequest(Engine engine) override { m_tally.CountRequest(engine); }
+    void CountRequest(Engine engine) override { m_book.CountRequest(engine); }
+    void NoteRefusal(Engine engine, FailureCause cause) override;
     void ReportRunError(Engine engine, std::optional<FailureCause> cause) override;
     void FinishRunIfLast(Engine engine) override;
 
@@ -84,7 +84,7 @@ private:
     RunSettings m_settings;
     QTimer m_signalWatch;
     std::unique_ptr<LibraryWriter> m_library;
-    RunRecorder m_recorder;
+    RunBook m_book;
     bool m_libraryProblemSaid = false;
     QTimer m_pause;
     QDeadlineTimer m_pauseEnd;
@@ -95,7 +95,6 @@ private:
     std::string m_csvRows;
     EngineChoice m_ran{};
     RunningWorkers m_workers;
-    RunTally m_tally;
     QElapsedTimer m_seedTime;
 
     std::map<int, QString> m_unwrittenLines;  // seed lines waiting for their files

@@ -12,6 +12,7 @@
 #include "web/CausedError.h"
 #include "web/Metrics.h"
 #include "web/NumberReading.h"
+#include "web/SiteRequest.h"
 
 namespace {
 
@@ -123,9 +124,11 @@ void CrawlWorker::LookUpPageCount(KeywordPass &pass)
 {
     pass.step = Lookup::PageCount;
     CountRequest();
-    const PageCountReading reading = ReadBaiduPageCount(m_sites, pass.record->query);
+    PageCountReading reading = ReadBaiduPageCount(m_sites, pass.record->query);
     pass.record->pageCount = reading.value;
     pass.record->pageCountMeasured = reading.measured;
+    if (reading.refusal)
+        pass.record->cause = std::move(reading.refusal);
 }
 
 bool CrawlWorker::DroppedByFilter(std::int32_t indexValue) const
@@ -164,11 +167,20 @@ std::int32_t CrawlWorker::ReadDepth(KeywordPass &pass)
     }
 }
 
-std::string CrawlWorker::FetchPage(const std::string &base, const std::string &pathAndQuery) const
+std::string CrawlWorker::FetchPage(SearchSite site, const std::string &pathAndQuery,
+                                   std::string_view marker) const
 {
     CountRequest();
-    const auto client = NewBrowserClient(base, m_sites.limits);
-    return client->Get(base + pathAndQuery);
+    return OnSite(m_sites, site, [&] {
+        const std::string base = m_sites.BaseOf(site);
+        const auto client = NewBrowserClient(base, m_sites.limits);
+        std::string page = client->Get(base + pathAndQuery);
+        if (page.find(marker) == std::string::npos) {
+            if (auto refusal = Refusal(*client, m_sites, site))
+                m_control->NoteRefusal(m_engine, *std::move(refusal));
+        }
+        return page;
+    });
 }
 
 void CrawlWorker::AddLine(const std::string &line) const

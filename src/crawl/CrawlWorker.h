@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "crawl/RunControl.h"
 #include "web/Sites.h"
@@ -85,10 +86,12 @@ protected:
     // record says so.
     std::int32_t ReadDepth(KeywordPass &pass);
 
-    std::string FetchPage(const std::string &base, const std::string &pathAndQuery) const;
+    // A page of the crawl from `site`; one without `marker` that a redirect fetched from another
+    // domain is noted as the site's refusal, and handed back all the same.
+    std::string FetchPage(SearchSite site, const std::string &pathAndQuery,
+                          std::string_view marker) const;
 
     RunControl &Control() const { return *m_control; }
-    const Sites &SitesInUse() const { return m_sites; }
     void AddLine(const std::string &line) const;
     // Lists the pass's keyword with its line.
     void List(KeywordPass &pass, const std::string &line) const;

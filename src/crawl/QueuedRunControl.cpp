@@ -176,6 +176,13 @@ void QueuedRunControl::CountRequest(Engine engine)
     Post([engine](RunChanges &target) { target.CountRequest(engine); });
 }
 
+void QueuedRunControl::NoteRefusal(Engine engine, FailureCause cause)
+{
+    Post([engine, cause = std::move(cause)](RunChanges &target) mutable {
+        target.NoteRefusal(engine, std::move(cause));
+    });
+}
+
 void QueuedRunControl::ReportRunError(Engine engine, std::optional<FailureCause> cause)
 {
     Post([engine, cause = std::move(cause)](RunChanges &target) mutable {

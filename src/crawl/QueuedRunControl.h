@@ -43,6 +43,7 @@ public:
     bool StopRequested() override;
     void AddRecord(Engine engine, ResultRecord record) override;
     void CountRequest(Engine engine) override;
+    void NoteRefusal(Engine engine, FailureCause cause) override;
     void ReportRunError(Engine engine, std::optional<FailureCause> cause) override;
     void FinishRunIfLast(Engine engine) override;
     std::string ReadTypedKeyword() override;

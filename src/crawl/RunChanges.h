@@ -26,6 +26,9 @@ public:
     virtual void AddRecord(Engine engine, ResultRecord record) = 0;
     // One page request has been made (counted whether it succeeded or not).
     virtual void CountRequest(Engine engine) = 0;
+    // A site refused a page of the crawl in a way that lists nothing and ends no run (another
+    // domain's sign-in page in place of a search page).
+    virtual void NoteRefusal(Engine engine, FailureCause cause) = 0;
     // The run ends with the error line; `cause` is why, when the failure was a page's.
     virtual void ReportRunError(Engine engine, std::optional<FailureCause> cause) = 0;
     virtual void FinishRunIfLast(Engine engine) = 0;

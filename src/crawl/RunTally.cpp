@@ -2,32 +2,12 @@
 
 #include <algorithm>
 
-#include <QStringList>
-
-#include "crawl/Engines.h"
-#include "crawl/RunTexts.h"
-#include "web/FailureText.h"
-
-namespace {
-
-QString NameOf(Engine engine)
+FailureGroup GroupOf(const std::optional<FailureCause> &cause)
 {
-    return QString::fromUtf8(EntryOf(engine).name);
+    if (!cause)
+        return {};
+    return {cause->site, cause->kind, cause->status};
 }
-
-QString BlockText(const FailureCause &cause)
-{
-    switch (cause.kind) {
-    case FailureKind::RedirectedAway:
-        return kSentAwayText;
-    case FailureKind::UnexpectedPage:
-        return kLoginPageText;
-    default:
-        return QString::fromStdString(FailureReason(cause));
-    }
-}
-
-}  // namespace
 
 void RunTally::Add(Engine engine, const ResultRecord &record)
 {
@@ -37,8 +17,7 @@ void RunTally::Add(Engine engine, const ResultRecord &record)
         Count(tally, record);
     if (!record.cause)
         return;
-    if (IsBlocked(*record.cause) && !tally.block)
-        tally.block = record.cause;
+    NoteBlock(tally, *record.cause);
     if (record.cause->kind == FailureKind::BadSetting)
         tally.badSetting = record.cause;
 }
@@ -52,12 +31,26 @@ void RunTally::Count(EngineTally &tally, const ResultRecord &record)
     case RecordStatus::Filtered:
         ++tally.filtered;
         break;
-    case RecordStatus::Skipped:
+    case RecordStatus::Skipped: {
         ++tally.skipped;
-        ++tally.skippedBy[record.cause ? FailureText(*record.cause)
-                                       : kSkippedStatusText.toStdString()];
+        FailureCount &group = tally.skippedBy[GroupOf(record.cause)];
+        ++group.count;
+        if (!group.sample)
+            group.sample = record.cause;
         break;
     }
+    }
+}
+
+void RunTally::NoteBlock(EngineTally &tally, const FailureCause &cause)
+{
+    if (IsBlocked(cause) && !tally.block)
+        tally.block = cause;
+}
+
+void RunTally::NoteRefusal(Engine engine, const FailureCause &cause)
+{
+    NoteBlock(m_engines[IndexOf(engine)], cause);
 }
 
 void RunTally::SetFailed(Engine engine, std::optional<FailureCause> cause)
@@ -65,43 +58,18 @@ void RunTally::SetFailed(Engine engine, std::optional<FailureCause> cause)
     EngineTally &tally = m_engines[IndexOf(engine)];
     tally.failed = true;
     tally.failure = std::move(cause);
-    if (tally.failure && IsBlocked(*tally.failure) && !tally.block)
-        tally.block = tally.failure;
+    if (tally.failure)
+        NoteBlock(tally, *tally.failure);
 }
 
-QString TallyCounts(Engine engine, const EngineTally &tally)
+bool RunTally::AnyFailed() const
 {
-    return kTallyCountsText.arg(NameOf(engine))
-        .arg(tally.listed)
-        .arg(tally.filtered)
-        .arg(tally.skipped)
-        .arg(tally.requests);
+    return std::any_of(m_engines.begin(), m_engines.end(),
+                       [](const EngineTally &tally) { return tally.failed; });
 }
 
-QString TallyNotice(Engine engine, const EngineTally &tally)
+bool RunTally::AnyRefused() const
 {
-    if (tally.block)
-        return kBlockedText.arg(NameOf(engine), BlockText(*tally.block));
-    if (tally.failed && tally.failure)
-        return kRunErrorWhyText.arg(NameOf(engine),
-                                    QString::fromStdString(FailureText(*tally.failure)));
-    if (tally.failed)
-        return kRunErrorText.arg(NameOf(engine));
-    if (tally.badSetting)
-        return tally.badSetting->detail == kDepthSetting ? kBadDepthText : kBadIntervalText;
-    if (tally.skipped > 0) {
-        const auto most =
-            std::max_element(tally.skippedBy.begin(), tally.skippedBy.end(),
-                             [](const auto &a, const auto &b) { return a.second < b.second; });
-        return kSkippedNoticeText.arg(tally.skipped).arg(QString::fromStdString(most->first));
-    }
-    return {};
-}
-
-QString TallyFailures(const EngineTally &tally)
-{
-    QStringList lines;
-    for (const auto &[text, count] : tally.skippedBy)
-        lines.append(kFailureCountText.arg(QString::fromStdString(text)).arg(count));
-    return lines.join(QLatin1Char('\n'));
+    return std::any_of(m_engines.begin(), m_engines.end(),
+                       [](const EngineTally &tally) { return tally.block.has_value(); });
 }

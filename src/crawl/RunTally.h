@@ -1,24 +1,42 @@
 #pragma once
 
 #include <array>
+#include <compare>
 #include <map>
 #include <optional>
-#include <string>
-
-#include <QString>
 
 #include "crawl/Engine.h"
 #include "crawl/ResultRecord.h"
 #include "web/FailureCause.h"
 
-// What one engine's run has come to so far, counted from its records and requests.
+// A kind of failure as it is counted: the site whose request failed, how, and the HTTP status.
+// Keywords refused with different verification addresses fall into one group.
+struct FailureGroup
+{
+    std::optional<SearchSite> site;
+    std::optional<FailureKind> kind;  // none for a failure without a known cause
+    int status = 0;
+
+    auto operator<=>(const FailureGroup &) const = default;
+};
+
+FailureGroup GroupOf(const std::optional<FailureCause> &cause);
+
+// How many keywords failed one way, and one of their causes to show.
+struct FailureCount
+{
+    int count = 0;
+    std::optional<FailureCause> sample;
+};
+
+// What one engine's run has come to so far, counted from its records and requests, as data.
 struct EngineTally
 {
     int listed = 0;
     int filtered = 0;
     int skipped = 0;
     int requests = 0;
-    std::map<std::string, int> skippedBy;  // the skipped keywords by the words of their cause
+    std::map<FailureGroup, FailureCount> skippedBy;  // the skipped keywords by kind of failure
     std::optional<FailureCause> block;  // the first refusal met
     std::optional<FailureCause> badSetting;  // a setting that cost keywords
     bool failed = false;  // the run ended with the error line
@@ -33,19 +51,18 @@ public:
     void Clear() { m_engines = {}; }
     void Add(Engine engine, const ResultRecord &record);
     void CountRequest(Engine engine) { ++m_engines[IndexOf(engine)].requests; }
+    // A refusal met on a page that gave no keyword.
+    void NoteRefusal(Engine engine, const FailureCause &cause);
     void SetFailed(Engine engine, std::optional<FailureCause> cause);
 
     const EngineTally &Of(Engine engine) const { return m_engines[IndexOf(engine)]; }
+    // Whether any engine's run failed, or met a site's refusal.
+    bool AnyFailed() const;
+    bool AnyRefused() const;
 
 private:
     static void Count(EngineTally &tally, const ResultRecord &record);
+    static void NoteBlock(EngineTally &tally, const FailureCause &cause);
 
     std::array<EngineTally, kEngineCount> m_engines{};
 };
-
-// "百度：列出 12 · 过滤 5 · 失败 3 · 请求 48"
-QString TallyCounts(Engine engine, const EngineTally &tally);
-// What went wrong, plainly and briefly, with advice where there is one; empty when nothing did.
-QString TallyNotice(Engine engine, const EngineTally &tally);
-// The failures by cause, one a line: "超时：2".
-QString TallyFailures(const EngineTally &tally);

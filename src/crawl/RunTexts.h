@@ -30,13 +30,21 @@ inline const QString kNotGbkText = QStringLiteral("查询关键字含有无法�
 
 // The status bar and a batch's seed line: counts, then what went wrong.
 inline const QString kTallyCountsText = QStringLiteral("%1：列出 %2 · 过滤 %3 · 失败 %4 · 请求 %5");
+// The site that refused, with its host, then how: "百度指数（index.baidu.com）拒绝了请求（…）…".
 inline const QString kBlockedText = QStringLiteral("%1拒绝了请求（%2），请加大间隔后再试");
+// The three sites by name, and a site with its host.
+inline const QString kBaiduSearchSiteText = QStringLiteral("百度搜索");
+inline const QString kBaiduIndexSiteText = QStringLiteral("百度指数");
+inline const QString kSogouSiteText = QStringLiteral("搜狗");
+inline const QString kSiteWithHostText = QStringLiteral("%1（%2）");
+// A kind of failure on a site, for the tooltip: "百度指数（index.baidu.com）超时".
+inline const QString kSiteFailureText = QStringLiteral("%1%2");
 // How a refusal looked, briefly; the address it led to is in the records and the tooltip.
 inline const QString kSentAwayText = QStringLiteral("跳转到验证页面");
 inline const QString kLoginPageText = QStringLiteral("返回了验证页面");
 inline const QString kRunErrorText = QStringLiteral("%1出现错误");
 inline const QString kRunErrorWhyText = QStringLiteral("%1出现错误：%2");
-inline const QString kBadIntervalText = QStringLiteral("间隔不是整数，关键字都被跳过");
+inline const QString kBadIntervalText = QStringLiteral("间隔不是整数，关键字都查询失败");
 inline const QString kBadDepthText = QStringLiteral("深度不是整数，不再向下查询");
 inline const QString kFailureCountText = QStringLiteral("%1：%2");
 inline const QString kSkippedNoticeText = QStringLiteral("%1个关键字查询失败，多为：%2");

@@ -56,7 +56,7 @@ std::string Tbdthread::WaitingLine() const
 
 std::string Tbdthread::SearchPage(const std::string &keyword) const
 {
-    return FetchPage(SitesInUse().BaiduBase(), "/s?wd=" + keyword);
+    return FetchPage(SearchSite::BaiduSearch, "/s?wd=" + keyword, kBlockStart);
 }
 
 CrawlWorker::BodyEnd Tbdthread::CrawlBody()

@@ -29,8 +29,8 @@ CrawlWorker::BodyEnd Tsogouthread::CrawlBody()
 {
     const Origin origin{Control().ReadTypedKeyword()};
     const std::string page =
-        FetchPage(SitesInUse().SogouBase(),
-                  "/websearch/morehint.jsp?query=" + Control().ReadEncodedKeyword());
+        FetchPage(SearchSite::Sogou,
+                  "/websearch/morehint.jsp?query=" + Control().ReadEncodedKeyword(), kTableHeader);
     if (page.find(kTableHeader) == std::string::npos)
         return BodyEnd::Completed;
     // Piece 0 is the rest of the header row; piece k is the k-th hint row.

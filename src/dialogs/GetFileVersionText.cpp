@@ -101,14 +101,13 @@ QString GetFileVersionText(const QString &fileName, int mode)
     switch (mode) {
     case 0:
         return QStringLiteral("%1.%2.%3.%4")
-            .arg(HighWord(info->dwFileVersionMS))
-            .arg(LowWord(info->dwFileVersionMS))
-            .arg(HighWord(info->dwFileVersionLS))
-            .arg(LowWord(info->dwFileVersionLS));
+            .arg(QString::number(HighWord(info->dwFileVersionMS)),
+                 QString::number(LowWord(info->dwFileVersionMS)),
+                 QString::number(HighWord(info->dwFileVersionLS)),
+                 QString::number(LowWord(info->dwFileVersionLS)));
     case 1:
-        return QStringLiteral("%1.%2")
-            .arg(HighWord(info->dwProductVersionMS))
-            .arg(LowWord(info->dwProductVersionMS));
+        return QStringLiteral("%1.%2").arg(QString::number(HighWord(info->dwProductVersionMS)),
+                                           QString::number(LowWord(info->dwProductVersionMS)));
     default:
         return QString::number(LowWord(info->dwFileVersionLS));
     }

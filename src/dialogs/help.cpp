@@ -12,7 +12,7 @@ QString UsageText()
     if (!file.open(QIODevice::ReadOnly))
         return {};
     QString text = QString::fromUtf8(file.readAll());
-    // The file ends its last line with a newline; the box must not show an empty 36th line.
+    // The file ends its last line with a newline; the box must not show an empty line after it.
     if (text.endsWith(QLatin1Char('\n')))
         text.chop(1);
     return text;

@@ -9,6 +9,7 @@
 #include "web/HeaderText.h"
 #include "web/HostLookup.h"
 #include "web/PageError.h"
+#include "web/PublicSuffixes.h"
 #include "web/RequestProfile.h"
 #include "web/TcpConnection.h"
 #include "web/Url.h"
@@ -73,6 +74,9 @@ public:
         }
     }
 
+    const std::string &PageAddress() const { return m_pageAddress; }
+    bool LeftDomain() const { return m_leftDomain; }
+
 private:
     std::string Follow(std::string_view text)
     {
@@ -84,6 +88,9 @@ private:
         Url url = ParseUrl(text);
         m_requestText = url.Text();
         m_askedPeer = PeerName(url);
+        m_pageAddress = m_requestText;
+        m_askedDomain = RegistrableDomain(AsciiLower(url.host));
+        m_leftDomain = false;
         m_deadline = Clock::now() + m_limits.whole;
         CookieJar cookies;
         for (int request = 1;; ++request) {
@@ -108,24 +115,15 @@ private:
                         {FailureKind::Unreachable, 0, m_peerName, "redirect without a Location"},
                         "redirect \"" + answer.statusLine + "\" from " + url.Text() +
                             " names no Location");
-                url = StayOnHost(url, ResolveLocation(url, *location));
+                url = ResolveLocation(url, *location);
+                m_pageAddress = url.Text();
+                m_leftDomain = RegistrableDomain(AsciiLower(url.host)) != m_askedDomain;
                 continue;
             }
             if (answer.status / 100 != 2)
                 throw HttpStatusError(answer.status, answer.statusLine, m_peerName);
             return ReadBody(answer);
         }
-    }
-
-    // A redirect to another host is refused: the pages asked for live on the host asked, and one
-    // that sends us elsewhere is a login or verification page rather than the page.
-    static Url StayOnHost(const Url &from, Url to)
-    {
-        if (AsciiLower(to.host) != AsciiLower(from.host))
-            throw PageError({FailureKind::RedirectedAway, 0, to.Text(), "another host"},
-                            "redirect from " + from.Text() + " to " + to.Text() +
-                                " refused: another host");
-        return to;
     }
 
     // Sends one request on the open connection to url's host and port (or a new one) and reads
@@ -280,6 +278,9 @@ private:
     bool m_answerBegun = false;  // a byte of the current answer has arrived
     std::string m_requestText;  // the address the caller asked for, for messages
     std::string m_askedPeer;  // its "host:port", for causes
+    std::string m_askedDomain;  // its host's registrable domain
+    std::string m_pageAddress;  // where the redirects led, the address asked if nowhere
+    bool m_leftDomain = false;  // that address lies outside the asked domain
     Clock::time_point m_deadline;
     std::chrono::milliseconds m_socketLimit{0};  // the open connection's limit per call
 };
@@ -294,6 +295,16 @@ BrowserClient::~BrowserClient() = default;
 std::string BrowserClient::Get(std::string_view url)
 {
     return m_impl->Get(url);
+}
+
+const std::string &BrowserClient::PageAddress() const
+{
+    return m_impl->PageAddress();
+}
+
+bool BrowserClient::LeftDomain() const
+{
+    return m_impl->LeftDomain();
 }
 
 std::unique_ptr<BrowserClient> NewBrowserClient(std::string referer, RequestLimits limits)

@@ -16,11 +16,17 @@ public:
     BrowserClient(const BrowserClient &) = delete;
     BrowserClient &operator=(const BrowserClient &) = delete;
 
-    // Blocking GET of an "http://" URL; returns the body bytes as the server sent them (chunks
-    // joined). Throws PageError (HttpStatusError for a final status outside 2xx), also for a body
-    // over 32 MB, for a redirect to https, another scheme or another host, and when all hops
-    // together take longer than the limits' whole-request time.
+    // Blocking GET of an "http://" URL, following redirects to any http address; returns the
+    // body bytes as the server sent them (chunks joined). Throws PageError (HttpStatusError for
+    // a final status outside 2xx), also for a body over 32 MB, for a redirect to https or
+    // another scheme, and when all hops together take longer than the limits' whole-request time.
     std::string Get(std::string_view url);
+
+    // Where the last Get's redirects led (the address asked for when there were none), and
+    // whether that lies outside the registrable domain of the address asked for: a page without
+    // what it must hold is then a sign-in or verification page of someone else's.
+    const std::string &PageAddress() const;
+    bool LeftDomain() const;
 
 private:
     class Impl;

@@ -19,6 +19,9 @@ public:
 
     const FailureCause &Cause() const { return m_cause; }
 
+    // Names the site whose page request this was, on its way up to the caller.
+    void NameSite(const Sites &sites, SearchSite site) { ::NameSite(m_cause, sites, site); }
+
 private:
     FailureCause m_cause;
 };

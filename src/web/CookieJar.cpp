@@ -1,11 +1,5 @@
 #include "CookieJar.h"
 
-#include "web/HeaderText.h"
-
-#ifdef VORNIX_HAVE_LIBPSL
-#include <libpsl.h>
-#endif
-
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -13,6 +7,9 @@
 #include <chrono>
 #include <optional>
 #include <vector>
+
+#include "web/HeaderText.h"
+#include "web/PublicSuffixes.h"
 
 namespace {
 
@@ -29,29 +26,6 @@ bool HasControlByte(std::string_view text)
         return byte < 32 || byte == 127;
     });
 }
-
-#ifdef VORNIX_HAVE_LIBPSL
-// Debian's copy of the public-suffix list, or the one built into libpsl when it is missing.
-const psl_ctx_t *PublicSuffixes()
-{
-    static const psl_ctx_t *const list = [] {
-        const psl_ctx_t *latest = psl_latest(nullptr);
-        return latest != nullptr ? latest : psl_builtin();
-    }();
-    return list;
-}
-
-bool IsCookieDomainOf(const std::string &host, const std::string &domain)
-{
-    return psl_is_cookie_domain_acceptable(PublicSuffixes(), host.c_str(), domain.c_str()) != 0;
-}
-#else
-// Without the list only a top-level domain is known to be a public suffix.
-bool IsCookieDomainOf(const std::string &, const std::string &domain)
-{
-    return domain.find('.') != std::string::npos;
-}
-#endif
 
 bool IsIpAddress(std::string_view host)
 {

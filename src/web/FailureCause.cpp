@@ -12,3 +12,9 @@ bool IsBlocked(const FailureCause &cause)
         return false;
     }
 }
+
+void NameSite(FailureCause &cause, const Sites &sites, SearchSite site)
+{
+    cause.site = site;
+    cause.siteHost = sites.HostOf(site);
+}

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <utility>
+
+#include "web/Sites.h"
 
 // Why a page request or a lookup gave no usable answer, as data: counts, exports and the
 // library sort and group by it, and only the edge that shows it turns it into words.
@@ -9,7 +13,7 @@ enum class FailureKind
     Unreachable,  // name lookup failed, connection refused or reset
     TimedOut,  // a wait limit or the whole-request limit ran out
     HttpStatus,  // the final answer had a status outside 2xx
-    RedirectedAway,  // sent to https, another scheme or another host
+    RedirectedAway,  // sent to https or another scheme, or to another domain's page
     UnexpectedPage,  // a marker that the page must hold is missing (a login or verification page)
     NotANumber,  // a text that must be a number is not one
     TooLarge,  // the answer is larger than any page
@@ -18,12 +22,29 @@ enum class FailureKind
 
 struct FailureCause
 {
+    FailureCause() = default;
+    FailureCause(FailureKind kind, int status = 0, std::string address = {},
+                 std::string detail = {})
+        : kind(kind)
+        , status(status)
+        , address(std::move(address))
+        , detail(std::move(detail))
+    {
+    }
+
     FailureKind kind = FailureKind::Unreachable;
     int status = 0;  // HttpStatus: the code
     std::string address;  // RedirectedAway: where it led; otherwise the host asked, if known
     std::string detail;  // the system's or the page's own words, for the curious
+    // The site whose page request it was, and its host as configured; none for a setting.
+    std::optional<SearchSite> site;
+    std::string siteHost;
 };
 
-// A site that refuses us rather than one that failed: sent away to https or another host,
+// A site that refuses us rather than one that failed: sent away to https or to another domain,
 // status 403, 429 or 503, or a page without what it must hold.
 bool IsBlocked(const FailureCause &cause);
+
+// Names the site whose page request the cause is about, so that counts and messages can say
+// which site refused or failed, whichever worker asked.
+void NameSite(FailureCause &cause, const Sites &sites, SearchSite site);

@@ -5,6 +5,7 @@
 
 #include "web/BrowserClient.h"
 #include "web/NumberReading.h"
+#include "web/SiteRequest.h"
 #include "web/TextOperations.h"
 
 namespace {
@@ -57,9 +58,7 @@ std::int32_t ReadPageNumber(std::string_view text, const std::string &host)
     }
 }
 
-}  // namespace
-
-IndexReading ReadBaiduIndex(const Sites &sites, std::string_view keyword)
+IndexReading ReadIndexPage(const Sites &sites, std::string_view keyword)
 {
     const std::unique_ptr<BrowserClient> client =
         NewBrowserClient(sites.IndexBase() + "/", sites.limits);
@@ -68,9 +67,12 @@ IndexReading ReadBaiduIndex(const Sites &sites, std::string_view keyword)
     if (!Contains(page, kTodayRow)) {
         // No row for today reads as 1; the Baidu crawl relies on this value.
         IndexReading reading;
-        if (!Contains(page, kWeekRow))
+        reading.notAnIndexPage = Refusal(*client, sites, SearchSite::BaiduIndex);
+        if (!reading.notAnIndexPage && !Contains(page, kWeekRow)) {
             reading.notAnIndexPage =
                 FailureCause{FailureKind::UnexpectedPage, 0, sites.indexHost, {}};
+            NameSite(*reading.notAnIndexPage, sites, SearchSite::BaiduIndex);
+        }
         return reading;
     }
     const std::string cell = TextBetween(page, kTodayCell, kWeekRow);
@@ -79,6 +81,38 @@ IndexReading ReadBaiduIndex(const Sites &sites, std::string_view keyword)
         RefuseNumber(sites.indexHost, "today's index cell is empty");
     // Read as it stands: a thousands separator here is not a number.
     return {ReadPageNumber(pieces.front(), sites.indexHost), std::nullopt, true};
+}
+
+PageCountReading ReadPageCountPage(const Sites &sites, std::string_view keyword)
+{
+    const std::unique_ptr<BrowserClient> client =
+        NewBrowserClient(sites.BaiduBase() + "/", sites.limits);
+    const std::string page = client->Get(sites.BaiduBase() + "/s?wd=" + std::string(keyword));
+    if (!Contains(page, kFoundPages))
+        return {0, false, Refusal(*client, sites, SearchSite::BaiduSearch)};
+    const std::string count = TextBetween(page, kFoundPages, kPagesEnd);
+    if (count.size() > kMaxCountText)
+        RefuseNumber(sites.baiduHost,
+                     "the page count text is " + std::to_string(count.size()) +
+                         " bytes long, longer than any number");
+    return {ReadPageNumber(WithoutAll(WithoutAll(count, kAbout), ","), sites.baiduHost), true, {}};
+}
+
+}  // namespace
+
+std::optional<FailureCause> Refusal(const BrowserClient &client, const Sites &sites,
+                                    SearchSite site)
+{
+    if (!client.LeftDomain())
+        return std::nullopt;
+    FailureCause cause{FailureKind::RedirectedAway, 0, client.PageAddress(), "another domain"};
+    NameSite(cause, sites, site);
+    return cause;
+}
+
+IndexReading ReadBaiduIndex(const Sites &sites, std::string_view keyword)
+{
+    return OnSite(sites, SearchSite::BaiduIndex, [&] { return ReadIndexPage(sites, keyword); });
 }
 
 std::int32_t GetBaiduIndex(const Sites &sites, std::string_view keyword)
@@ -93,15 +127,6 @@ std::int32_t GetBaiduPageCount(const Sites &sites, std::string_view keyword)
 
 PageCountReading ReadBaiduPageCount(const Sites &sites, std::string_view keyword)
 {
-    const std::unique_ptr<BrowserClient> client =
-        NewBrowserClient(sites.BaiduBase() + "/", sites.limits);
-    const std::string page = client->Get(sites.BaiduBase() + "/s?wd=" + std::string(keyword));
-    if (!Contains(page, kFoundPages))
-        return {};
-    const std::string count = TextBetween(page, kFoundPages, kPagesEnd);
-    if (count.size() > kMaxCountText)
-        RefuseNumber(sites.baiduHost,
-                     "the page count text is " + std::to_string(count.size()) +
-                         " bytes long, longer than any number");
-    return {ReadPageNumber(WithoutAll(WithoutAll(count, kAbout), ","), sites.baiduHost), true};
+    return OnSite(sites, SearchSite::BaiduSearch,
+                  [&] { return ReadPageCountPage(sites, keyword); });
 }

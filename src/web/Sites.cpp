@@ -121,6 +121,19 @@ bool IsValidHostSetting(const std::string &value)
         IsPort(std::string_view(value).substr(colon + 1));
 }
 
+const std::string &Sites::HostOf(SearchSite site) const
+{
+    switch (site) {
+    case SearchSite::BaiduIndex:
+        return indexHost;
+    case SearchSite::Sogou:
+        return sogouHost;
+    case SearchSite::BaiduSearch:
+        break;
+    }
+    return baiduHost;
+}
+
 Sites SitesFromEnvironment()
 {
     Sites sites;

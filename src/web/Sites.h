@@ -14,6 +14,14 @@ struct RequestLimits
     std::chrono::milliseconds whole{60000};
 };
 
+// Which of the three sites a page request went to.
+enum class SearchSite
+{
+    BaiduSearch,
+    BaiduIndex,
+    Sogou,
+};
+
 // The three search sites, each "host" or "host:port", and the limits every request uses.
 struct Sites
 {
@@ -25,6 +33,8 @@ struct Sites
     std::string BaiduBase() const { return "http://" + baiduHost; }
     std::string IndexBase() const { return "http://" + indexHost; }
     std::string SogouBase() const { return "http://" + sogouHost; }
+    const std::string &HostOf(SearchSite site) const;
+    std::string BaseOf(SearchSite site) const { return "http://" + HostOf(site); }
 };
 
 class SiteConfigError : public std::runtime_error

@@ -14,6 +14,7 @@
 #include "app/LibraryWindow.h"
 #include "app/WindowFixture.h"
 #include "crawl/Engines.h"
+#include "crawl/GbkText.h"
 #include "library/LibraryView.h"
 #include "support/ChildProcess.h"
 #include "web/TextOperations.h"
@@ -278,7 +279,8 @@ private Q_SLOTS:
         QTest::newRow("blocked") << QStringLiteral("blocked") << QStringLiteral("0")
                                  << QStringLiteral(
                                         "百度：列出 1 · 过滤 1 · 失败 1 · 请求 6\n"
-                                        "百度拒绝了请求（跳转到验证页面），请加大间隔后再试");
+                                        "百度指数（{host}）拒绝了请求（跳转到验证页面），"
+                                        "请加大间隔后再试");
         QTest::newRow("unreachable")
             << QStringLiteral("unreachable") << QStringLiteral("0")
             << QStringLiteral("百度：列出 0 · 过滤 0 · 失败 0 · 请求 1\n"
@@ -286,7 +288,7 @@ private Q_SLOTS:
         QTest::newRow("interval abc")
             << QString() << QStringLiteral("abc")
             << QStringLiteral(
-                   "百度：列出 0 · 过滤 0 · 失败 3 · 请求 2\n间隔不是整数，关键字都被跳过");
+                   "百度：列出 0 · 过滤 0 · 失败 3 · 请求 2\n间隔不是整数，关键字都查询失败");
     }
 
     void statusBarSaysWhatTheRunCameTo()
@@ -308,13 +310,40 @@ private Q_SLOTS:
         m_window->Interval()->setText(interval);
         m_window->Start()->click();
         QTRY_VERIFY_WITH_TIMEOUT(m_window->Start()->isEnabled(), 15000);
-        QTRY_COMPARE(m_window->Control<QLabel>("StatusBar1_baidu")->text(), expected);
+        const QString host = QString::fromStdString(m_server->HostPort());
+        QTRY_COMPARE(m_window->Control<QLabel>("StatusBar1_baidu")->text(),
+                     QString(expected).replace(QStringLiteral("{host}"), host));
         QVERIFY(!m_window->Control<QLabel>("StatusBar1_sogou")->isVisible());
         // The tooltip names where a refusal led, which the status line leaves out.
         if (setup == QStringLiteral("blocked")) {
-            QCOMPARE(m_window->Control<QLabel>("StatusBar1_baidu")->toolTip(),
-                     QStringLiteral("被拦截（跳转到 https://verify.example/check）：1"));
+            QCOMPARE(
+                m_window->Control<QLabel>("StatusBar1_baidu")->toolTip(),
+                QStringLiteral("百度指数（%1）拒绝了请求（跳转到验证页面），请加大间隔后再试\n"
+                               "百度指数（%1）被拦截（跳转到 https://verify.example/check）：1")
+                    .arg(host));
         }
+    }
+
+    // Outside text is never taken for a place of an argument: "%1", "%2" and "%2F" in a seed, a
+    // keyword and an address stay as they are in the lists, the status bar and its tooltip.
+    void outsideTextKeepsItsPercentSigns()
+    {
+        const QString seed = QStringLiteral("%1打折%2促销");
+        m_sites->SetRelated(EncodeKeyword(*ToGbk(seed)), {"k%2F%1", "ok"});
+        m_sites->SetRedirect("/main/word.php?word=k%2F%1", "https://verify.example/?next=%2F%1%2");
+        m_window->Keyword()->setText(seed);
+        m_window->Start()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(m_window->Start()->isEnabled(), 15000);
+        QCOMPARE(Texts(m_window->BaiduList()).value(2),
+                 QStringLiteral(" @ %1打折%2促销的百度指数是：1000"));
+        const QString host = QString::fromStdString(m_server->HostPort());
+        auto *status = m_window->Control<QLabel>("StatusBar1_baidu");
+        QTRY_COMPARE(status->text(),
+                     QStringLiteral("百度：列出 1 · 过滤 0 · 失败 1 · 请求 5\n百度指数（") + host +
+                         QStringLiteral("）拒绝了请求（跳转到验证页面），请加大间隔后再试"));
+        QVERIFY2(status->toolTip().endsWith(
+                     QStringLiteral("被拦截（跳转到 https://verify.example/?next=%2F%1%2）：1")),
+                 qPrintable(status->toolTip()));
     }
 
     // A run of a window with a library is kept there as it goes, and ends there as it ended.
@@ -346,6 +375,51 @@ private Q_SLOTS:
         QCOMPARE(runs[0].counts.listed, 1);
         QCOMPARE(runs[0].counts.filtered, 1);
         QCOMPARE(runs[0].counts.requests, 5);
+    }
+
+    // The window keeps its run's books as a batch does: a run that a site refused ends refused.
+    void aRefusedRunEndsRefusedInTheLibrary()
+    {
+        QTemporaryDir dir;
+        const QString library = dir.filePath(QStringLiteral("library.sqlite"));
+        m_window = std::make_unique<WindowUnderTest>(SitesAt(*m_server), library);
+        m_window->form->show();
+        m_sites->SetRelated("seed", {"a", "b"});
+        m_sites->SetRedirect("/main/word.php?word=b", "https://verify.example/check");
+        m_window->Keyword()->setText(QStringLiteral("seed"));
+        m_window->Start()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(m_window->Start()->isEnabled(), 15000);
+        m_window->form->close();
+
+        const std::vector<RunSummary> runs = LibraryView(library).Runs();
+        QCOMPARE(runs.size(), std::size_t(1));
+        QCOMPARE(runs[0].outcome, RunOutcome::Refused);
+        QCOMPARE(runs[0].counts.listed, 1);
+        QCOMPARE(runs[0].counts.skipped, 1);
+    }
+
+    // A library that cannot be written is said in the status bar, shortened to its place there,
+    // and whole in the tooltip.
+    void aLibraryProblemIsShownWholeInItsTooltip()
+    {
+        QTemporaryDir dir;
+        const QString notAFolder = dir.filePath(QStringLiteral("a file"));
+        QFile file(notAFolder);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        const QString library = notAFolder + QStringLiteral("/") + QString(80, QLatin1Char('x')) +
+            QStringLiteral("/library.sqlite");
+        m_window = std::make_unique<WindowUnderTest>(SitesAt(*m_server), library);
+        m_window->form->show();
+        m_window->Keyword()->setText(QStringLiteral("seed"));
+        m_window->Start()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(m_window->Start()->isEnabled(), 15000);
+        auto *problem = m_window->Control<QLabel>("StatusBar1_library");
+        QTRY_VERIFY_WITH_TIMEOUT(!problem->toolTip().isEmpty(), 15000);
+        QVERIFY2(problem->toolTip().contains(QString(80, QLatin1Char('x'))),
+                 qPrintable(problem->toolTip()));
+        QVERIFY(problem->fontMetrics().horizontalAdvance(problem->text()) <= 220);
+        QVERIFY(problem->text() != problem->toolTip());
     }
 
     void stoppedBaiduOnlyRunBringsStartBack()

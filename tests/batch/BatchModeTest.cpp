@@ -404,6 +404,44 @@ private Q_SLOTS:
         }
     }
 
+    // The hints page served, the keywords' index lookups refused: the seed's line names the index
+    // site that refused, with its host, for both engines, and keeps the "%1", "%2F" and "%2" of its
+    // seed; the library has the run ended refused, as the window ends one.
+    void aRefusalNamesItsSiteAndTheSeedKeepsItsPercentSigns()
+    {
+        PracticeSiteProcess blocking(QStringLiteral(PRACTICE_SITE), kGraphSeed,
+                                     {QStringLiteral("--block-after"), QStringLiteral("1")});
+        QVERIFY(blocking.IsServing());
+        QTemporaryDir dir;
+        const QString library = dir.filePath(QStringLiteral("library.sqlite"));
+        QByteArray err;
+        const int status = RunBatch(
+            blocking.SitesServed(),
+            Arguments(SeedFile(dir, "%1打折%2F%2促销\n"), dir.filePath(QStringLiteral("out")),
+                      {QStringLiteral("--engines"), QStringLiteral("baidu,sogou"),
+                       QStringLiteral("--block-pause"), QStringLiteral("0"),
+                       QStringLiteral("--library"), library}),
+            &err);
+        QCOMPARE(blocking.Stop(), 0);
+        QVERIFY2(status == 0, err.constData());
+        const QByteArray refused = "百度指数（" +
+            QByteArray::fromStdString(blocking.SitesServed().indexHost) +
+            "）拒绝了请求（返回了验证页面），请加大间隔后再试";
+        const QList<QByteArray> lines = err.split('\n');
+        const auto seedLine = std::find_if(lines.begin(), lines.end(), [](const QByteArray &line) {
+            return line.startsWith("seed 1 of 1: %1打折%2F%2促销: ") &&
+                line.contains("lines found");
+        });
+        QVERIFY2(seedLine != lines.end(), err.constData());
+        QVERIFY2(seedLine->contains("; 百度：") && seedLine->contains("; 搜狗：") &&
+                     seedLine->count(refused) == 2,
+                 seedLine->constData());
+
+        const std::vector<RunSummary> runs = LibraryView(library).Runs();
+        QCOMPARE(runs.size(), std::size_t(1));
+        QCOMPARE(runs[0].outcome, RunOutcome::Refused);
+    }
+
     void stopSignalEndsAPauseAtOnce()
     {
         // Seed 1's index lookup is served, those of the keywords on its search page are refused.

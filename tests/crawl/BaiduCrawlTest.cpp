@@ -248,6 +248,73 @@ TEST_F(BaiduCrawl, FailureOutsideThePassesEndsTheRunWithTheErrorStep)
     }
 }
 
+// A redirect to another host is followed and the page it reaches is judged: a page that shows
+// the value is read as any other, a page without it counts as the site's refusal when it lies on
+// another domain, and as an unexpected page after a hop within the host. The lines stay as they
+// always were; only the records tell.
+TEST_F(BaiduCrawl, RedirectsAreFollowedAndThePageReachedIsJudged)
+{
+    const std::string signIn = "<html>sign in</html>";
+    m_control->lowIndexFilter = false;
+    m_sites.SetRelated("seed", {"ka", "kb", "kc", "kd"});
+    m_sites.SetRedirect("/main/word.php?word=ka", Elsewhere() + "/main/word.php?word=ka2");
+    m_sites.SetIndex("ka2", 4001);
+    m_sites.SetRedirect("/main/word.php?word=kb", Elsewhere() + "/login");
+    m_sites.SetRedirect("/s?wd=kc", Elsewhere() + "/login");
+    m_sites.SetRedirect("/main/word.php?word=kd", "/login");
+    m_sites.SetPage("/login", signIn);
+    Run();
+
+    EXPECT_EQ(ResultLines(Engine::Baidu),
+              (std::vector<std::string>{" > ka - 4001 - 1057", " > kb - 1 - 1057",
+                                        " > kc - 1000 - 0", " > kd - 1 - 1057"}));
+    const auto records = m_control->AllRecords(Engine::Baidu);
+    ASSERT_EQ(records.size(), 5u);
+    const ResultRecord &ka = records[1];
+    EXPECT_TRUE(ka.indexMeasured);
+    EXPECT_FALSE(ka.cause);
+
+    const ResultRecord &kb = records[2];
+    EXPECT_FALSE(kb.indexMeasured);
+    ASSERT_TRUE(kb.cause);
+    EXPECT_EQ(kb.cause->kind, FailureKind::RedirectedAway);
+    EXPECT_EQ(kb.cause->address, Elsewhere() + "/login");
+    EXPECT_EQ(kb.cause->site, SearchSite::BaiduIndex);
+    EXPECT_EQ(kb.cause->siteHost, m_server.HostPort());
+    EXPECT_TRUE(IsBlocked(*kb.cause));
+
+    const ResultRecord &kc = records[3];
+    EXPECT_TRUE(kc.indexMeasured);
+    EXPECT_FALSE(kc.pageCountMeasured);
+    ASSERT_TRUE(kc.cause);
+    EXPECT_EQ(kc.cause->kind, FailureKind::RedirectedAway);
+    EXPECT_EQ(kc.cause->site, SearchSite::BaiduSearch);
+
+    const ResultRecord &kd = records[4];
+    EXPECT_FALSE(kd.indexMeasured);
+    ASSERT_TRUE(kd.cause);
+    EXPECT_EQ(kd.cause->kind, FailureKind::UnexpectedPage);
+    EXPECT_EQ(kd.cause->site, SearchSite::BaiduIndex);
+    EXPECT_TRUE(m_control->Refusals(Engine::Baidu).empty());
+    EXPECT_EQ(EventCount("error"), 0);
+}
+
+// The seed's search page sent to another domain's sign-in page: no related searches, as the
+// page shows none, and the refusal noted.
+TEST_F(BaiduCrawl, ASearchPageOnAnotherDomainIsNotedAsRefused)
+{
+    m_sites.SetRelated("seed", {"a"});
+    m_sites.SetRedirect("/s?wd=seed", Elsewhere() + "/login");
+    m_sites.SetPage("/login", "<html>sign in</html>");
+    Run();
+    EXPECT_TRUE(ResultLines(Engine::Baidu).empty());
+    EXPECT_EQ(Lines().back().rfind(kEndTimePrefix, 0), 0u);
+    const auto refusals = m_control->Refusals(Engine::Baidu);
+    ASSERT_EQ(refusals.size(), 1u);
+    EXPECT_EQ(refusals[0].site, SearchSite::BaiduSearch);
+    EXPECT_EQ(refusals[0].address, Elsewhere() + "/login");
+}
+
 TEST_F(BaiduCrawl, PageWithoutBlockEndsNormally)
 {
     m_control->stopWhen = [](const auto &) { return true; };

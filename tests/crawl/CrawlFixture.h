@@ -41,6 +41,9 @@ protected:
         return results;
     }
 
+    // The same server under another name: 127.0.0.1 and localhost are two registrable domains.
+    std::string Elsewhere() const { return "http://localhost:" + std::to_string(m_server.Port()); }
+
     int EventCount(const std::string &event) const
     {
         int count = 0;

@@ -37,6 +37,7 @@ public:
     void FillProgress(Engine engine) override { Note("fill", engine); }
     void AddRecord(Engine engine, ResultRecord) override { Note("record", engine); }
     void CountRequest(Engine engine) override { Note("request", engine); }
+    void NoteRefusal(Engine engine, FailureCause) override { Note("refusal", engine); }
     void ReportRunError(Engine engine, std::optional<FailureCause>) override
     {
         Note("error", engine);

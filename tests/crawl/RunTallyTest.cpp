@@ -4,6 +4,7 @@
 #include <QString>
 
 #include "crawl/RunTally.h"
+#include "crawl/TallyText.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ TEST(RunTally, CountsByStatusAndNamesWhatWentWrong)
          {Found(RecordStatus::Skipped, badInterval), Found(RecordStatus::Skipped, badInterval)},
          {},
          QStringLiteral("百度：列出 0 · 过滤 0 · 失败 2 · 请求 3"),
-         QStringLiteral("间隔不是整数，关键字都被跳过")},
+         QStringLiteral("间隔不是整数，关键字都查询失败")},
         {"timed out",
          {Found(RecordStatus::Skipped, timedOut)},
          {},
@@ -93,7 +94,63 @@ TEST(RunTally, FailuresByCauseForTheTooltip)
     tally.Add(Engine::Sogou, Found(RecordStatus::Skipped, timedOut));
     tally.Add(Engine::Sogou, Found(RecordStatus::Skipped, timedOut));
     tally.Add(Engine::Sogou, Found(RecordStatus::Skipped, missing));
-    EXPECT_EQ(TallyFailures(tally.Of(Engine::Sogou)), QStringLiteral("HTTP 404：1\n超时：2"));
+    EXPECT_EQ(TallyFailures(tally.Of(Engine::Sogou)), QStringLiteral("超时：2\nHTTP 404：1"));
+}
+
+FailureCause OnSite(FailureCause cause, SearchSite site, std::string host)
+{
+    cause.site = site;
+    cause.siteHost = std::move(host);
+    return cause;
+}
+
+// The Sogou hints page was served; the keywords' index lookups were refused, each sent to its own
+// verification address. The index site refused, and the tooltip counts them in one line.
+TEST(RunTally, ARefusalIsTheRefusingSitesWithOneLinePerKind)
+{
+    RunTally tally;
+    for (int i = 0; i < 52; ++i) {
+        const FailureCause sentAway{FailureKind::RedirectedAway,
+                                    0,
+                                    "https://wappass.example/v?id=" + std::to_string(i),
+                                    {}};
+        tally.Add(Engine::Sogou,
+                  Found(RecordStatus::Skipped,
+                        OnSite(sentAway, SearchSite::BaiduIndex, "index.baidu.com")));
+    }
+    tally.Add(Engine::Sogou,
+              Found(RecordStatus::Skipped,
+                    OnSite({FailureKind::TimedOut, 0, "www.baidu.com", {}}, SearchSite::BaiduSearch,
+                           "www.baidu.com")));
+    const EngineTally &sogou = tally.Of(Engine::Sogou);
+    EXPECT_EQ(TallyCounts(Engine::Sogou, sogou),
+              QStringLiteral("搜狗：列出 0 · 过滤 0 · 失败 53 · 请求 0"));
+    EXPECT_EQ(TallyNotice(Engine::Sogou, sogou),
+              QStringLiteral(
+                  "百度指数（index.baidu.com）拒绝了请求（跳转到验证页面），请加大间隔后再试"));
+    EXPECT_EQ(TallyFailures(sogou),
+              QStringLiteral(
+                  "百度指数（index.baidu.com）被拦截（跳转到 https://wappass.example/v?id=0）：52\n"
+                  "百度搜索（www.baidu.com）超时：1"));
+    EXPECT_TRUE(tally.AnyRefused());
+    EXPECT_FALSE(tally.AnyFailed());
+}
+
+// Outside text is never read as a place for an argument: "%1", "%2" and "%2F" stay as they are.
+TEST(RunTally, WordsKeepPercentSignsOfAddressesAndHosts)
+{
+    RunTally tally;
+    const FailureCause sentAway =
+        OnSite({FailureKind::RedirectedAway, 0, "http://login.example/?next=%2F%1%2", {}},
+               SearchSite::BaiduSearch, "www.baidu.com");
+    tally.Add(Engine::Baidu, Found(RecordStatus::Skipped, sentAway));
+    tally.SetFailed(Engine::Sogou, FailureCause{FailureKind::Unreachable, 0, "%2F%1:80", "%2"});
+    EXPECT_EQ(
+        TallyFailures(tally.Of(Engine::Baidu)),
+        QStringLiteral(
+            "百度搜索（www.baidu.com）被拦截（跳转到 http://login.example/?next=%2F%1%2）：1"));
+    EXPECT_EQ(TallyNotice(Engine::Sogou, tally.Of(Engine::Sogou)),
+              QStringLiteral("搜狗出现错误：无法连接 %2F%1:80：%2"));
 }
 
 }  // namespace

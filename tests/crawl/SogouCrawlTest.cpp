@@ -98,6 +98,37 @@ TEST_F(SogouCrawl, PagesWithoutUsableTableEndNormally)
     }
 }
 
+// The hints page served, and the keywords' index lookups refused: the refusals are the index
+// site's, not Sogou's. A hints page that another domain's sign-in page stood in for is Sogou's.
+TEST_F(SogouCrawl, RefusalsNameTheSiteThatRefused)
+{
+    m_sites.SetHints("seed", {"h1", "h2"});
+    m_sites.SetRedirect("/main/word.php?word=h1", "https://verify.example/check?id=1");
+    m_sites.SetPage("/main/word.php?word=h2", "<html>login</html>");
+    Run();
+    const auto records = m_control->AllRecords(Engine::Sogou);
+    ASSERT_EQ(records.size(), 2u);
+    for (const ResultRecord &record : records) {
+        ASSERT_TRUE(record.cause) << record.keyword;
+        EXPECT_TRUE(IsBlocked(*record.cause)) << record.keyword;
+        EXPECT_EQ(record.cause->site, SearchSite::BaiduIndex) << record.keyword;
+        EXPECT_EQ(record.cause->siteHost, m_server.HostPort()) << record.keyword;
+    }
+    EXPECT_TRUE(m_control->Refusals(Engine::Sogou).empty());
+
+    m_control = std::make_shared<RecordingRunControl>();
+    m_control->encodedKeyword = "seed";
+    m_sites.SetRedirect(kHintsTarget, Elsewhere() + "/login");
+    m_sites.SetPage("/login", "<html>sign in</html>");
+    Run();
+    ASSERT_EQ(Lines().size(), 3u);
+    EXPECT_EQ(Lines()[2].rfind(kEndTimePrefix, 0), 0u);
+    const auto refusals = m_control->Refusals(Engine::Sogou);
+    ASSERT_EQ(refusals.size(), 1u);
+    EXPECT_EQ(refusals[0].site, SearchSite::Sogou);
+    EXPECT_EQ(refusals[0].kind, FailureKind::RedirectedAway);
+}
+
 TEST_F(SogouCrawl, FailingHintsRequestTakesTheErrorExit)
 {
     m_sites.FailTarget(kHintsTarget);

@@ -46,6 +46,9 @@ const char16_t *const kFixedUsageLines[] = {
     u"",
 };
 
+// The fixed lines, what the window and its library offer (9 lines), then six closing lines.
+constexpr int kUsageLineCount = 44;
+
 QStringList MemoLines(const QPlainTextEdit &memo)
 {
     QStringList lines;
@@ -92,7 +95,7 @@ void HelpDialogTest::usageText()
     auto *memo = dialog.findChild<QPlainTextEdit *>(QStringLiteral("Memo1"));
     QVERIFY(memo);
     const QStringList lines = MemoLines(*memo);
-    QCOMPARE(lines.size(), 35);
+    QCOMPARE(lines.size(), kUsageLineCount);
 
     const qsizetype fixedCount = std::size(kFixedUsageLines);
     for (qsizetype i = 0; i < fixedCount; ++i)
@@ -107,7 +110,14 @@ void HelpDialogTest::usageText()
         QVERIFY(!gbk.hasError());
         QVERIFY2(bytes.size() <= 62, qPrintable(lines.at(i)));
     }
-    const QString notice = lines.at(31) + lines.at(32);
+    // The status bar, the library with its shortcut and the lists' menu are told of; the text
+    // ends with the licence, the author, where newer versions are and the maker's services.
+    const QString added = lines.mid(fixedCount, 9).join(QString());
+    for (const QString &told :
+         {QStringLiteral("状态栏"), QStringLiteral("失败"), QStringLiteral("词库"),
+          QStringLiteral("Ctrl+L"), QStringLiteral("右键"), QStringLiteral("导出为CSV")})
+        QVERIFY2(added.contains(told), qPrintable(told));
+    const QString notice = lines.at(kUsageLineCount - 4) + lines.at(kUsageLineCount - 3);
     QVERIFY(notice.contains(QStringLiteral("https://vornix.example.com")));
 }
 
@@ -171,7 +181,7 @@ void HelpDialogTest::scrollReachesLastLine()
     QVERIFY(memo->verticalScrollBar()->isVisible());
     memo->verticalScrollBar()->setValue(memo->verticalScrollBar()->maximum());
     const QPoint bottomLeft(1, memo->viewport()->height() - 2);
-    QCOMPARE(memo->cursorForPosition(bottomLeft).blockNumber(), 34);
+    QCOMPARE(memo->cursorForPosition(bottomLeft).blockNumber(), kUsageLineCount - 1);
 }
 
 void HelpDialogTest::tabOrder()

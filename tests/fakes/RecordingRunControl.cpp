@@ -87,6 +87,18 @@ std::optional<FailureCause> RecordingRunControl::RunError(Engine engine) const
     return m_runErrors[IndexOf(engine)];
 }
 
+std::vector<FailureCause> RecordingRunControl::Refusals(Engine engine) const
+{
+    std::lock_guard lock(m_mutex);
+    return m_refusals[IndexOf(engine)];
+}
+
+void RecordingRunControl::NoteRefusal(Engine engine, FailureCause cause)
+{
+    std::lock_guard lock(m_mutex);
+    m_refusals[IndexOf(engine)].push_back(std::move(cause));
+}
+
 void RecordingRunControl::ReportRunError(Engine engine, std::optional<FailureCause> cause)
 {
     std::lock_guard lock(m_mutex);

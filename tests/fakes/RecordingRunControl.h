@@ -40,6 +40,7 @@ public:
     bool StopRequested() override;
     void AddRecord(Engine engine, ResultRecord record) override;
     void CountRequest(Engine engine) override;
+    void NoteRefusal(Engine engine, FailureCause cause) override;
     void ReportRunError(Engine engine, std::optional<FailureCause> cause) override;
     void FinishRunIfLast(Engine engine) override;
     std::string ReadTypedKeyword() override;
@@ -55,6 +56,7 @@ public:
     std::vector<ResultRecord> AllRecords(Engine engine) const;
     int Requests(Engine engine) const;
     std::optional<FailureCause> RunError(Engine engine) const;
+    std::vector<FailureCause> Refusals(Engine engine) const;
     std::vector<std::string> Events() const;  // "begin", "step", "fill", "error", "finish", ...
     Bar Progress(Engine engine) const;
 
@@ -69,4 +71,5 @@ private:
     std::array<std::vector<ResultRecord>, kEngineCount> m_allRecords;
     std::array<int, kEngineCount> m_requests{};
     std::array<std::optional<FailureCause>, kEngineCount> m_runErrors;
+    std::array<std::vector<FailureCause>, kEngineCount> m_refusals;
 };

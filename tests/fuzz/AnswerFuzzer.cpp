@@ -14,8 +14,8 @@
 #include "web/PageError.h"
 
 // The page request over a loopback server: each part of the input is one answer, sent as it
-// stands to the next request (every host name leads to the same server, though a redirect to
-// another host is refused), then the connection is closed. Checks that only PageError comes out,
+// stands to the next request (every host name leads to the same server, so a redirect to another
+// host comes back to it), then the connection is closed. Checks that only PageError comes out,
 // that every request stays well formed, and that a cookie goes only to a host of the site that
 // set it. The reader alone, without sockets, is ReaderFuzzer.
 

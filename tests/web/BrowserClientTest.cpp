@@ -318,6 +318,39 @@ TEST(BrowserClient, RedirectToAnotherServerOpensItsOwnConnection)
     EXPECT_EQ(target.ConnectionCount(), 1);
 }
 
+// Any http address is followed; the client tells where the page came from and whether that
+// lies outside the asked host's registrable domain (127.0.0.1 and localhost are two).
+TEST(BrowserClient, RedirectsToAnotherHostAreFollowedAndTold)
+{
+    LoopbackServer server([](const RecordedRequest &r) {
+        if (r.target == "/away")
+            return Reply(HttpAnswer(
+                302, "", {"Location: http://localhost:" + r.Header("Host").substr(10) + "/there"}));
+        if (r.target == "/near")
+            return Reply(HttpAnswer(302, "", {"Location: /there"}));
+        return Reply(HttpAnswer(200, "page of " + r.Header("Host")));
+    });
+    const std::string port = std::to_string(server.Port());
+    struct Case
+    {
+        std::string target;
+        std::string body;
+        std::string pageAddress;
+        bool leftDomain;
+    };
+    const Case cases[] = {
+        {"/away", "page of localhost:" + port, "http://localhost:" + port + "/there", true},
+        {"/near", "page of 127.0.0.1:" + port, "http://127.0.0.1:" + port + "/there", false},
+        {"/here", "page of 127.0.0.1:" + port, "http://127.0.0.1:" + port + "/here", false},
+    };
+    for (const Case &c : cases) {
+        const auto client = NewBrowserClient("http://127.0.0.1/");
+        EXPECT_EQ(client->Get("http://" + server.HostPort() + c.target), c.body) << c.target;
+        EXPECT_EQ(client->PageAddress(), c.pageAddress) << c.target;
+        EXPECT_EQ(client->LeftDomain(), c.leftDomain) << c.target;
+    }
+}
+
 TEST(BrowserClient, CookiesOfTheCallGoOnItsLaterHopsOnly)
 {
     LoopbackServer server([](const RecordedRequest &r) {

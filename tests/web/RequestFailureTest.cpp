@@ -69,6 +69,9 @@ TEST_P(RequestFailure, CarriesItsCause)
     EXPECT_EQ(cause->kind, c.expected.kind);
     EXPECT_EQ(cause->status, c.expected.status);
     EXPECT_EQ(cause->address, address);
+    // Whichever worker asked, the cause names the site that failed.
+    EXPECT_EQ(cause->site, SearchSite::BaiduSearch);
+    EXPECT_EQ(cause->siteHost, hostPort);
     if (!c.expected.detail.empty()) {
         EXPECT_EQ(cause->detail, c.expected.detail);
     }
@@ -97,12 +100,11 @@ INSTANTIATE_TEST_SUITE_P(
                       return Reply(HttpAnswer(302, "", {"Location: https://elsewhere.example/x"}));
                   },
                   {FailureKind::RedirectedAway, 0, "https://elsewhere.example/x", {}}},
-        // Not followed: the pages asked for live on the host asked.
-        CauseCase{"RedirectToAnotherHost",
+        CauseCase{"RedirectToAnotherScheme",
                   [](const RecordedRequest &) {
-                      return Reply(HttpAnswer(302, "", {"Location: http://elsewhere.example/y"}));
+                      return Reply(HttpAnswer(302, "", {"Location: ftp://elsewhere.example/y"}));
                   },
-                  {FailureKind::RedirectedAway, 0, "http://elsewhere.example/y", {}}},
+                  {FailureKind::RedirectedAway, 0, "ftp://elsewhere.example/y", {}}},
         CauseCase{"OversizedBody",
                   [](const RecordedRequest &) {
                       return Reply("HTTP/1.1 200 OK\r\nContent-Length: 33554433\r\n\r\nabc");

@@ -1,0 +1,109 @@
+#include "TallyText.h"
+
+#include <algorithm>
+#include <vector>
+
+#include <QStringList>
+
+#include "crawl/Engines.h"
+#include "crawl/RunTexts.h"
+#include "web/FailureText.h"
+
+namespace {
+
+QString NameOf(Engine engine)
+{
+    return QString::fromUtf8(EntryOf(engine).name);
+}
+
+QString NameOf(SearchSite site)
+{
+    switch (site) {
+    case SearchSite::BaiduIndex:
+        return kBaiduIndexSiteText;
+    case SearchSite::Sogou:
+        return kSogouSiteText;
+    case SearchSite::BaiduSearch:
+        break;
+    }
+    return kBaiduSearchSiteText;
+}
+
+// The site a cause names, with its host.
+QString SiteOf(const FailureCause &cause)
+{
+    return kSiteWithHostText.arg(NameOf(*cause.site), QString::fromStdString(cause.siteHost));
+}
+
+// The site a cause names; the engine where it names none.
+QString WhoFailed(const FailureCause &cause, Engine engine)
+{
+    return cause.site ? SiteOf(cause) : NameOf(engine);
+}
+
+QString BlockText(const FailureCause &cause)
+{
+    switch (cause.kind) {
+    case FailureKind::RedirectedAway:
+        return kSentAwayText;
+    case FailureKind::UnexpectedPage:
+        return kLoginPageText;
+    default:
+        return QString::fromStdString(FailureReason(cause));
+    }
+}
+
+// One kind of failure as the tooltip and the notice name it, by its sample.
+QString GroupText(const FailureCount &group)
+{
+    if (!group.sample)
+        return kSkippedStatusText;
+    const QString words = QString::fromStdString(FailureText(*group.sample));
+    return group.sample->site ? kSiteFailureText.arg(SiteOf(*group.sample), words) : words;
+}
+
+// The groups, most keywords first.
+std::vector<const FailureCount *> ByCount(const EngineTally &tally)
+{
+    std::vector<const FailureCount *> groups;
+    for (const auto &[group, count] : tally.skippedBy)
+        groups.push_back(&count);
+    std::stable_sort(
+        groups.begin(), groups.end(),
+        [](const FailureCount *a, const FailureCount *b) { return a->count > b->count; });
+    return groups;
+}
+
+}  // namespace
+
+QString TallyCounts(Engine engine, const EngineTally &tally)
+{
+    return kTallyCountsText.arg(NameOf(engine), QString::number(tally.listed),
+                                QString::number(tally.filtered), QString::number(tally.skipped),
+                                QString::number(tally.requests));
+}
+
+QString TallyNotice(Engine engine, const EngineTally &tally)
+{
+    if (tally.block)
+        return kBlockedText.arg(WhoFailed(*tally.block, engine), BlockText(*tally.block));
+    if (tally.failed && tally.failure)
+        return kRunErrorWhyText.arg(NameOf(engine),
+                                    QString::fromStdString(FailureText(*tally.failure)));
+    if (tally.failed)
+        return kRunErrorText.arg(NameOf(engine));
+    if (tally.badSetting)
+        return tally.badSetting->detail == kDepthSetting ? kBadDepthText : kBadIntervalText;
+    if (tally.skipped > 0)
+        return kSkippedNoticeText.arg(QString::number(tally.skipped),
+                                      GroupText(*ByCount(tally).front()));
+    return {};
+}
+
+QString TallyFailures(const EngineTally &tally)
+{
+    QStringList lines;
+    for (const FailureCount *group : ByCount(tally))
+        lines.append(kFailureCountText.arg(GroupText(*group), QString::number(group->count)));
+    return lines.join(QLatin1Char('\n'));
+}

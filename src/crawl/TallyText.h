@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+#include "crawl/Engine.h"
+#include "crawl/RunTally.h"
+
+// The words of a tally, made where they are shown: the window's status bar and its tooltip, and
+// a batch's seed line.
+
+// "百度：列出 12 · 过滤 5 · 失败 3 · 请求 48"
+QString TallyCounts(Engine engine, const EngineTally &tally);
+// What went wrong, plainly and briefly, with advice where there is one; empty when nothing did.
+// A refusal names the site that refused and its host, whichever engine's worker met it.
+QString TallyNotice(Engine engine, const EngineTally &tally);
+// The failures by kind, most first, one a line: "百度指数（index.baidu.com）超时：2".
+QString TallyFailures(const EngineTally &tally);
