@@ -548,10 +548,10 @@ void TForm1::UpdateStatus()
         }
         const EngineTally &tally = m_book.Tally().Of(entry.engine);
         const QString counts = TallyCounts(entry.engine, tally);
-        const QString notice = TallyNotice(entry.engine, tally);
+        const QString notice = TallyShortNotice(entry.engine, tally);
         label->setText(notice.isEmpty() ? counts : counts + QLatin1Char('\n') + notice);
-        // The notice again, whole where the bar cuts it off, over the failures by kind.
-        QStringList tip{notice, TallyFailures(tally)};
+        // The notice whole, with the host and how a site refused, over the failures by kind.
+        QStringList tip{TallyNotice(entry.engine, tally), TallyFailures(tally)};
         tip.removeAll(QString());
         label->setToolTip(tip.join(QLatin1Char('\n')));
         label->show();

@@ -32,6 +32,8 @@ inline const QString kNotGbkText = QStringLiteral("查询关键字含有无法�
 inline const QString kTallyCountsText = QStringLiteral("%1：列出 %2 · 过滤 %3 · 失败 %4 · 请求 %5");
 // The site that refused, with its host, then how: "百度指数（index.baidu.com）拒绝了请求（…）…".
 inline const QString kBlockedText = QStringLiteral("%1拒绝了请求（%2），请加大间隔后再试");
+// The same in the status bar's width: the site's name alone; its host and how are in the tooltip.
+inline const QString kBlockedShortText = QStringLiteral("%1拒绝了请求，请加大间隔后再试");
 // The three sites by name, and a site with its host.
 inline const QString kBaiduSearchSiteText = QStringLiteral("百度搜索");
 inline const QString kBaiduIndexSiteText = QStringLiteral("百度指数");

@@ -100,6 +100,14 @@ QString TallyNotice(Engine engine, const EngineTally &tally)
     return {};
 }
 
+QString TallyShortNotice(Engine engine, const EngineTally &tally)
+{
+    if (tally.block)
+        return kBlockedShortText.arg(tally.block->site ? NameOf(*tally.block->site)
+                                                       : NameOf(engine));
+    return TallyNotice(engine, tally);
+}
+
 QString TallyFailures(const EngineTally &tally)
 {
     QStringList lines;

@@ -13,5 +13,8 @@ QString TallyCounts(Engine engine, const EngineTally &tally);
 // What went wrong, plainly and briefly, with advice where there is one; empty when nothing did.
 // A refusal names the site that refused and its host, whichever engine's worker met it.
 QString TallyNotice(Engine engine, const EngineTally &tally);
+// The same for the status bar, whose width holds no more: a refusal names the site that refused
+// without its host and how.
+QString TallyShortNotice(Engine engine, const EngineTally &tally);
 // The failures by kind, most first, one a line: "百度指数（index.baidu.com）超时：2".
 QString TallyFailures(const EngineTally &tally);

@@ -277,10 +277,8 @@ private Q_SLOTS:
         QTest::newRow("clean") << QString() << QStringLiteral("0")
                                << QStringLiteral("百度：列出 2 · 过滤 1 · 失败 0 · 请求 7");
         QTest::newRow("blocked") << QStringLiteral("blocked") << QStringLiteral("0")
-                                 << QStringLiteral(
-                                        "百度：列出 1 · 过滤 1 · 失败 1 · 请求 6\n"
-                                        "百度指数（{host}）拒绝了请求（跳转到验证页面），"
-                                        "请加大间隔后再试");
+                                 << QStringLiteral("百度：列出 1 · 过滤 1 · 失败 1 · 请求 6\n"
+                                                   "百度指数拒绝了请求，请加大间隔后再试");
         QTest::newRow("unreachable")
             << QStringLiteral("unreachable") << QStringLiteral("0")
             << QStringLiteral("百度：列出 0 · 过滤 0 · 失败 0 · 请求 1\n"
@@ -311,10 +309,9 @@ private Q_SLOTS:
         m_window->Start()->click();
         QTRY_VERIFY_WITH_TIMEOUT(m_window->Start()->isEnabled(), 15000);
         const QString host = QString::fromStdString(m_server->HostPort());
-        QTRY_COMPARE(m_window->Control<QLabel>("StatusBar1_baidu")->text(),
-                     QString(expected).replace(QStringLiteral("{host}"), host));
+        QTRY_COMPARE(m_window->Control<QLabel>("StatusBar1_baidu")->text(), expected);
         QVERIFY(!m_window->Control<QLabel>("StatusBar1_sogou")->isVisible());
-        // The tooltip names where a refusal led, which the status line leaves out.
+        // The tooltip names the refusing site's host and where it led, which the bar leaves out.
         if (setup == QStringLiteral("blocked")) {
             QCOMPARE(
                 m_window->Control<QLabel>("StatusBar1_baidu")->toolTip(),
@@ -339,10 +336,11 @@ private Q_SLOTS:
         const QString host = QString::fromStdString(m_server->HostPort());
         auto *status = m_window->Control<QLabel>("StatusBar1_baidu");
         QTRY_COMPARE(status->text(),
-                     QStringLiteral("百度：列出 1 · 过滤 0 · 失败 1 · 请求 5\n百度指数（") + host +
-                         QStringLiteral("）拒绝了请求（跳转到验证页面），请加大间隔后再试"));
-        QVERIFY2(status->toolTip().endsWith(
-                     QStringLiteral("被拦截（跳转到 https://verify.example/?next=%2F%1%2）：1")),
+                     QStringLiteral("百度：列出 1 · 过滤 0 · 失败 1 · 请求 5\n"
+                                    "百度指数拒绝了请求，请加大间隔后再试"));
+        QVERIFY2(status->toolTip().startsWith(QStringLiteral("百度指数（") + host) &&
+                     status->toolTip().endsWith(QStringLiteral(
+                         "被拦截（跳转到 https://verify.example/?next=%2F%1%2）：1")),
                  qPrintable(status->toolTip()));
     }
 

@@ -132,6 +132,8 @@ TEST(RunTally, ARefusalIsTheRefusingSitesWithOneLinePerKind)
               QStringLiteral(
                   "百度指数（index.baidu.com）被拦截（跳转到 https://wappass.example/v?id=0）：52\n"
                   "百度搜索（www.baidu.com）超时：1"));
+    EXPECT_EQ(TallyShortNotice(Engine::Sogou, sogou),
+              QStringLiteral("百度指数拒绝了请求，请加大间隔后再试"));
     EXPECT_TRUE(tally.AnyRefused());
     EXPECT_FALSE(tally.AnyFailed());
 }
