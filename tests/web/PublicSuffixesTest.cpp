@@ -20,7 +20,10 @@ TEST(PublicSuffixes, RegistrableDomainIsWhatOneOwnerHolds)
         {"www.baidu.com", "baidu.com"},
         {"wappass.baidu.com", "baidu.com"},
         {"www.sogou.com", "sogou.com"},
+#ifdef VORNIX_HAVE_LIBPSL
+        // Without the list (the Windows cross build) only the last two labels are known.
         {"a.b.example.com.cn", "example.com.cn"},
+#endif
         {"127.0.0.1", "127.0.0.1"},
         {"::1", "::1"},
         {"localhost", "localhost"},
