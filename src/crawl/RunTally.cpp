@@ -2,12 +2,16 @@
 
 #include <algorithm>
 
+namespace {
+
 FailureGroup GroupOf(const std::optional<FailureCause> &cause)
 {
     if (!cause)
         return {};
     return {cause->site, cause->kind, cause->status};
 }
+
+}  // namespace
 
 void RunTally::Add(Engine engine, const ResultRecord &record)
 {

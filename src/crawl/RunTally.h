@@ -20,8 +20,6 @@ struct FailureGroup
     auto operator<=>(const FailureGroup &) const = default;
 };
 
-FailureGroup GroupOf(const std::optional<FailureCause> &cause);
-
 // How many keywords failed one way, and one of their causes to show.
 struct FailureCount
 {
