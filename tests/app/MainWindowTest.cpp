@@ -349,13 +349,9 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         const QString library = dir.filePath(QStringLiteral("library.sqlite"));
-        m_window = std::make_unique<WindowUnderTest>(SitesAt(*m_server), library);
-        m_window->form->show();
         m_sites->SetRelated("seed", {"a", "low"});
         m_sites->SetIndex("low", 7);
-        m_window->Keyword()->setText(QStringLiteral("seed"));
-        m_window->Start()->click();
-        QTRY_VERIFY_WITH_TIMEOUT(m_window->Start()->isEnabled(), 15000);
+        RunSeedKeptIn(library);
         // The library window opens from the status bar, and its chosen keyword lands in the box.
         m_window->Control<QPushButton>("btn_library")->click();
         auto *libraryWindow = m_window->form->findChild<LibraryWindow *>();
@@ -380,13 +376,9 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         const QString library = dir.filePath(QStringLiteral("library.sqlite"));
-        m_window = std::make_unique<WindowUnderTest>(SitesAt(*m_server), library);
-        m_window->form->show();
         m_sites->SetRelated("seed", {"a", "b"});
         m_sites->SetRedirect("/main/word.php?word=b", "https://verify.example/check");
-        m_window->Keyword()->setText(QStringLiteral("seed"));
-        m_window->Start()->click();
-        QTRY_VERIFY_WITH_TIMEOUT(m_window->Start()->isEnabled(), 15000);
+        RunSeedKeptIn(library);
         m_window->form->close();
 
         const std::vector<RunSummary> runs = LibraryView(library).Runs();
@@ -405,13 +397,8 @@ private Q_SLOTS:
         QFile file(notAFolder);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();
-        const QString library = notAFolder + QStringLiteral("/") + QString(80, QLatin1Char('x')) +
-            QStringLiteral("/library.sqlite");
-        m_window = std::make_unique<WindowUnderTest>(SitesAt(*m_server), library);
-        m_window->form->show();
-        m_window->Keyword()->setText(QStringLiteral("seed"));
-        m_window->Start()->click();
-        QTRY_VERIFY_WITH_TIMEOUT(m_window->Start()->isEnabled(), 15000);
+        RunSeedKeptIn(notAFolder + QStringLiteral("/") + QString(80, QLatin1Char('x')) +
+                      QStringLiteral("/library.sqlite"));
         auto *problem = m_window->Control<QLabel>("StatusBar1_library");
         QTRY_VERIFY_WITH_TIMEOUT(!problem->toolTip().isEmpty(), 15000);
         QVERIFY2(problem->toolTip().contains(QString(80, QLatin1Char('x'))),
@@ -748,6 +735,16 @@ private Q_SLOTS:
     }
 
 private:
+    // Runs "seed" to its end in a fresh window that keeps its runs in `library`.
+    void RunSeedKeptIn(const QString &library)
+    {
+        m_window = std::make_unique<WindowUnderTest>(SitesAt(*m_server), library);
+        m_window->form->show();
+        m_window->Keyword()->setText(QStringLiteral("seed"));
+        m_window->Start()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(m_window->Start()->isEnabled(), 15000);
+    }
+
     std::unique_ptr<FakeSearchSites> m_sites;
     std::unique_ptr<LoopbackServer> m_server;
     std::unique_ptr<WindowUnderTest> m_window;
