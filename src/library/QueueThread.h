@@ -52,14 +52,19 @@ public:
     // finishing.
     bool Push(Item item, std::size_t bound = 0)
     {
+        bool first = false;
         {
             const std::lock_guard lock(m_mutex);
             if (m_closing || (bound > 0 && m_queue.size() >= bound))
                 return false;
+            first = m_queue.empty();
             m_queue.push_back(std::move(item));
             ++m_queued;
         }
-        m_changed.notify_all();
+        // Only the first item wakes the thread: the others wait for it to gather them, and a
+        // wake-up for each would cost the giving thread a switch per item.
+        if (first)
+            m_changed.notify_all();
         return true;
     }
 

@@ -409,7 +409,7 @@ TEST_F(Library, AWriteThatFailsIsReportedOnceAndTheRestDropped)
         const char *name;
         QString path;
         QString options;
-        bool lockAfterOpening;  // another connection holds the file once the writer is open
+        bool failAfterOpening;  // another connection makes inserts fail once the writer is open
         const char *reason;
     };
     const Case cases[] = {
@@ -419,6 +419,7 @@ TEST_F(Library, AWriteThatFailsIsReportedOnceAndTheRestDropped)
          false,
          "无法建立文件夹"},
         {"read-only", m_path, QStringLiteral("QSQLITE_OPEN_READONLY"), false, "readonly"},
+        {"a write that fails during the run", m_path, {}, true, "no room on the disk"},
     };
     for (const Case &c : cases) {
         int signals = 0;
@@ -427,15 +428,14 @@ TEST_F(Library, AWriteThatFailsIsReportedOnceAndTheRestDropped)
                          [&](const QString &) { ++signals; });
         const RunId run = writer.BeginRun(Started("手机"));
         writer.Flush();
-        std::unique_ptr<RawFile> holder;
-        if (c.lockAfterOpening) {
+        if (c.failAfterOpening) {
             EXPECT_FALSE(writer.Problem()) << c.name;
-            holder = std::make_unique<RawFile>(m_path);
-            holder->Exec(QStringLiteral("BEGIN EXCLUSIVE"));
+            RawFile(m_path).Exec(
+                QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON records "
+                               "BEGIN SELECT RAISE(ABORT, 'no room on the disk'); END"));
         }
         writer.AddRecord(run, Found(Engine::Baidu, 1, "手机壳", 1, 1));
         writer.Flush();
-        holder.reset();
         for (int i = 0; i < 100; ++i)
             writer.AddRecord(run, Found(Engine::Baidu, 1, "手机膜", 1, 1));
         writer.EndRun(run, RunOutcome::Completed, {});
