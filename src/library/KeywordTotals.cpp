@@ -5,27 +5,12 @@
 #include <QVariant>
 
 #include "library/ChineseSortKey.h"
+#include "library/LibraryColumns.h"
 #include "library/SqlColumns.h"
 
 namespace {
 
 const QString kTable = QStringLiteral("keywords");
-
-const Column kId("id");
-const Column kKeywordGbk("keyword_gbk");
-const Column kKeyword("keyword");
-const Column kSortKey("sort_key");
-const Column kIndexValue("index_value");
-const Column kIndexTime("index_time");
-const Column kPageCount("page_count");
-const Column kPageTime("page_time");
-const Column kEngines("engines");
-const Column kLevel("level");
-const Column kTimes("times");
-const Column kListed("listed");
-const Column kFirstFound("first_found");
-const Column kLastUpdated("last_updated");
-const Column kOrigin("origin");
 
 // The columns an update may set, one bit each in this order.
 const std::vector<const Column *> kUpdatable{

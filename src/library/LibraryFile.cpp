@@ -49,8 +49,7 @@ bool ExecWaiting(QSqlQuery &query, const QString &statement)
     QElapsedTimer waited;
     waited.start();
     while (!query.exec(statement)) {
-        const int code = ResultCode(query.lastError());
-        if ((code != kSqliteBusy && code != kSqliteLocked) || waited.elapsed() > kWaitMs)
+        if (!LockedByAnother(query.lastError()) || waited.elapsed() > kWaitMs)
             return false;
         QThread::msleep(20);
     }
@@ -220,6 +219,12 @@ std::optional<QString> ForeignLibraryFile(const QString &path)
     if (!file.open(QIODevice::ReadOnly) || file.read(kHeader.size()) == kHeader)
         return std::nullopt;
     return CannotWriteLibrary(kLibraryNotADatabase.arg(QDir::toNativeSeparators(path)));
+}
+
+bool LockedByAnother(const QSqlError &error)
+{
+    const int code = ResultCode(error);
+    return code == kSqliteBusy || code == kSqliteLocked;
 }
 
 QString CannotWriteLibrary(const QString &reason)

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include <QSqlError>
 #include <QString>
 
 // What opening the library came to.
@@ -34,6 +35,9 @@ LibraryOpening OpenLibrary(const QString &connection, const QString &path,
 // Why the file at `path` may not be used as a library without opening it: it exists, holds bytes
 // and does not start as an SQLite database does ("词库无法写入：..."); nothing when it may.
 std::optional<QString> ForeignLibraryFile(const QString &path);
+
+// Whether a statement failed only because another connection holds the file's lock.
+bool LockedByAnother(const QSqlError &error);
 
 // "词库无法写入：" with the reason.
 QString CannotWriteLibrary(const QString &reason);

@@ -8,6 +8,7 @@
 #include <QVariant>
 
 #include "crawl/GbkText.h"
+#include "library/LibraryColumns.h"
 #include "library/LibraryFile.h"
 #include "library/SqlColumns.h"
 #include "library/StoredValues.h"
@@ -17,52 +18,9 @@ namespace {
 const QString kRuns = QStringLiteral("runs");
 const QString kRecords = QStringLiteral("records");
 
-const Column kId("id");
-const Column kSession("session");
-const Column kStarted("started");
-const Column kEnded("ended");
-const Column kSeed("seed");
-const Column kSeedGbk("seed_gbk");
-const Column kEngines("engines");
-const Column kDepth("depth");
-const Column kInterval("interval");
-const Column kLowIndexFilter("low_index_filter");
-const Column kMode("mode");
-const Column kOutcome("outcome");
-const Column kListed("listed");
-const Column kFiltered("filtered");
-const Column kSkipped("skipped");
-const Column kRequests("requests");
-
-const Column kRun("run");
-const Column kEngine("engine");
-const Column kLevel("level");
-const Column kKeyword("keyword");
-const Column kKeywordGbk("keyword_gbk");
-const Column kIndexValue("index_value");
-const Column kPageCount("page_count");
-const Column kOrigin("origin");
-const Column kStatus("status");
-const Column kCauseKind("cause_kind");
-const Column kCauseStatus("cause_status");
-const Column kCauseAddress("cause_address");
-const Column kCauseDetail("cause_detail");
-const Column kFailedLookup("failed_lookup");
-const Column kFound("found");
-
 // The writer waits for another program's write lock this long at a time, then looks whether its
 // owner has given up on it before it tries again.
 constexpr int kBusyTimeoutMs = 200;
-
-// SQLite's primary result codes for another connection's lock.
-constexpr int kSqliteBusy = 5;
-constexpr int kSqliteLocked = 6;
-
-bool IsBusy(const QSqlError &error)
-{
-    const int code = error.nativeErrorCode().toInt() & 0xff;
-    return code == kSqliteBusy || code == kSqliteLocked;
-}
 
 QVariant Bytes(const std::string &bytes)
 {
@@ -220,7 +178,7 @@ std::optional<WriteFailure> WriterConnection::Write(const std::vector<LibraryWor
     if (!error)
         return std::nullopt;
     m_rollback.exec();
-    return WriteFailure{error->text(), IsBusy(*error)};
+    return WriteFailure{error->text(), LockedByAnother(*error)};
 }
 
 std::optional<QSqlError> WriterConnection::Write(const RunBegun &begun)
