@@ -94,30 +94,26 @@ std::optional<QString> WriterConnection::Prepare()
         return timeout.lastError().text();
     // Immediate: a transaction that read first could not take the write lock once another
     // program has written, and would fail at once instead of waiting.
-    if (auto error = Prepared(m_begin, QStringLiteral("BEGIN IMMEDIATE")))
-        return error;
-    if (auto error = Prepared(m_commit, QStringLiteral("COMMIT")))
-        return error;
-    if (auto error = Prepared(m_rollback, QStringLiteral("ROLLBACK")))
-        return error;
-    if (auto error =
-            Prepared(m_insertRun,
-                     InsertSql(kRuns,
-                               {&kId, &kSession, &kStarted, &kSeed, &kSeedGbk, &kEngines, &kDepth,
-                                &kInterval, &kLowIndexFilter, &kMode, &kOutcome})))
-        return error;
-    if (auto error =
-            Prepared(m_insertRecord,
-                     InsertSql(kRecords,
-                               {&kRun, &kEngine, &kLevel, &kKeyword, &kKeywordGbk, &kIndexValue,
-                                &kPageCount, &kOrigin, &kStatus, &kCauseKind, &kCauseStatus,
-                                &kCauseAddress, &kCauseDetail, &kFailedLookup, &kFound})))
-        return error;
-    if (auto error = Prepared(
-            m_endRun,
-            UpdateSql(kRuns, {&kEnded, &kOutcome, &kListed, &kFiltered, &kSkipped, &kRequests},
-                      kId)))
-        return error;
+    const std::pair<QSqlQuery *, QString> statements[] = {
+        {&m_begin, QStringLiteral("BEGIN IMMEDIATE")},
+        {&m_commit, QStringLiteral("COMMIT")},
+        {&m_rollback, QStringLiteral("ROLLBACK")},
+        {&m_insertRun,
+         InsertSql(kRuns,
+                   {&kId, &kSession, &kStarted, &kSeed, &kSeedGbk, &kEngines, &kDepth, &kInterval,
+                    &kLowIndexFilter, &kMode, &kOutcome})},
+        {&m_insertRecord,
+         InsertSql(kRecords,
+                   {&kRun, &kEngine, &kLevel, &kKeyword, &kKeywordGbk, &kIndexValue, &kPageCount,
+                    &kOrigin, &kStatus, &kCauseKind, &kCauseStatus, &kCauseAddress, &kCauseDetail,
+                    &kFailedLookup, &kFound})},
+        {&m_endRun,
+         UpdateSql(kRuns, {&kEnded, &kOutcome, &kListed, &kFiltered, &kSkipped, &kRequests}, kId)},
+    };
+    for (const auto &[query, sql] : statements) {
+        if (auto error = Prepared(*query, sql))
+            return error;
+    }
     return m_keywordRows.Prepare(m_db);
 }
 

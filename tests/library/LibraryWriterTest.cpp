@@ -97,23 +97,9 @@ TEST_F(LibraryWriting, VersionTwoFileLosesItsStandIns)
 {
     {
         RawFile file(m_path);
+        for (const char *statement : kVersionOneTables)
+            file.Exec(QString::fromLatin1(statement));
         for (const char *statement : {
-                 "CREATE TABLE runs(id INTEGER PRIMARY KEY, session TEXT NOT NULL, "
-                 "started INTEGER NOT NULL, ended INTEGER, seed TEXT NOT NULL, "
-                 "seed_gbk BLOB NOT NULL, engines INTEGER NOT NULL, depth INTEGER NOT NULL, "
-                 "interval INTEGER NOT NULL, low_index_filter INTEGER NOT NULL, "
-                 "mode TEXT NOT NULL, outcome TEXT NOT NULL, listed INTEGER NOT NULL DEFAULT 0, "
-                 "filtered INTEGER NOT NULL DEFAULT 0, skipped INTEGER NOT NULL DEFAULT 0, "
-                 "requests INTEGER NOT NULL DEFAULT 0)",
-                 "CREATE INDEX runs_started ON runs(started)",
-                 "CREATE TABLE records(id INTEGER PRIMARY KEY, run INTEGER NOT NULL, "
-                 "engine INTEGER NOT NULL, level INTEGER NOT NULL, keyword TEXT NOT NULL, "
-                 "keyword_gbk BLOB NOT NULL, index_value INTEGER, page_count INTEGER, "
-                 "origin TEXT NOT NULL, status TEXT NOT NULL, cause_kind TEXT, "
-                 "cause_status INTEGER, cause_address BLOB, cause_detail BLOB, "
-                 "failed_lookup TEXT, found INTEGER NOT NULL)",
-                 "CREATE INDEX records_run ON records(run)",
-                 "CREATE INDEX records_keyword ON records(keyword_gbk, found)",
                  "CREATE TABLE keywords(id INTEGER PRIMARY KEY, keyword_gbk BLOB NOT NULL UNIQUE, "
                  "keyword TEXT NOT NULL, sort_key BLOB NOT NULL, index_value INTEGER, "
                  "index_time INTEGER, page_count INTEGER, page_time INTEGER, "

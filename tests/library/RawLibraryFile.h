@@ -20,6 +20,26 @@
 // What the library tests share: records and runs to hand the writer, and a connection of the
 // test's own to look at a library file or to prepare one.
 
+// The tables of a version-1 library, as the first program to keep one made them.
+inline const std::vector<const char *> kVersionOneTables{
+    "CREATE TABLE runs(id INTEGER PRIMARY KEY, session TEXT NOT NULL, "
+    "started INTEGER NOT NULL, ended INTEGER, seed TEXT NOT NULL, "
+    "seed_gbk BLOB NOT NULL, engines INTEGER NOT NULL, depth INTEGER NOT NULL, "
+    "interval INTEGER NOT NULL, low_index_filter INTEGER NOT NULL, "
+    "mode TEXT NOT NULL, outcome TEXT NOT NULL, listed INTEGER NOT NULL DEFAULT 0, "
+    "filtered INTEGER NOT NULL DEFAULT 0, skipped INTEGER NOT NULL DEFAULT 0, "
+    "requests INTEGER NOT NULL DEFAULT 0)",
+    "CREATE INDEX runs_started ON runs(started)",
+    "CREATE TABLE records(id INTEGER PRIMARY KEY, run INTEGER NOT NULL, "
+    "engine INTEGER NOT NULL, level INTEGER NOT NULL, keyword TEXT NOT NULL, "
+    "keyword_gbk BLOB NOT NULL, index_value INTEGER, page_count INTEGER, "
+    "origin TEXT NOT NULL, status TEXT NOT NULL, cause_kind TEXT, "
+    "cause_status INTEGER, cause_address BLOB, cause_detail BLOB, "
+    "failed_lookup TEXT, found INTEGER NOT NULL)",
+    "CREATE INDEX records_run ON records(run)",
+    "CREATE INDEX records_keyword ON records(keyword_gbk, found)",
+};
+
 // Failures show texts as texts.
 inline void PrintTo(const QString &text, std::ostream *out)
 {
