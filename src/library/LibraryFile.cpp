@@ -28,6 +28,7 @@ struct FileCheck
     FileState state;
     QString reason;
     std::optional<QString> notice = std::nullopt;  // usable, but not as it should be
+    bool busy = false;  // failed only for another connection's lock
 };
 
 // SQLite's primary result codes, whether or not the driver asked for extended ones.
@@ -60,7 +61,8 @@ FileCheck Failure(const QSqlError &error)
 {
     const int code = ResultCode(error);
     const bool unreadable = code == kSqliteCorrupt || code == kSqliteNotADatabase;
-    return {unreadable ? FileState::Unreadable : FileState::Failed, error.text()};
+    return {unreadable ? FileState::Unreadable : FileState::Failed, error.text(), std::nullopt,
+            LockedByAnother(error)};
 }
 
 // Whether the file is a library of ours, and of which version; reads only, so that a file that
@@ -204,7 +206,7 @@ LibraryOpening OpenLibrary(const QString &connection, const QString &path, const
         check = OpenAndPrepare(connection, path, options, pages);
     }
     if (check.state != FileState::Ready)
-        return {false, CannotWriteLibrary(check.reason)};
+        return {false, CannotWriteLibrary(check.reason), check.busy};
     return {true, movedAside ? movedAside : check.notice};
 }
 

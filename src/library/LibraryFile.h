@@ -11,6 +11,8 @@ struct LibraryOpening
     bool usable = false;
     // For the user: why the library cannot be used, or that a damaged file was moved aside.
     std::optional<QString> problem;
+    // Not usable only because another program held the file's lock all the while.
+    bool busy = false;
 };
 
 // What opening checks beside the tables.

@@ -114,15 +114,39 @@ void LibraryWriter::Open()
     // Below the run's own threads: the library may fall behind by a moment, a request may not.
     setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 10);
 #endif
-    m_connection = std::make_unique<WriterConnection>(m_path, m_options, m_session);
+    // A library that another program holds is waited for here as for any write.
+    for (;;) {
+        // The one before goes first: both would have the same connection name.
+        m_connection.reset();
+        m_connection = std::make_unique<WriterConnection>(m_path, m_options, m_session);
+        if (!m_connection->Busy() || m_queue.GivenUp())
+            break;
+        WaitBusy();
+    }
     if (m_connection->Problem())
         Report(*m_connection->Problem());
-    if (!m_connection->Usable())
+    if (!m_connection->Usable()) {
         m_dropping = true;
-    else if (const auto error = m_connection->MarkInterrupted()) {
-        m_dropping = true;
-        Report(CannotWriteLibrary(*error));
+        return;
     }
+    for (;;) {
+        const std::optional<WriteFailure> failure = m_connection->MarkInterrupted();
+        if (!failure)
+            return;
+        if (!failure->busy || m_queue.GivenUp()) {
+            m_dropping = true;
+            Report(CannotWriteLibrary(failure->text));
+            return;
+        }
+        WaitBusy();
+    }
+}
+
+void LibraryWriter::WaitBusy()
+{
+    if (!std::exchange(m_busy, true))
+        Q_EMIT BusyChanged(true);
+    m_queue.Pause(kBusyPause);
 }
 
 void LibraryWriter::Write(std::vector<LibraryWork> &work)
@@ -141,9 +165,7 @@ void LibraryWriter::Write(std::vector<LibraryWork> &work)
             return;
         }
         // Another program holds the write lock: the work stays in hand and is tried again.
-        if (!std::exchange(m_busy, true))
-            Q_EMIT BusyChanged(true);
-        m_queue.Pause(kBusyPause);
+        WaitBusy();
     }
 }
 

@@ -75,6 +75,8 @@ Q_SIGNALS:
 private:
     void Open();
     void Write(std::vector<LibraryWork> &work);
+    // Says that the library is busy, once, and waits a moment before the next try.
+    void WaitBusy();
     void Shut();
     void Report(const QString &problem);
 

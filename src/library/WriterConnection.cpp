@@ -51,6 +51,7 @@ WriterConnection::WriterConnection(const QString &path, const QString &options,
 {
     const LibraryOpening opening = OpenLibrary(m_name, path, options, LibraryCheck::Pages);
     m_problem = opening.problem;
+    m_busy = opening.busy;
     if (!opening.usable)
         return;
     m_db = QSqlDatabase::database(m_name, false);
@@ -117,17 +118,17 @@ std::optional<QString> WriterConnection::Prepare()
     return m_keywordRows.Prepare(m_db);
 }
 
-std::optional<QString> WriterConnection::MarkInterrupted()
+std::optional<WriteFailure> WriterConnection::MarkInterrupted()
 {
     QSqlQuery running(m_db);
     if (auto error = Prepared(running,
                               QStringLiteral("SELECT DISTINCT session FROM runs "
                                              "WHERE outcome = 'running' "
                                              "AND session <> :session")))
-        return error;
+        return WriteFailure{*error};
     running.bindValue(kSession.placeholder, m_session);
     if (!running.exec())
-        return running.lastError().text();
+        return WriteFailure{running.lastError().text(), LockedByAnother(running.lastError())};
     QStringList ended;
     while (running.next()) {
         QLockFile other(LockName(m_path, running.value(0).toString()));
@@ -142,11 +143,11 @@ std::optional<QString> WriterConnection::MarkInterrupted()
                               QStringLiteral("UPDATE runs SET outcome = 'interrupted' "
                                              "WHERE session = :session "
                                              "AND outcome = 'running'")))
-        return error;
+        return WriteFailure{*error};
     for (const QString &session : ended) {
         mark.bindValue(kSession.placeholder, session);
         if (!mark.exec())
-            return mark.lastError().text();
+            return WriteFailure{mark.lastError().text(), LockedByAnother(mark.lastError())};
     }
     // Lock files of sessions without a running run, left by programs that are gone.
     const QFileInfo library(m_path);

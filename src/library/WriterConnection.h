@@ -28,6 +28,8 @@ public:
     ~WriterConnection();
 
     bool Usable() const { return m_usable; }
+    // Not usable only because another program held the lock while it opened: to be tried again.
+    bool Busy() const { return m_busy; }
     // Why the library cannot be used, that a damaged file was moved aside, or that it could not
     // be set up as it should (the write-ahead journal).
     const std::optional<QString> &Problem() const { return m_problem; }
@@ -35,7 +37,7 @@ public:
     // Marks interrupted the runs whose writers have ended without saying (their lock files are
     // gone or free), and removes the lock files that ended programs left behind. A writer holds
     // its session's lock file (LockName) while it lives.
-    std::optional<QString> MarkInterrupted();
+    std::optional<WriteFailure> MarkInterrupted();
 
     // The work in one transaction, all or nothing.
     std::optional<WriteFailure> Write(const std::vector<LibraryWork> &work);
@@ -53,6 +55,7 @@ private:
     const QString m_name;
     const QString m_session;
     bool m_usable = false;
+    bool m_busy = false;
     std::optional<QString> m_problem;
     QSqlDatabase m_db;
     QSqlQuery m_begin;

@@ -160,41 +160,52 @@ TEST_F(LibraryWriting, VersionTwoFileLosesItsStandIns)
 TEST_F(LibraryWriting, ABusyLibraryIsWaitedForAndLosesNoRecord)
 {
     constexpr int kRecords = 300;
-    std::atomic<int> busyChanges = 0;
-    std::atomic<bool> busy = false;
-    {
-        LibraryWriter writer(m_path);
-        QObject::connect(&writer, &LibraryWriter::BusyChanged, [&](bool now) {
-            busy = now;
-            ++busyChanges;
-        });
-        const RunId run = writer.BeginRun(Started("手机"));
-        writer.Flush();
-        RawFile holder(m_path);
-        holder.Exec(QStringLiteral("BEGIN EXCLUSIVE"));
-        for (int i = 0; i < kRecords; ++i) {
-            const std::string keyword = "k" + std::to_string(i % 50);
-            writer.AddRecord(run, Found(Engine::Baidu, 1, keyword.c_str(), i, 1));
+    // Held once the writer has opened the file, or already while it opens it.
+    for (const bool heldAtOpening : {false, true}) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("library.sqlite"));
+        LibraryWriter(path).Flush();
+        std::atomic<int> busyChanges = 0;
+        std::atomic<bool> busy = false;
+        {
+            auto holder = std::make_unique<RawFile>(path);
+            if (heldAtOpening)
+                holder->Exec(QStringLiteral("BEGIN EXCLUSIVE"));
+            LibraryWriter writer(path);
+            QObject::connect(&writer, &LibraryWriter::BusyChanged, [&](bool now) {
+                busy = now;
+                ++busyChanges;
+            });
+            const RunId run = writer.BeginRun(Started("手机"));
+            if (!heldAtOpening) {
+                writer.Flush();
+                holder->Exec(QStringLiteral("BEGIN EXCLUSIVE"));
+            }
+            for (int i = 0; i < kRecords; ++i) {
+                const std::string keyword = "k" + std::to_string(i % 50);
+                writer.AddRecord(run, Found(Engine::Baidu, 1, keyword.c_str(), i, 1));
+            }
+            // Held well past the writer's own busy wait and the connection's 5 s default.
+            const auto until = Clock::now() + 6s;
+            while (Clock::now() < until)
+                std::this_thread::sleep_for(50ms);
+            EXPECT_TRUE(busy) << heldAtOpening;
+            holder->Exec(QStringLiteral("COMMIT"));
+            holder.reset();
+            writer.EndRun(run, RunOutcome::Completed, {kRecords, 0, 0, kRecords});
+            writer.Flush();
+            EXPECT_FALSE(busy) << heldAtOpening;
+            EXPECT_EQ(busyChanges, 2) << heldAtOpening;
+            EXPECT_EQ(writer.Problem(), std::nullopt) << heldAtOpening;
         }
-        // Held well past the writer's own busy wait and the connection's 5 s default.
-        const auto until = Clock::now() + 6s;
-        while (Clock::now() < until)
-            std::this_thread::sleep_for(50ms);
-        EXPECT_TRUE(busy);
-        holder.Exec(QStringLiteral("COMMIT"));
-        writer.EndRun(run, RunOutcome::Completed, {kRecords, 0, 0, kRecords});
-        writer.Flush();
-        EXPECT_FALSE(busy);
-        EXPECT_EQ(busyChanges, 2);
-        EXPECT_EQ(writer.Problem(), std::nullopt);
+        RawFile file(path);
+        EXPECT_EQ(file.Rows(QStringLiteral("SELECT count(*) FROM records")),
+                  QStringList{QString::number(kRecords)});
+        EXPECT_EQ(file.Rows(QStringLiteral("SELECT count(*), sum(times) FROM keywords")),
+                  QStringList{QStringLiteral("50|%1").arg(kRecords)});
+        EXPECT_EQ(file.Rows(QStringLiteral("SELECT outcome FROM runs")),
+                  QStringList{QStringLiteral("completed")});
     }
-    RawFile file(m_path);
-    EXPECT_EQ(file.Rows(QStringLiteral("SELECT count(*) FROM records")),
-              QStringList{QString::number(kRecords)});
-    EXPECT_EQ(file.Rows(QStringLiteral("SELECT count(*), sum(times) FROM keywords")),
-              QStringList{QStringLiteral("50|%1").arg(kRecords)});
-    EXPECT_EQ(file.Rows(QStringLiteral("SELECT outcome FROM runs")),
-              QStringList{QStringLiteral("completed")});
 }
 
 TEST_F(LibraryWriting, CloseGivesUpOnABusyLibraryAndTheRunIsInterrupted)
