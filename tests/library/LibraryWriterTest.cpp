@@ -208,6 +208,42 @@ TEST_F(LibraryWriting, ABusyLibraryIsWaitedForAndLosesNoRecord)
     }
 }
 
+TEST_F(LibraryWriting, PastItsMemoryBoundABusyWriterSaysWhatItDoesNotKeep)
+{
+    constexpr int kGiven = int(LibraryWriter::kKeptWhileBusy) + 500;
+    LibraryWriter writer(m_path);
+    int said = 0;
+    QObject::connect(&writer, &LibraryWriter::ProblemFound, [&](const QString &) { ++said; });
+    std::atomic<bool> busy = false;
+    QObject::connect(&writer, &LibraryWriter::BusyChanged, [&](bool now) { busy = now; });
+    const RunId run = writer.BeginRun(Started("手机"));
+    writer.Flush();
+    auto holder = std::make_unique<RawFile>(m_path);
+    holder->Exec(QStringLiteral("BEGIN EXCLUSIVE"));
+    // The writer has work in hand and waits: what follows waits in memory.
+    writer.AddRecord(run, Found(Engine::Baidu, 1, "手机壳", 0, 1));
+    for (int i = 0; i < 200 && !busy; ++i)
+        std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(busy);
+    for (int i = 0; i < kGiven; ++i)
+        writer.AddRecord(run, Found(Engine::Baidu, 1, "手机壳", i, 1));
+    holder->Exec(QStringLiteral("COMMIT"));
+    holder.reset();
+    writer.EndRun(run, RunOutcome::Completed, {});
+    writer.Flush();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(said, 1);
+    ASSERT_TRUE(writer.Problem());
+    EXPECT_TRUE(writer.Problem()->contains(QString::number(LibraryWriter::kKeptWhileBusy)))
+        << writer.Problem()->toStdString();
+    RawFile file(m_path);
+    const int kept = file.Rows(QStringLiteral("SELECT count(*) FROM records"))[0].toInt();
+    EXPECT_GE(kept, int(LibraryWriter::kKeptWhileBusy));
+    EXPECT_LT(kept, kGiven);
+    EXPECT_EQ(file.Rows(QStringLiteral("SELECT outcome FROM runs")),
+              QStringList{QStringLiteral("completed")});
+}
+
 TEST_F(LibraryWriting, CloseGivesUpOnABusyLibraryAndTheRunIsInterrupted)
 {
     auto writer = std::make_unique<LibraryWriter>(m_path);
