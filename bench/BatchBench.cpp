@@ -1,8 +1,10 @@
 // A batch of 100 seeds (both engines, depth 2, the other settings at their defaults) run in this
 // process against the practice site, beside the same requests made back to back by a minimal
 // client and by the program's own client (which tells the requests' cost from that of the batch
-// around them), in rounds that take turns so all see the same machine. Prints the batch's cost
-// over that of its requests (medians of the rounds), and the peak resident memory as each tenth
+// around them), and the same batch without the library, in rounds that take turns so all see the
+// same machine. Prints the batch's cost over that of its requests with and without the library
+// (medians of the rounds), how long a second writer on the library waits for its lock, and the
+// peak resident memory as each tenth
 // seed of the first batch ends, read from /proc/self/status the moment the batch writes that
 // seed's end line, so that growth with the number of seeds shows.
 #include <algorithm>
@@ -23,6 +25,7 @@
 #include "batch/BatchMode.h"
 #include "bench/RequestsAlone.h"
 #include "bench/ResidentMemory.h"
+#include "bench/SecondWriter.h"
 #include "crawl/GbkText.h"
 #include "e2e/ExpectedRun.h"
 #include "e2e/PracticeSiteProcess.h"
@@ -158,46 +161,64 @@ int main(int argc, char *argv[])
     options.depth = kDepth;
     options.engines = {Engine::Baidu, Engine::Sogou};
     options.overwrite = true;  // each round replaces the one before
-    // Every seed is kept in a library, as a batch does unless told not to; setting
-    // VORNIX_BENCH_NO_LIBRARY leaves it out, to see what keeping costs.
+    // Every seed is kept in a library, as a batch does unless told not to; each round also runs
+    // the batch without it, to see what keeping costs.
     options.library = dir.filePath(QStringLiteral("library.sqlite"));
-    options.keepInLibrary = qEnvironmentVariableIsEmpty("VORNIX_BENCH_NO_LIBRARY");
 
     // Unmeasured, so that the first round does not pay for the site's start.
     RequestsAloneSeconds(requests, sites);
     std::vector<double> batchSeconds;
     std::vector<double> requestSeconds;
     std::vector<double> clientSeconds;
+    std::vector<double> bareSeconds;
     std::map<int, Memory> firstBatchMemory;
-    for (int round = 0; round < kRounds; ++round) {
+    // One batch; its time, or a negative one when it went wrong.
+    const auto batchOnce = [&](bool kept, std::map<int, Memory> &memory) {
+        options.keepInLibrary = kept;
         SeedEndWatch watch;
         QTextStream progress(&watch);
         const auto start = std::chrono::steady_clock::now();
         const int status = RunBatch(options, progress);
-        batchSeconds.push_back(
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        requestSeconds.push_back(RequestsAloneSeconds(requests, sites));
-        clientSeconds.push_back(ProgramClientSeconds(requests, sites));
-
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         QFile csv(dir.filePath(QStringLiteral("out/results.csv")));
         const qsizetype rows = csv.open(QIODevice::ReadOnly) ? csv.readAll().count('\n') - 1 : -1;
         if (status != 0 || rows != qsizetype(results) ||
             watch.atSeedEnd.size() != kSeeds / kEveryNthSeed) {
             std::fprintf(stderr, "the batch went wrong: status %d, %lld CSV rows of %zu\n", status,
                          static_cast<long long>(rows), results);
-            return 1;
+            return -1.0;
         }
+        memory = watch.atSeedEnd;
+        return seconds;
+    };
+    SecondWriter secondWriter(options.library);
+    for (int round = 0; round < kRounds; ++round) {
+        std::map<int, Memory> memory;
+        batchSeconds.push_back(batchOnce(true, memory));
         if (round == 0)
-            firstBatchMemory = watch.atSeedEnd;
+            firstBatchMemory = memory;
+        requestSeconds.push_back(RequestsAloneSeconds(requests, sites));
+        clientSeconds.push_back(ProgramClientSeconds(requests, sites));
+        bareSeconds.push_back(batchOnce(false, memory));
+        if (batchSeconds.back() < 0 || bareSeconds.back() < 0)
+            return 1;
     }
+    secondWriter.Stop();
     const long peakAfterRounds = ProcessStatusKiB("VmHWM");
     site.Stop();
 
     const double batch = Median(batchSeconds);
     const double requestsAlone = Median(requestSeconds);
+    const double bare = Median(bareSeconds);
     std::vector<double> ratios;
-    for (int round = 0; round < kRounds; ++round)
+    std::vector<double> bareRatios;
+    for (int round = 0; round < kRounds; ++round) {
         ratios.push_back(batchSeconds[std::size_t(round)] / requestSeconds[std::size_t(round)]);
+        bareRatios.push_back(bareSeconds[std::size_t(round)] / requestSeconds[std::size_t(round)]);
+    }
+    std::vector<double> waits = secondWriter.Waits();
+    std::sort(waits.begin(), waits.end());
     const Memory first = firstBatchMemory.at(kEveryNthSeed);
     const Memory last = firstBatchMemory.at(int(kSeeds));
     std::printf("seeds, depth, engines:                %zu, %d, both\n", kSeeds, kDepth);
@@ -216,10 +237,24 @@ int main(int argc, char *argv[])
     for (const double seconds : clientSeconds)
         std::printf(" %.3f", seconds);
     std::printf(")\n");
+    std::printf("batch without the library (median):   %.3f s   (rounds", bare);
+    for (const double seconds : bareSeconds)
+        std::printf(" %.3f", seconds);
+    std::printf(")\n");
     std::printf(
         "batch / requests alone:               %.2f   (goal <= 1.10; rounds %.2f to %.2f)\n",
         batch / requestsAlone, *std::min_element(ratios.begin(), ratios.end()),
         *std::max_element(ratios.begin(), ratios.end()));
+    std::printf("without the library / requests alone: %.2f   (rounds %.2f to %.2f)\n",
+                bare / requestsAlone, *std::min_element(bareRatios.begin(), bareRatios.end()),
+                *std::max_element(bareRatios.begin(), bareRatios.end()));
+    std::printf("cost of keeping:                      %+.1f %%\n", (batch / bare - 1) * 100);
+    if (!waits.empty()) {
+        std::printf("second writer's wait for the lock:    %zu tries, median %.2f ms, 99th %.2f "
+                    "ms, longest %.2f ms\n",
+                    waits.size(), waits[waits.size() / 2], waits[waits.size() * 99 / 100],
+                    waits.back());
+    }
     std::printf("peak resident after seed %3d:         %.1f MB\n", kEveryNthSeed,
                 Mb(first.peakKiB));
     std::printf("peak resident after seed %3zu:         %.1f MB\n", kSeeds, Mb(last.peakKiB));

@@ -1,8 +1,9 @@
-// A whole two-engine run (depth 3, filter off, interval 0) against the practice site, beside the
-// same requests made back to back by a minimal client, in several rounds that take turns so both
-// see the same machine. Prints the run's cost over that of its requests (medians of the rounds),
-// how long the UI thread spends on one hand-over from a worker, and the memory the runs add to
-// the idle window.
+// A whole two-engine run (depth 3, filter off, interval 0) against the practice site, kept in a
+// library, beside the same run in a window without one and the same requests made back to back
+// by a minimal client, in several rounds that take turns so all see the same machine. Prints the
+// run's cost over that of its requests with and without the library (medians of the rounds), how
+// long the UI thread spends on one hand-over from a worker, how long a second writer on the
+// library waits for its lock, and the memory the runs add to the idle window.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -20,6 +21,7 @@
 #include "app/Unit1.h"
 #include "bench/RequestsAlone.h"
 #include "bench/ResidentMemory.h"
+#include "bench/SecondWriter.h"
 #include "crawl/GbkText.h"
 #include "e2e/ExpectedRun.h"
 #include "e2e/PracticeSiteProcess.h"
@@ -113,59 +115,90 @@ int main(int argc, char *argv[])
     const QString typed = QStringLiteral("手机");
     const ExpectedRun expected = ExpectRun(PracticeGraph(kGraphSeed), *ToGbk(typed), 3, false);
 
-    // The run is kept in a library of its own, as every run of the window is.
+    // The run is kept in a library of its own, as every run of the window is; the second window
+    // keeps none, to show what keeping costs.
     const QTemporaryDir libraryDir;
-    TForm1 form(sites, libraryDir.filePath(QStringLiteral("library.sqlite")));
-    form.show();
-    for (int i = 0; i < 20; ++i)
-        QApplication::processEvents();
+    const QString library = libraryDir.filePath(QStringLiteral("library.sqlite"));
+    TForm1 form(sites, library);
+    TForm1 bare(sites, QString());
+    for (TForm1 *window : {&form, &bare}) {
+        window->show();
+        for (int i = 0; i < 20; ++i)
+            QApplication::processEvents();
+        window->findChild<QLineEdit *>(QStringLiteral("lbledt_key"))->setText(typed);
+        window->findChild<QLineEdit *>(QStringLiteral("lbledt_depth"))
+            ->setText(QStringLiteral("3"));
+        window->findChild<QCheckBox *>(QStringLiteral("ckb_lost"))->setChecked(false);
+        window->findChild<QCheckBox *>(QStringLiteral("ckb_sogou"))->setChecked(true);
+    }
     const long idleKiB = ProcessStatusKiB("VmHWM");
-    form.findChild<QLineEdit *>(QStringLiteral("lbledt_key"))->setText(typed);
-    form.findChild<QLineEdit *>(QStringLiteral("lbledt_depth"))->setText(QStringLiteral("3"));
-    form.findChild<QCheckBox *>(QStringLiteral("ckb_lost"))->setChecked(false);
-    form.findChild<QCheckBox *>(QStringLiteral("ckb_sogou"))->setChecked(true);
-    auto *start = form.findChild<QPushButton *>(QStringLiteral("Button1"));
-    app.handOvers.clear();
-    app.handOverCpu.clear();
 
-    std::vector<double> runSeconds;
-    std::vector<double> requestSeconds;
-    double uiCpuMs = 0;
-    for (int round = 0; round < kRounds; ++round) {
-        // The run ends when Start comes back; the loop sleeps until then, as the program's does.
+    // The run ends when Start comes back; the loop sleeps until then, as the program's does.
+    const auto runOnce = [](TForm1 &window) {
+        auto *start = window.findChild<QPushButton *>(QStringLiteral("Button1"));
         QEventLoop runLoop;
         EnabledWatch runEnd(start, &runLoop);
         QElapsedTimer runTimer;
-        const double cpuStart = ThreadCpuMs();
         runTimer.start();
         start->click();
         runLoop.exec();
-        runSeconds.push_back(double(runTimer.nsecsElapsed()) / 1e9);
+        return double(runTimer.nsecsElapsed()) / 1e9;
+    };
+    SecondWriter secondWriter(library);
+    std::vector<double> runSeconds;
+    std::vector<double> bareSeconds;
+    std::vector<double> requestSeconds;
+    std::vector<double> handOvers;
+    std::vector<double> handOverCpu;
+    double uiCpuMs = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        app.handOvers.clear();
+        app.handOverCpu.clear();
+        const double cpuStart = ThreadCpuMs();
+        runSeconds.push_back(runOnce(form));
         uiCpuMs += ThreadCpuMs() - cpuStart;
+        // The hand-overs of the runs that keep their records.
+        handOvers.insert(handOvers.end(), app.handOvers.begin(), app.handOvers.end());
+        handOverCpu.insert(handOverCpu.end(), app.handOverCpu.begin(), app.handOverCpu.end());
         requestSeconds.push_back(RequestsAloneSeconds(expected.requests, sites));
+        bareSeconds.push_back(runOnce(bare));
     }
+    secondWriter.Stop();
     const long runKiB = ProcessStatusKiB("VmHWM");
     site.Stop();
 
     const double run = Percentile(runSeconds, 0.5);
+    const double withoutLibrary = Percentile(bareSeconds, 0.5);
     const double requests = Percentile(requestSeconds, 0.5);
     std::vector<double> ratios;
-    for (int round = 0; round < kRounds; ++round)
+    std::vector<double> bareRatios;
+    for (int round = 0; round < kRounds; ++round) {
         ratios.push_back(runSeconds[std::size_t(round)] / requestSeconds[std::size_t(round)]);
+        bareRatios.push_back(bareSeconds[std::size_t(round)] / requestSeconds[std::size_t(round)]);
+    }
+    const std::vector<double> waits = secondWriter.Waits();
     std::printf("requests made by the run:          %zu\n", expected.requests.size());
     std::printf("rounds:                            %d\n", kRounds);
-    std::printf("whole run (median):                %.3f s\n", run);
+    std::printf("whole run, kept (median):          %.3f s\n", run);
+    std::printf("whole run, no library (median):    %.3f s\n", withoutLibrary);
     std::printf("the same requests back to back:    %.3f s\n", requests);
-    std::printf("run / requests alone:              %.2f   (goal <= 1.10; rounds %.2f to %.2f)\n",
+    std::printf("run / requests alone, kept:        %.2f   (goal <= 1.05; rounds %.2f to %.2f)\n",
                 run / requests, Percentile(ratios, 0), Percentile(ratios, 1.0));
+    std::printf("run / requests alone, no library:  %.2f   (rounds %.2f to %.2f)\n",
+                withoutLibrary / requests, Percentile(bareRatios, 0), Percentile(bareRatios, 1.0));
+    std::printf("cost of keeping:                   %+.1f %%\n", (run / withoutLibrary - 1) * 100);
     std::printf("UI thread processor time per run:  %.1f ms\n", uiCpuMs / kRounds);
-    std::printf("UI hand-overs and timers:          %zu\n", app.handOvers.size());
+    std::printf("UI hand-overs and timers (kept):   %zu\n", handOvers.size());
     std::printf(
         "longest hand-over on the UI thread: %.3f ms processor, %.3f ms wall (goal < 2 ms)\n",
-        Percentile(app.handOverCpu, 1.0), Percentile(app.handOvers, 1.0));
+        Percentile(handOverCpu, 1.0), Percentile(handOvers, 1.0));
     std::printf("99th percentile hand-over:         %.3f ms processor, %.3f ms wall\n",
-                Percentile(app.handOverCpu, 0.99), Percentile(app.handOvers, 0.99));
-    std::printf("peak resident, idle window:        %.1f MB\n", double(idleKiB) / 1024);
+                Percentile(handOverCpu, 0.99), Percentile(handOvers, 0.99));
+    std::printf("second writer's wait for the lock: %zu tries, median %.2f ms, 99th %.2f ms, "
+                "longest %.2f ms\n",
+                waits.size(), Percentile(waits, 0.5), Percentile(waits, 0.99),
+                Percentile(waits, 1.0));
+    std::printf("peak resident, idle windows:       %.1f MB\n", double(idleKiB) / 1024);
     std::printf("peak resident, after the runs:     %.1f MB\n", double(runKiB) / 1024);
     std::printf("added by the runs:                 %.1f MB   (goal < 15 MB)\n",
                 double(runKiB - idleKiB) / 1024);

@@ -31,6 +31,7 @@
 #include "dialogs/ProgramIcon.h"
 #include "dialogs/about.h"
 #include "dialogs/help.h"
+#include "library/LibraryTexts.h"
 #include "library/LibraryWriter.h"
 #include "results/ResultCsv.h"
 #include "results/ResultFile.h"
@@ -144,6 +145,14 @@ void TForm1::BuildControls()
     m_libraryProblem = new QLabel(StatusBar1);
     m_libraryProblem->setObjectName(QStringLiteral("StatusBar1_library"));
     StatusBar1->addPermanentWidget(m_libraryProblem);
+    if (m_library) {
+        // While another program holds the library, its records wait in memory.
+        auto *busy = new QLabel(kLibraryBusy, StatusBar1);
+        busy->setObjectName(QStringLiteral("StatusBar1_libraryBusy"));
+        busy->hide();
+        StatusBar1->addPermanentWidget(busy);
+        connect(m_library.get(), &LibraryWriter::BusyChanged, busy, &QLabel::setVisible);
+    }
     btn_library = new QPushButton(kLibraryCaption, StatusBar1);
     btn_library->setObjectName(QStringLiteral("btn_library"));
     btn_library->setFocusPolicy(Qt::NoFocus);
@@ -247,9 +256,9 @@ void TForm1::closeEvent(QCloseEvent *event)
     if (m_workers.Any())
         m_book.EndAs(RunOutcome::Closed);
     // The program ends without unwinding once the window is closed: what the library has been
-    // handed must be on disk first.
+    // handed goes to disk first, within a second.
     if (m_library)
-        m_library->Flush();
+        m_library->Close(LibraryWriter::Clock::now() + LibraryWriter::kEndWait);
     PublishSettings();
     event->accept();
 }

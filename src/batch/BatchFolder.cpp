@@ -5,17 +5,32 @@
 #include <QRegularExpression>
 
 #include "batch/BatchTexts.h"
+#include "crawl/Engines.h"
 #include "results/ResultCsv.h"
 
 namespace {
 
 const QString kCsvName = QStringLiteral("results.csv");
 
+// A seed's number as a batch writes it: three digits with leading zeros, more without.
+const QString kSeedNumber = QStringLiteral("(?:[0-9]{3}|[1-9][0-9]{3,})");
+
+QRegularExpression SeedFileName()
+{
+    QStringList files;
+    for (const EngineEntry &entry : AllEngines()) {
+        files << QRegularExpression::escape(
+            QString::fromLatin1(entry.resultFile.data(), qsizetype(entry.resultFile.size())));
+    }
+    return QRegularExpression(QStringLiteral("^") + kSeedNumber + QStringLiteral("_(?:") +
+                              files.join(QLatin1Char('|')) + QStringLiteral(")$"));
+}
+
 }  // namespace
 
 QStringList EarlierBatchFiles(const QString &dir)
 {
-    static const QRegularExpression seedFile(QStringLiteral("^[0-9]{3,}_.+_result\\.txt$"));
+    static const QRegularExpression seedFile = SeedFileName();
     QStringList names;
     for (const QString &name : QDir(dir).entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
         if (name == kCsvName || seedFile.match(name).hasMatch())

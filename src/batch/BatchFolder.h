@@ -9,7 +9,9 @@
 
 // The output folder of a batch: the files an earlier batch left there, and the CSV.
 
-// The names of the files of an earlier batch in the folder: NNN_*_result.txt and results.csv.
+// The names of the files of an earlier batch in the folder: exactly those a batch writes,
+// NNN_baidu_result.txt, NNN_sogou_result.txt and results.csv, never a user's look-alike such as
+// 2023_sales_result.txt.
 QStringList EarlierBatchFiles(const QString &dir);
 
 // Removes the named files of the folder; false with the first that would not go and why.

@@ -10,6 +10,8 @@
 #include "batch/BatchRun.h"
 #include "batch/BatchTexts.h"
 #include "batch/SeedList.h"
+#include "library/LibraryFile.h"
+#include "library/LibraryPath.h"
 #include "web/Sites.h"
 
 namespace {
@@ -71,6 +73,14 @@ int RunBatch(const BatchOptions &options, QTextStream &err)
     } catch (const SiteConfigError &error) {
         err << "vornix: " << error.what() << '\n';
         return kUnusableInputStatus;
+    }
+    // A file that is no library is neither written nor moved aside: the batch does not start.
+    if (options.keepInLibrary) {
+        const QString library = options.library.isEmpty() ? LibraryPath() : options.library;
+        if (const auto refusal = ForeignLibraryFile(library)) {
+            err << "vornix: " << *refusal << '\n';
+            return kUnusableInputStatus;
+        }
     }
     const bool resume = options.from.has_value();
     const QStringList earlier = EarlierBatchFiles(options.outDir);

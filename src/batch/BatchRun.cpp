@@ -264,8 +264,9 @@ void BatchRun::ExitOnceWritten()
     if (!m_unwrittenLines.empty())
         return;
     if (m_library) {
-        // The runs are kept whole before the program ends; a library that failed only says so.
-        m_library->Flush();
+        // The runs are kept whole before the program ends, unless a stop signal asks to end
+        // within a second; a library that failed only says so.
+        m_library->Close(LibraryWriter::Clock::time_point::max(), StopSignalled);
         if (const auto problem = m_library->Problem())
             SayLibraryProblem(*problem);
     }

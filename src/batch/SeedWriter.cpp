@@ -8,43 +8,16 @@ SeedWriter::SeedWriter(std::unique_ptr<AppendSink> csv, QString csvPath, Done do
     : m_csv(std::move(csv))
     , m_csvPath(std::move(csvPath))
     , m_done(std::move(done))
-    , m_thread([this] { Run(); })
+    , m_queue([this](std::vector<SeedOutput> &outputs) {
+        for (const SeedOutput &output : outputs)
+            m_done(output.seed, WriteOut(output));
+    })
 {
-}
-
-SeedWriter::~SeedWriter()
-{
-    {
-        const std::lock_guard lock(m_mutex);
-        m_closing = true;
-    }
-    m_wake.notify_one();
-    m_thread.join();
 }
 
 void SeedWriter::Write(SeedOutput output)
 {
-    {
-        const std::lock_guard lock(m_mutex);
-        m_queue.push_back(std::move(output));
-    }
-    m_wake.notify_one();
-}
-
-void SeedWriter::Run()
-{
-    for (;;) {
-        SeedOutput output;
-        {
-            std::unique_lock lock(m_mutex);
-            m_wake.wait(lock, [this] { return m_closing || !m_queue.empty(); });
-            if (m_queue.empty())
-                return;
-            output = std::move(m_queue.front());
-            m_queue.pop_front();
-        }
-        m_done(output.seed, WriteOut(output));
-    }
+    m_queue.Push(std::move(output));
 }
 
 QString SeedWriter::WriteOut(const SeedOutput &output)

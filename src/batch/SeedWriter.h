@@ -1,16 +1,13 @@
 #pragma once
 
-#include <condition_variable>
-#include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <QString>
 
+#include "library/QueueThread.h"
 #include "results/AppendSink.h"
 #include "results/ResultFile.h"
 
@@ -35,22 +32,17 @@ public:
 
     SeedWriter(std::unique_ptr<AppendSink> csv, QString csvPath, Done done);
     // Writes whatever is queued, then ends the thread.
-    ~SeedWriter();
+    ~SeedWriter() = default;
     SeedWriter(const SeedWriter &) = delete;
     SeedWriter &operator=(const SeedWriter &) = delete;
 
     void Write(SeedOutput output);
 
 private:
-    void Run();
     QString WriteOut(const SeedOutput &output);
 
     std::unique_ptr<AppendSink> m_csv;
     const QString m_csvPath;
     const Done m_done;
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::deque<SeedOutput> m_queue;
-    bool m_closing = false;
-    std::thread m_thread;  // last: it starts once everything else is in place
+    QueueThread<SeedOutput> m_queue;  // last: its thread starts once everything else is in place
 };

@@ -23,7 +23,9 @@ QString FromGbk(std::string_view bytes)
 {
     // The decoder keeps a lead byte at the very end for a next call that never comes; a space
     // behind the bytes makes it a broken character that shows, and the space is cut off again.
-    QStringDecoder decoder("GBK");
+    // Made once per thread: finding the codec costs more than decoding a keyword.
+    thread_local QStringDecoder decoder("GBK");
+    decoder.resetState();
     std::string closed(bytes);
     closed += ' ';
     QString text = decoder.decode(QByteArrayView(closed.data(), qsizetype(closed.size())));

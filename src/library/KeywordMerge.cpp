@@ -48,33 +48,6 @@ QString MergedKeywordsSql(const QString &records, const QString &keywords)
         QStringLiteral(" GROUP BY r.keyword_gbk");
 }
 
-QString KeywordUpsertSql()
-{
-    // A value replaces the kept one when it was found as late or later; every expression on the
-    // right reads the row as it was before this update.
-    return QStringLiteral("INSERT INTO keywords(") + kMergedColumns +
-        QStringLiteral(") VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, 1, ?, ?, ?, ?) "
-                       "ON CONFLICT(keyword_gbk) DO UPDATE SET "
-                       "index_value = CASE WHEN excluded.index_time >= "
-                       "coalesce(index_time, excluded.index_time) "
-                       "THEN excluded.index_value ELSE index_value END, "
-                       "index_time = max(coalesce(index_time, excluded.index_time), "
-                       "coalesce(excluded.index_time, index_time)), "
-                       "page_count = CASE WHEN excluded.page_time >= "
-                       "coalesce(page_time, excluded.page_time) "
-                       "THEN excluded.page_count ELSE page_count END, "
-                       "page_time = max(coalesce(page_time, excluded.page_time), "
-                       "coalesce(excluded.page_time, page_time)), "
-                       "engines = engines | excluded.engines, "
-                       "level = min(level, excluded.level), "
-                       "times = times + 1, "
-                       "listed = listed + excluded.listed, "
-                       "origin = CASE WHEN excluded.first_found < first_found "
-                       "THEN excluded.origin ELSE origin END, "
-                       "first_found = min(first_found, excluded.first_found), "
-                       "last_updated = max(last_updated, excluded.last_updated)");
-}
-
 QSqlError RecomputeAffectedKeywords(QSqlDatabase &db)
 {
     return RunStatements(
@@ -110,6 +83,11 @@ QSqlError FillKeywords(QSqlDatabase &db)
         if (!insert.exec())
             return insert.lastError();
     }
+    return RecomputeAllKeywords(db);
+}
+
+QSqlError RecomputeAllKeywords(QSqlDatabase &db)
+{
     return RunStatements(db,
                          {QStringLiteral("INSERT OR REPLACE INTO keywords(") + kMergedColumns +
                           QStringLiteral(") ") +

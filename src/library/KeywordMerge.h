@@ -8,8 +8,8 @@
 // The merged keywords table holds one row per keyword (its GBK bytes) over all runs and engines:
 // the latest index value and page count, the engines, the shallowest level, how often it was
 // found and listed, when first and last, and the origin it was first found with. The writer
-// keeps each row current as records arrive; everything else recomputes rows from the records
-// with the one query below, so both ways agree.
+// keeps each row current as records arrive (KeywordTotals.h); everything else recomputes rows
+// from the records with the one query below, so both ways agree.
 
 // 竞争度: page count ÷ index value; NULL without a page count or a positive index value.
 inline const QString kCompetitionSql =
@@ -22,18 +22,15 @@ inline const QString kCompetitionSql =
 // row in the keywords table already: the collation key comes from there.
 QString MergedKeywordsSql(const QString &records, const QString &keywords);
 
-// Adds a record to its keyword's row, or makes the row; values bound in order: keyword_gbk,
-// keyword, sort_key, index_value, index_time, page_count, page_time, engines, level, listed,
-// first_found, last_updated (both the time found), origin. An unknown value and its time are
-// NULL.
-QString KeywordUpsertSql();
-
 // Recomputes from the records the rows of the keywords listed in temp.affected_keywords and
 // removes those that no record is left for. Here and below: the SQL error, if any.
 QSqlError RecomputeAffectedKeywords(QSqlDatabase &db);
 
 // Fills the keywords table from all records; for a library that had none.
 QSqlError FillKeywords(QSqlDatabase &db);
+
+// Recomputes every row of the keywords table from the records; each row must be there already.
+QSqlError RecomputeAllKeywords(QSqlDatabase &db);
 
 // Runs the statements in order up to the first that fails.
 QSqlError RunStatements(QSqlDatabase &db, const QStringList &statements);

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -26,6 +27,8 @@ struct FileCheck
 {
     FileState state;
     QString reason;
+    std::optional<QString> notice = std::nullopt;  // usable, but not as it should be
+    bool busy = false;  // failed only for another connection's lock
 };
 
 // SQLite's primary result codes, whether or not the driver asked for extended ones.
@@ -47,8 +50,7 @@ bool ExecWaiting(QSqlQuery &query, const QString &statement)
     QElapsedTimer waited;
     waited.start();
     while (!query.exec(statement)) {
-        const int code = ResultCode(query.lastError());
-        if ((code != kSqliteBusy && code != kSqliteLocked) || waited.elapsed() > kWaitMs)
+        if (!LockedByAnother(query.lastError()) || waited.elapsed() > kWaitMs)
             return false;
         QThread::msleep(20);
     }
@@ -59,7 +61,8 @@ FileCheck Failure(const QSqlError &error)
 {
     const int code = ResultCode(error);
     const bool unreadable = code == kSqliteCorrupt || code == kSqliteNotADatabase;
-    return {unreadable ? FileState::Unreadable : FileState::Failed, error.text()};
+    return {unreadable ? FileState::Unreadable : FileState::Failed, error.text(), std::nullopt,
+            LockedByAnother(error)};
 }
 
 // Whether the file is a library of ours, and of which version; reads only, so that a file that
@@ -97,7 +100,20 @@ FileCheck PrepareTables(QSqlDatabase &db)
     return error.isValid() ? Failure(error) : check;
 }
 
-FileCheck OpenAndPrepare(const QString &connection, const QString &path, const QString &options)
+// Whether every page of the file reads as SQLite expects.
+FileCheck CheckPages(QSqlDatabase &db)
+{
+    QSqlQuery query(db);
+    if (!ExecWaiting(query, QStringLiteral("PRAGMA quick_check(1)")) || !query.next())
+        return Failure(query.lastError());
+    const QString answer = query.value(0).toString();
+    if (answer == QStringLiteral("ok"))
+        return {FileState::Ready, {}};
+    return {FileState::Unreadable, answer};
+}
+
+FileCheck OpenAndPrepare(const QString &connection, const QString &path, const QString &options,
+                         LibraryCheck pages)
 {
     QSqlDatabase db = QSqlDatabase::contains(connection)
         ? QSqlDatabase::database(connection, false)
@@ -111,11 +127,23 @@ FileCheck OpenAndPrepare(const QString &connection, const QString &path, const Q
     int version = 0;
     if (const FileCheck check = Inspect(db, version); check.state != FileState::Ready)
         return check;
+    if (pages == LibraryCheck::Pages) {
+        if (const FileCheck check = CheckPages(db); check.state != FileState::Ready)
+            return check;
+    }
     QSqlQuery query(db);
-    // WAL: the window and a batch write at once, and readers read while they do.
-    if (!ExecWaiting(query, QStringLiteral("PRAGMA journal_mode = WAL")))
+    // WAL: the window and a batch write at once, and readers read while they do. A file that
+    // keeps another mode (some network file systems) still works, with longer waits.
+    if (!ExecWaiting(query, QStringLiteral("PRAGMA journal_mode = WAL")) || !query.next())
         return Failure(query.lastError());
-    query.exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
+    std::optional<QString> notice;
+    if (const QString mode = query.value(0).toString(); mode != QStringLiteral("wal"))
+        notice = kLibraryWithoutWal.arg(mode);
+    query.finish();
+    // A commit is on the disk when it returns, power loss included; commits come a few times a
+    // second at most, where this costs nothing measurable.
+    if (!query.exec(QStringLiteral("PRAGMA synchronous = FULL")))
+        return Failure(query.lastError());
     // Another program may be making or upgrading the tables now: decide again under the write
     // lock.
     if (!ExecWaiting(query, QStringLiteral("BEGIN IMMEDIATE")))
@@ -127,7 +155,7 @@ FileCheck OpenAndPrepare(const QString &connection, const QString &path, const Q
     }
     if (!query.exec(QStringLiteral("COMMIT")))
         return Failure(query.lastError());
-    return check;
+    return {check.state, check.reason, notice};
 }
 
 QString AsideName(const QString &path)
@@ -154,14 +182,17 @@ bool MoveAside(const QString &path, const QString &aside)
 
 }  // namespace
 
-LibraryOpening OpenLibrary(const QString &connection, const QString &path, const QString &options)
+LibraryOpening OpenLibrary(const QString &connection, const QString &path, const QString &options,
+                           LibraryCheck pages)
 {
+    if (auto foreign = ForeignLibraryFile(path))
+        return {false, foreign};
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder))
         return {false,
                 CannotWriteLibrary(kLibraryFolderMissing.arg(QDir::toNativeSeparators(folder)))};
 
-    FileCheck check = OpenAndPrepare(connection, path, options);
+    FileCheck check = OpenAndPrepare(connection, path, options, pages);
     std::optional<QString> movedAside;
     if (check.state == FileState::Unreadable) {
         QSqlDatabase::database(connection, false).close();
@@ -172,11 +203,30 @@ LibraryOpening OpenLibrary(const QString &connection, const QString &path, const
                 CannotWriteLibrary(kLibraryCannotMoveAside.arg(QDir::toNativeSeparators(aside)))};
         }
         movedAside = kLibraryMovedAside.arg(QDir::toNativeSeparators(aside));
-        check = OpenAndPrepare(connection, path, options);
+        check = OpenAndPrepare(connection, path, options, pages);
     }
     if (check.state != FileState::Ready)
-        return {false, CannotWriteLibrary(check.reason)};
-    return {true, movedAside};
+        return {false, CannotWriteLibrary(check.reason), check.busy};
+    return {true, movedAside ? movedAside : check.notice};
+}
+
+std::optional<QString> ForeignLibraryFile(const QString &path)
+{
+    // Every SQLite database starts with these 16 bytes; an empty file becomes one when opened.
+    static const QByteArray kHeader("SQLite format 3", 16);
+    QFile file(path);
+    if (!file.exists() || file.size() == 0)
+        return std::nullopt;
+    // One that cannot be read is for SQLite to say so.
+    if (!file.open(QIODevice::ReadOnly) || file.read(kHeader.size()) == kHeader)
+        return std::nullopt;
+    return CannotWriteLibrary(kLibraryNotADatabase.arg(QDir::toNativeSeparators(path)));
+}
+
+bool LockedByAnother(const QSqlError &error)
+{
+    const int code = ResultCode(error);
+    return code == kSqliteBusy || code == kSqliteLocked;
 }
 
 QString CannotWriteLibrary(const QString &reason)

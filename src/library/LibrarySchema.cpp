@@ -84,6 +84,25 @@ QStringList Version2()
     return statements;
 }
 
+// What version 2 kept as a value without a page showing it, as far as a record tells: the value
+// of the lookup that failed and of the lookups after it, and the index value read off a page
+// that was no index page (a cause on a record whose lookups did not fail). A bad depth setting
+// is a cause too, but its record's values were read. The stand-ins that leave no trace (1 for
+// an index page without today's row, 0 for a search page without its count) cannot be told from
+// values and stay.
+QStringList Version3()
+{
+    return {
+        QStringLiteral("UPDATE records SET index_value = NULL "
+                       "WHERE index_value IS NOT NULL AND cause_kind IS NOT NULL "
+                       "AND (failed_lookup IN ('index', 'interval') OR (failed_lookup IS NULL "
+                       "AND NOT (cause_kind = 'bad_setting' "
+                       "AND CAST(cause_detail AS TEXT) = 'depth')))"),
+        QStringLiteral("UPDATE records SET page_count = NULL "
+                       "WHERE page_count IS NOT NULL AND failed_lookup IS NOT NULL"),
+    };
+}
+
 }  // namespace
 
 QSqlError MigrateLibrary(QSqlDatabase &db, int fromVersion)
@@ -91,10 +110,14 @@ QSqlError MigrateLibrary(QSqlDatabase &db, int fromVersion)
     QSqlError error;
     if (fromVersion < 1)
         error = RunStatements(db, Version1());
+    else if (fromVersion < 3)
+        error = RunStatements(db, Version3());
     if (fromVersion < 2 && !error.isValid()) {
         error = RunStatements(db, Version2());
         if (!error.isValid())
             error = FillKeywords(db);
+    } else if (fromVersion == 2 && !error.isValid()) {
+        error = RecomputeAllKeywords(db);
     }
     if (fromVersion < kLibraryVersion && !error.isValid()) {
         error =

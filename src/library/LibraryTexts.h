@@ -16,3 +16,19 @@ inline const QString kLibraryCannotMoveAside =
 // A damaged or foreign file was renamed to %1 and a new library started in its place.
 inline const QString kLibraryMovedAside =
     QStringLiteral("词库文件已损坏或不是本程序的词库，已改名为 %1，并新建了词库");
+
+// A file that is no SQLite database at all (%1 its path) is refused and left as it is.
+inline const QString kLibraryNotADatabase =
+    QStringLiteral("%1 不是词库文件（不是SQLite数据库），未作任何改动");
+
+// The file would not take the write-ahead journal (%1 the journal mode it kept): the window and
+// a batch then wait for each other while either writes.
+inline const QString kLibraryWithoutWal =
+    QStringLiteral("词库无法使用预写日志（日志模式为 %1），与其他程序同时写入时需要等待");
+
+// While another program holds the library's write lock; the records wait in memory.
+inline const QString kLibraryBusy = QStringLiteral("词库正被其他程序占用，记录稍后写入");
+
+// The library was busy so long that %1 records waited in memory: later ones are not kept.
+inline const QString kLibraryRecordsLost =
+    QStringLiteral("词库被其他程序占用太久，等待写入的记录已达 %1 条，此后找到的关键字未存入词库");

@@ -1,34 +1,41 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
-#include <cstdint>
-#include <deque>
+#include <chrono>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
-#include <thread>
-#include <variant>
 
+#include <QLockFile>
 #include <QObject>
 #include <QString>
 
 #include "crawl/ResultRecord.h"
+#include "library/LibraryWork.h"
+#include "library/QueueThread.h"
 #include "library/RunInfo.h"
+
+class WriterConnection;
 
 // Keeps runs and their records in the library from the window's UI thread or a batch's event
 // loop without ever making them wait for the disk: each call queues its work and returns, and a
-// thread of the writer's own, with its own connection, writes the queue in transactions of at
-// most about a second of work. The library never stops a run: when the file cannot be opened or
-// written, the writer reports one problem and drops all further work.
+// thread of the writer's own, with its own connection, writes what arrived in the last quarter
+// second in one short transaction, so that another program writing the file waits little. A
+// library that another program keeps busy is waited for and tried again, and nothing is lost
+// unless the memory bound is reached (said once) or the program ends first. When the file cannot
+// be opened or written, the writer reports one problem and drops all further work.
 class LibraryWriter : public QObject
 {
     Q_OBJECT
 
 public:
-    // Opens `path` on the writer's thread (see OpenLibrary for `options`) and marks the runs that
-    // an ended program left running as interrupted.
+    using Clock = std::chrono::steady_clock;
+
+    // Opens `path` on the writer's thread (see OpenLibrary for `options`), marks the runs that an
+    // ended program left running as interrupted and removes the lock files it left.
     explicit LibraryWriter(QString path, QString options = {});
-    // Writes what is queued, then closes.
+    // Writes what is queued, then closes, unless Close gave up already.
     ~LibraryWriter() override;
 
     // The id is chosen here, at random, so that two programs writing the file never pick the
@@ -41,55 +48,48 @@ public:
     // Waits until everything handed over so far is written or dropped: for tests, and for a
     // batch that reports the library's problem before it exits.
     void Flush();
+    // At the program's end: writes what is queued and closes the file (its lock released, its
+    // journal folded back), waiting until `deadline`, or while `stop` has not turned true plus a
+    // second after it does. What is not written by then is given up; its runs are then marked
+    // interrupted by the next writer. True when everything was written.
+    bool Close(Clock::time_point deadline, const std::function<bool()> &stop = {});
     // The first problem, once there is one (the one ProblemFound carried).
     std::optional<QString> Problem() const;
 
+    // How long Close waits at most once the program is asked to end.
+    static constexpr std::chrono::milliseconds kEndWait{1000};
+    // Records kept in memory while the library is busy; past it further records are not kept.
+    static constexpr std::size_t kKeptWhileBusy = 100'000;
+
 Q_SIGNALS:
-    // Once per writer, on the thread that made it: a text for the user, "词库无法写入：..." or
-    // that a damaged file was moved aside.
+    // Once per writer, on the thread that made it: a text for the user, "词库无法写入：...",
+    // that a damaged file was moved aside, or that records could not be kept.
     void ProblemFound(const QString &text);
     // After each transaction is committed, from the writer's thread: what a reader shows may
     // have changed. Receivers on another thread get it queued.
     void Committed();
+    // From the writer's thread: true while another program keeps the library's write lock and
+    // the writer waits to try again, false once it has written again.
+    void BusyChanged(bool busy);
 
 private:
-    struct Begin
-    {
-        RunId run;
-        RunInfo info;
-    };
-    struct Record
-    {
-        RunId run;
-        ResultRecord record;
-        std::int64_t found;
-    };
-    struct End
-    {
-        RunId run;
-        RunOutcome outcome;
-        RunCounts counts;
-        std::int64_t ended;
-    };
-    using Work = std::variant<Begin, Record, End>;
-    class Connection;
-
-    void Queue(Work work);
-    void WriteQueue();
-    // What is queued; when `wait`, waits for some unless the writer is closing.
-    std::deque<Work> Take(bool wait);
+    void Open();
+    void Write(std::vector<LibraryWork> &work);
+    // Says that the library is busy, once, and waits a moment before the next try.
+    void WaitBusy();
+    void Shut();
     void Report(const QString &problem);
 
     const QString m_path;
     const QString m_options;
     const QString m_session;
+    QLockFile m_lock;  // says that the session lives; held from the thread that made the writer
     mutable std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::deque<Work> m_queue;
-    std::uint64_t m_queued = 0;  // items ever queued
-    std::uint64_t m_handled = 0;  // of those, written or dropped
-    bool m_closing = false;
     std::optional<QString> m_problem;
     std::atomic<bool> m_dropping{false};
-    std::thread m_thread;
+    std::atomic<bool> m_closed{false};
+    std::atomic<bool> m_lostSaid{false};
+    bool m_busy = false;  // the writer's thread only
+    std::unique_ptr<WriterConnection> m_connection;  // the writer's thread only
+    QueueThread<LibraryWork> m_queue;  // last: its thread starts once everything else is in place
 };

@@ -43,6 +43,8 @@ ResultRecord Found(Engine engine, int level, const char *keyword, std::int32_t i
     record.keyword = record.query = Gbk(keyword);
     record.indexValue = index;
     record.pageCount = pages;
+    // Read off their pages: the library keeps only such values.
+    record.indexMeasured = record.pageCountMeasured = true;
     record.status = status;
     record.origin = {Gbk("种子")};
     return record;

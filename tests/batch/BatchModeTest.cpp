@@ -1,11 +1,14 @@
 // The real program in batch mode, started with no display and no platform chosen, against the
-// practice site: files as Save writes them, the CSV with its seed column, refusals, a stop signal.
+// practice site: files as Save writes them, the CSV with its seed column, refusals, a stop signal,
+// and its end while another program holds the library.
 #include <algorithm>
 #include <csignal>
 #include <sys/resource.h>
 
 #include <QDir>
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -14,6 +17,7 @@
 #include "e2e/ExpectedRun.h"
 #include "e2e/PracticeSiteProcess.h"
 #include "library/LibraryView.h"
+#include "library/LibraryWriter.h"
 #include "results/ResultCsv.h"
 #include "support/ChildProcess.h"
 
@@ -476,7 +480,9 @@ private Q_SLOTS:
         const QString out = dir.filePath(QStringLiteral("out"));
         QVERIFY(QDir().mkpath(out));
         WriteFile(out + QLatin1Char('/') + earlier, "old");
-        WriteFile(out + QStringLiteral("/notes.txt"), "mine");
+        // A user's files that look like a batch's but are none of its.
+        for (const char *mine : {"notes.txt", "2023_sales_result.txt", "001_draft_result.txt"})
+            WriteFile(out + QLatin1Char('/') + QLatin1StringView(mine), "mine");
         const QStringList before = QDir(out).entryList(QDir::Files);
 
         QByteArray err;
@@ -491,9 +497,80 @@ private Q_SLOTS:
             RunBatch(m_site.SitesServed(), Arguments(seeds, out, {QStringLiteral("--overwrite")})),
             0);
         QCOMPARE(QDir(out).entryList(QDir::Files),
-                 (QStringList{QStringLiteral("001_baidu_result.txt"), QStringLiteral("notes.txt"),
+                 (QStringList{QStringLiteral("001_baidu_result.txt"),
+                              QStringLiteral("001_draft_result.txt"),
+                              QStringLiteral("2023_sales_result.txt"), QStringLiteral("notes.txt"),
                               QStringLiteral("results.csv")}));
-        QCOMPARE(FileBytes(out + QStringLiteral("/notes.txt")), std::string("mine"));
+        for (const char *mine : {"notes.txt", "2023_sales_result.txt", "001_draft_result.txt"})
+            QCOMPARE(FileBytes(out + QLatin1Char('/') + QLatin1StringView(mine)),
+                     std::string("mine"));
+    }
+
+    void libraryThatIsNoDatabaseIsRefusedAndLeftAsItIs()
+    {
+        QTemporaryDir dir;
+        const QString seeds = SeedFile(dir, "手机\n汽车\n");
+        const QString out = dir.filePath(QStringLiteral("out"));
+        QByteArray err;
+        QCOMPARE(RunBatch(m_site.SitesServed(),
+                          Arguments(seeds, out, {QStringLiteral("--library"), seeds}), &err),
+                 2);
+        QVERIFY2(QString::fromUtf8(err).contains(QStringLiteral("不是SQLite数据库")),
+                 err.constData());
+        QCOMPARE(FileBytes(seeds), std::string("手机\n汽车\n"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("seeds.txt")});
+        QVERIFY(!QDir(out).exists());
+    }
+
+    void stopSignalEndsWithinASecondWhileTheLibraryIsHeld()
+    {
+        PracticeSiteProcess slowSite(QStringLiteral(PRACTICE_SITE), kGraphSeed,
+                                     {QStringLiteral("--latency-ms"), QStringLiteral("10")});
+        QVERIFY(slowSite.IsServing());
+        QTemporaryDir dir;
+        const QString library = dir.filePath(QStringLiteral("library.sqlite"));
+        ChildProcess program = StartBatch(
+            slowSite.SitesServed(),
+            Arguments(SeedFile(dir, "手机\n汽车\n"), dir.filePath(QStringLiteral("out")),
+                      {QStringLiteral("--depth"), QStringLiteral("2"), QStringLiteral("--engines"),
+                       QStringLiteral("baidu,sogou"), QStringLiteral("--keep-low-index"),
+                       QStringLiteral("--library"), library}));
+        // Once the run is in the library, another program takes its write lock and keeps it.
+        const QString holder = QStringLiteral("holder");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), holder);
+            db.setDatabaseName(library);
+            QSqlQuery query(db);
+            bool begun = false;
+            for (int i = 0; i < 300 && !begun; ++i) {
+                program.WaitForOutput(std::chrono::milliseconds(100));
+                begun = db.isOpen() || db.open();
+                begun = begun && query.exec(QStringLiteral("SELECT count(*) FROM runs")) &&
+                    query.next() && query.value(0).toInt() > 0;
+                query.finish();
+            }
+            QVERIFY(begun);
+            QVERIFY(query.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+            program.Signal(SIGINT);
+            const auto start = std::chrono::steady_clock::now();
+            QVERIFY(program.WaitForExit(std::chrono::seconds(30)));
+            const double seconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            qInfo("the batch ended %.3f s after SIGINT with the library held", seconds);
+            QVERIFY2(seconds < 5, qPrintable(QString::number(seconds)));
+            QCOMPARE(program.ExitCode().value_or(-1), 130);
+            QVERIFY(query.exec(QStringLiteral("COMMIT")));
+        }
+        QSqlDatabase::removeDatabase(holder);
+        QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("*.lock")}, QDir::Files),
+                 QStringList());
+        // The next program to open the library finds the run cut off.
+        LibraryWriter(library).Flush();
+        LibraryView view(library);
+        QCOMPARE(view.Runs().size(), std::size_t(1));
+        QCOMPARE(view.Runs()[0].outcome, RunOutcome::Interrupted);
+        QCOMPARE(slowSite.Stop(), 0);
     }
 
     void csvRowsTheDiskRefusesAreNamedAndLeaveNoCutRow()

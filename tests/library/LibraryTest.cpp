@@ -19,90 +19,9 @@
 #include "library/ChineseSortKey.h"
 #include "library/LibraryView.h"
 #include "library/LibraryWriter.h"
-
-// Failures show texts as texts.
-void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
+#include "library/RawLibraryFile.h"
 
 namespace {
-
-std::string Gbk(const char *utf8)
-{
-    return *ToGbk(QString::fromUtf8(utf8));
-}
-
-ResultRecord Found(Engine engine, int level, const char *keyword, std::int32_t index,
-                   std::optional<std::int32_t> pages, RecordStatus status = RecordStatus::Listed)
-{
-    return {
-        engine, level,        Gbk(keyword), Gbk(keyword), index, pages, {Gbk("手机"), Gbk(keyword)},
-        status, std::nullopt, std::nullopt};
-}
-
-RunInfo Started(const char *seed, std::vector<Engine> engines = {Engine::Baidu})
-{
-    RunInfo run;
-    run.seed = Gbk(seed);
-    run.engines = std::move(engines);
-    return run;
-}
-
-// A whole run handed to the writer and written, so that the next run's records come later.
-RunId Kept(LibraryWriter &writer, const RunInfo &info, const std::vector<ResultRecord> &records)
-{
-    const RunId run = writer.BeginRun(info);
-    for (const ResultRecord &record : records)
-        writer.AddRecord(run, record);
-    writer.EndRun(run, RunOutcome::Completed, {});
-    writer.Flush();
-    return run;
-}
-
-// The test's own connection to the file, to look at it or to prepare it.
-class RawFile
-{
-public:
-    explicit RawFile(const QString &path, const QString &options = {})
-        : m_name(QStringLiteral("raw-") + QString::number(++s_count))
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-        db.setDatabaseName(path);
-        db.setConnectOptions(options);
-        EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
-    }
-    ~RawFile() { QSqlDatabase::removeDatabase(m_name); }
-
-    bool Exec(const QString &sql)
-    {
-        QSqlQuery query(QSqlDatabase::database(m_name));
-        const bool done = query.exec(sql);
-        EXPECT_TRUE(done) << sql.toStdString() << ": " << query.lastError().text().toStdString();
-        return done;
-    }
-
-    // Each row's columns joined by "|", NULL as "-".
-    QStringList Rows(const QString &sql)
-    {
-        QSqlQuery query(QSqlDatabase::database(m_name));
-        EXPECT_TRUE(query.exec(sql)) << query.lastError().text().toStdString();
-        QStringList rows;
-        while (query.next()) {
-            QStringList columns;
-            for (int c = 0; c < query.record().count(); ++c) {
-                const QVariant value = query.value(c);
-                columns << (value.isNull() ? QStringLiteral("-") : value.toString());
-            }
-            rows << columns.join(QLatin1Char('|'));
-        }
-        return rows;
-    }
-
-private:
-    static inline int s_count = 0;
-    const QString m_name;
-};
 
 class Library : public testing::Test
 {
@@ -302,23 +221,9 @@ TEST_F(Library, VersionOneFileGainsTheMergedTable)
 {
     {
         RawFile file(m_path);
+        for (const char *statement : kVersionOneTables)
+            file.Exec(QString::fromLatin1(statement));
         for (const char *statement : {
-                 "CREATE TABLE runs(id INTEGER PRIMARY KEY, session TEXT NOT NULL, "
-                 "started INTEGER NOT NULL, ended INTEGER, seed TEXT NOT NULL, "
-                 "seed_gbk BLOB NOT NULL, engines INTEGER NOT NULL, depth INTEGER NOT NULL, "
-                 "interval INTEGER NOT NULL, low_index_filter INTEGER NOT NULL, "
-                 "mode TEXT NOT NULL, outcome TEXT NOT NULL, listed INTEGER NOT NULL DEFAULT 0, "
-                 "filtered INTEGER NOT NULL DEFAULT 0, skipped INTEGER NOT NULL DEFAULT 0, "
-                 "requests INTEGER NOT NULL DEFAULT 0)",
-                 "CREATE INDEX runs_started ON runs(started)",
-                 "CREATE TABLE records(id INTEGER PRIMARY KEY, run INTEGER NOT NULL, "
-                 "engine INTEGER NOT NULL, level INTEGER NOT NULL, keyword TEXT NOT NULL, "
-                 "keyword_gbk BLOB NOT NULL, index_value INTEGER, page_count INTEGER, "
-                 "origin TEXT NOT NULL, status TEXT NOT NULL, cause_kind TEXT, "
-                 "cause_status INTEGER, cause_address BLOB, cause_detail BLOB, "
-                 "failed_lookup TEXT, found INTEGER NOT NULL)",
-                 "CREATE INDEX records_run ON records(run)",
-                 "CREATE INDEX records_keyword ON records(keyword_gbk, found)",
                  "INSERT INTO runs VALUES(7, 's', 1000, 2000, 'x', x'78', 3, 1, 0, 1, 'window', "
                  "'completed', 2, 1, 0, 9)",
                  "INSERT INTO records(run, engine, level, keyword, keyword_gbk, index_value, "
@@ -334,7 +239,7 @@ TEST_F(Library, VersionOneFileGainsTheMergedTable)
     ASSERT_TRUE(view.Usable());
     EXPECT_FALSE(view.Problem());
     RawFile file(m_path);
-    EXPECT_EQ(file.Rows(QStringLiteral("PRAGMA user_version")), QStringList{QStringLiteral("2")});
+    EXPECT_EQ(file.Rows(QStringLiteral("PRAGMA user_version")), QStringList{QStringLiteral("3")});
     EXPECT_EQ(file.Rows(QStringLiteral(
                   "SELECT keyword, index_value, page_count, engines, level, times, listed, "
                   "first_found, last_updated, origin, length(sort_key) > 0 FROM keywords "
@@ -353,11 +258,22 @@ TEST_F(Library, DamagedOrForeignFileIsMovedAsideWhole)
         std::function<void(const QString &)> make;
     };
     const Case cases[] = {
-        {"not a database",
+        {"damaged inside its pages",
          [](const QString &path) {
+             {
+                 LibraryWriter writer(path);
+                 const RunId run = writer.BeginRun(Started("手机"));
+                 for (int i = 0; i < 2000; ++i) {
+                     const std::string keyword = "keyword number " + std::to_string(i);
+                     writer.AddRecord(run, Found(Engine::Baidu, 1, keyword.c_str(), i, i));
+                 }
+             }
+             // The first page, which says what the file is, stays whole.
              QFile file(path);
-             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-             file.write(QByteArray(8192, 'x'));
+             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+             ASSERT_GT(file.size(), 40 * 4096);
+             file.seek(20 * 4096);
+             file.write(QByteArray(16 * 4096, '\x5a'));
          }},
         {"another program's database",
          [](const QString &path) {
@@ -479,7 +395,7 @@ TEST_F(Library, AWriteThatFailsIsReportedOnceAndTheRestDropped)
         const char *name;
         QString path;
         QString options;
-        bool lockAfterOpening;  // another connection holds the file once the writer is open
+        bool failAfterOpening;  // another connection makes inserts fail once the writer is open
         const char *reason;
     };
     const Case cases[] = {
@@ -489,8 +405,7 @@ TEST_F(Library, AWriteThatFailsIsReportedOnceAndTheRestDropped)
          false,
          "无法建立文件夹"},
         {"read-only", m_path, QStringLiteral("QSQLITE_OPEN_READONLY"), false, "readonly"},
-        {"locked during the run", m_path, QStringLiteral("QSQLITE_BUSY_TIMEOUT=50"), true,
-         "locked"},
+        {"a write that fails during the run", m_path, {}, true, "no room on the disk"},
     };
     for (const Case &c : cases) {
         int signals = 0;
@@ -499,15 +414,14 @@ TEST_F(Library, AWriteThatFailsIsReportedOnceAndTheRestDropped)
                          [&](const QString &) { ++signals; });
         const RunId run = writer.BeginRun(Started("手机"));
         writer.Flush();
-        std::unique_ptr<RawFile> holder;
-        if (c.lockAfterOpening) {
+        if (c.failAfterOpening) {
             EXPECT_FALSE(writer.Problem()) << c.name;
-            holder = std::make_unique<RawFile>(m_path);
-            holder->Exec(QStringLiteral("BEGIN EXCLUSIVE"));
+            RawFile(m_path).Exec(
+                QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON records "
+                               "BEGIN SELECT RAISE(ABORT, 'no room on the disk'); END"));
         }
         writer.AddRecord(run, Found(Engine::Baidu, 1, "手机壳", 1, 1));
         writer.Flush();
-        holder.reset();
         for (int i = 0; i < 100; ++i)
             writer.AddRecord(run, Found(Engine::Baidu, 1, "手机膜", 1, 1));
         writer.EndRun(run, RunOutcome::Completed, {});

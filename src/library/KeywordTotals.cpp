@@ -1,0 +1,193 @@
+#include "KeywordTotals.h"
+
+#include <algorithm>
+
+#include <QVariant>
+
+#include "library/ChineseSortKey.h"
+#include "library/LibraryColumns.h"
+#include "library/SqlColumns.h"
+
+namespace {
+
+const QString kTable = QStringLiteral("keywords");
+
+// The columns an update may set, one bit each in this order.
+const std::vector<const Column *> kUpdatable{
+    &kIndexValue, &kIndexTime, &kPageCount,  &kPageTime, &kEngines,     &kLevel,
+    &kTimes,      &kListed,    &kFirstFound, &kOrigin,   &kLastUpdated,
+};
+
+unsigned Bit(const Column &column)
+{
+    const auto at = std::find(kUpdatable.begin(), kUpdatable.end(), &column);
+    return 1u << unsigned(at - kUpdatable.begin());
+}
+
+QVariant Nullable(const std::optional<std::int32_t> &value)
+{
+    return value ? QVariant(*value) : QVariant();
+}
+
+QVariant TimeOf(const std::optional<std::int32_t> &value, std::int64_t time)
+{
+    return value ? QVariant(qint64(time)) : QVariant();
+}
+
+}  // namespace
+
+void KeywordTotals::Add(const KeywordFinding &finding)
+{
+    const auto [at, made] = m_totals.try_emplace(finding.keywordGbk);
+    KeywordTotal &total = at->second;
+    if (made) {
+        total.keyword = finding.keyword;
+        total.level = finding.level;
+        total.firstFound = finding.found;
+        total.origin = finding.origin;
+    }
+    // Found as late or later: a later record of the same time wins, as in the merged query.
+    if (finding.indexValue && (!total.indexValue || finding.found >= total.indexTime)) {
+        total.indexValue = finding.indexValue;
+        total.indexTime = finding.found;
+    }
+    if (finding.pageCount && (!total.pageCount || finding.found >= total.pageTime)) {
+        total.pageCount = finding.pageCount;
+        total.pageTime = finding.found;
+    }
+    total.engines |= finding.engine;
+    total.level = std::min(total.level, finding.level);
+    ++total.times;
+    total.listed += finding.listed ? 1 : 0;
+    if (finding.found < total.firstFound) {
+        total.firstFound = finding.found;
+        total.origin = finding.origin;
+    }
+    total.lastUpdated = std::max(total.lastUpdated, finding.found);
+}
+
+std::optional<QString> KeywordRowWriter::Prepare(const QSqlDatabase &db)
+{
+    m_db = db;
+    m_updates.clear();
+    m_select = QSqlQuery(m_db);
+    m_insert = QSqlQuery(m_db);
+    if (!m_select.prepare(QStringLiteral(
+            "SELECT id, index_value, index_time, page_count, page_time, engines, level, times, "
+            "listed, first_found, last_updated FROM keywords WHERE keyword_gbk = :keyword_gbk")))
+        return m_select.lastError().text();
+    if (!m_insert.prepare(InsertSql(kTable,
+                                    {&kKeywordGbk, &kKeyword, &kSortKey, &kIndexValue, &kIndexTime,
+                                     &kPageCount, &kPageTime, &kEngines, &kLevel, &kTimes, &kListed,
+                                     &kFirstFound, &kLastUpdated, &kOrigin})))
+        return m_insert.lastError().text();
+    return std::nullopt;
+}
+
+std::optional<QSqlError> KeywordRowWriter::Write(const KeywordTotals &totals)
+{
+    for (const auto &[keywordGbk, total] : totals.Totals()) {
+        if (auto error = Write(keywordGbk, total))
+            return error;
+    }
+    return std::nullopt;
+}
+
+std::optional<QSqlError> KeywordRowWriter::Write(const std::string &keywordGbk,
+                                                 const KeywordTotal &total)
+{
+    const QByteArray gbk = QByteArray::fromStdString(keywordGbk);
+    m_select.bindValue(kKeywordGbk.placeholder, gbk);
+    if (!m_select.exec())
+        return m_select.lastError();
+    if (!m_select.next()) {
+        m_select.finish();
+        m_insert.bindValue(kKeywordGbk.placeholder, gbk);
+        m_insert.bindValue(kKeyword.placeholder, total.keyword);
+        // Only a new keyword needs its collation key: it never changes.
+        m_insert.bindValue(kSortKey.placeholder, ChineseSortKey(total.keyword));
+        m_insert.bindValue(kIndexValue.placeholder, Nullable(total.indexValue));
+        m_insert.bindValue(kIndexTime.placeholder, TimeOf(total.indexValue, total.indexTime));
+        m_insert.bindValue(kPageCount.placeholder, Nullable(total.pageCount));
+        m_insert.bindValue(kPageTime.placeholder, TimeOf(total.pageCount, total.pageTime));
+        m_insert.bindValue(kEngines.placeholder, total.engines);
+        m_insert.bindValue(kLevel.placeholder, total.level);
+        m_insert.bindValue(kTimes.placeholder, total.times);
+        m_insert.bindValue(kListed.placeholder, total.listed);
+        m_insert.bindValue(kFirstFound.placeholder, qint64(total.firstFound));
+        m_insert.bindValue(kLastUpdated.placeholder, qint64(total.lastUpdated));
+        m_insert.bindValue(kOrigin.placeholder, total.origin);
+        if (!m_insert.exec())
+            return m_insert.lastError();
+        return std::nullopt;
+    }
+    const qint64 id = m_select.value(0).toLongLong();
+    const QVariant indexValue = m_select.value(1);
+    const QVariant indexTime = m_select.value(2);
+    const QVariant pageCount = m_select.value(3);
+    const QVariant pageTime = m_select.value(4);
+    const auto engines = EngineMask(m_select.value(5).toUInt());
+    const int level = m_select.value(6).toInt();
+    const int times = m_select.value(7).toInt();
+    const int listed = m_select.value(8).toInt();
+    const qint64 firstFound = m_select.value(9).toLongLong();
+    const qint64 lastUpdated = m_select.value(10).toLongLong();
+    m_select.finish();
+
+    std::map<const Column *, QVariant> changes;
+    const auto change = [&](const Column &column, const QVariant &was, qint64 value) {
+        if (was.isNull() || was.toLongLong() != value)
+            changes[&column] = value;
+    };
+    if (total.indexValue && (indexTime.isNull() || total.indexTime >= indexTime.toLongLong())) {
+        change(kIndexValue, indexValue, *total.indexValue);
+        change(kIndexTime, indexTime, total.indexTime);
+    }
+    if (total.pageCount && (pageTime.isNull() || total.pageTime >= pageTime.toLongLong())) {
+        change(kPageCount, pageCount, *total.pageCount);
+        change(kPageTime, pageTime, total.pageTime);
+    }
+    change(kEngines, engines, engines | total.engines);
+    change(kLevel, level, std::min(level, total.level));
+    change(kTimes, times, times + total.times);
+    change(kListed, listed, listed + total.listed);
+    if (total.firstFound < firstFound) {
+        changes[&kFirstFound] = qint64(total.firstFound);
+        changes[&kOrigin] = total.origin;
+    }
+    change(kLastUpdated, lastUpdated, std::max(lastUpdated, qint64(total.lastUpdated)));
+
+    unsigned mask = 0;
+    for (const auto &entry : changes)
+        mask |= Bit(*entry.first);
+    QSqlQuery *update = UpdateFor(mask);
+    if (!update)
+        return m_prepareError;
+    for (const auto &[column, value] : changes)
+        update->bindValue(column->placeholder, value);
+    update->bindValue(kId.placeholder, id);
+    if (!update->exec())
+        return update->lastError();
+    return std::nullopt;
+}
+
+// Prepared once for each set of columns that changes; null with m_prepareError when it would not
+// prepare.
+QSqlQuery *KeywordRowWriter::UpdateFor(unsigned columns)
+{
+    const auto found = m_updates.find(columns);
+    if (found != m_updates.end())
+        return &found->second;
+    std::vector<const Column *> set;
+    for (const Column *column : kUpdatable) {
+        if (columns & Bit(*column))
+            set.push_back(column);
+    }
+    QSqlQuery &update = m_updates.emplace(columns, QSqlQuery(m_db)).first->second;
+    if (!update.prepare(UpdateSql(kTable, set, kId))) {
+        m_prepareError = update.lastError();
+        m_updates.erase(columns);
+        return nullptr;
+    }
+    return &update;
+}

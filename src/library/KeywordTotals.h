@@ -1,0 +1,83 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+#include <QByteArray>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QString>
+
+#include "library/StoredValues.h"
+
+// What one transaction's records add to their keywords' merged rows, summed in memory first so
+// that each keyword's row is read and written once per transaction, whatever the number of its
+// records. Values follow the merged table's rule (see KeywordMerge.h): the latest value known
+// wins, a later unknown one changes nothing.
+struct KeywordTotal
+{
+    QString keyword;
+    std::optional<std::int32_t> indexValue;
+    std::int64_t indexTime = 0;
+    std::optional<std::int32_t> pageCount;
+    std::int64_t pageTime = 0;
+    EngineMask engines = 0;
+    int level = 0;
+    int times = 0;
+    int listed = 0;
+    std::int64_t firstFound = 0;
+    std::int64_t lastUpdated = 0;
+    QString origin;
+};
+
+// One record's part in its keyword's total.
+struct KeywordFinding
+{
+    const std::string &keywordGbk;
+    const QString &keyword;
+    std::optional<std::int32_t> indexValue;  // measured only
+    std::optional<std::int32_t> pageCount;  // measured only
+    EngineMask engine;
+    int level;
+    bool listed;
+    std::int64_t found;
+    const QString &origin;
+};
+
+class KeywordTotals
+{
+public:
+    void Add(const KeywordFinding &finding);
+    bool Empty() const { return m_totals.empty(); }
+    const std::unordered_map<std::string, KeywordTotal> &Totals() const { return m_totals; }
+    void Clear() { m_totals.clear(); }
+
+private:
+    std::unordered_map<std::string, KeywordTotal> m_totals;
+};
+
+// Writes keyword totals into the merged table on one connection: a new keyword's row is made
+// with its collation key, an existing row gets only the columns whose values change, so that
+// SQLite leaves the indexes of the others alone.
+class KeywordRowWriter
+{
+public:
+    // The SQL error text of the first statement that cannot be prepared, if any.
+    std::optional<QString> Prepare(const QSqlDatabase &db);
+    // Inside the caller's transaction; the error, if any.
+    std::optional<QSqlError> Write(const KeywordTotals &totals);
+
+private:
+    std::optional<QSqlError> Write(const std::string &keywordGbk, const KeywordTotal &total);
+    QSqlQuery *UpdateFor(unsigned columns);
+
+    QSqlDatabase m_db;
+    QSqlQuery m_select;
+    QSqlQuery m_insert;
+    std::map<unsigned, QSqlQuery> m_updates;
+    QSqlError m_prepareError;
+};

@@ -1,0 +1,248 @@
+#include "WriterConnection.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QSqlError>
+#include <QStringList>
+#include <QVariant>
+
+#include "crawl/GbkText.h"
+#include "library/LibraryColumns.h"
+#include "library/LibraryFile.h"
+#include "library/SqlColumns.h"
+#include "library/StoredValues.h"
+
+namespace {
+
+const QString kRuns = QStringLiteral("runs");
+const QString kRecords = QStringLiteral("records");
+
+// The writer waits for another program's write lock this long at a time, then looks whether its
+// owner has given up on it before it tries again.
+constexpr int kBusyTimeoutMs = 200;
+
+QVariant Bytes(const std::string &bytes)
+{
+    return QByteArray::fromStdString(bytes);
+}
+
+std::optional<QSqlError> Exec(QSqlQuery &query)
+{
+    if (query.exec())
+        return std::nullopt;
+    return query.lastError();
+}
+
+std::optional<QString> Prepared(QSqlQuery &query, const QString &sql)
+{
+    if (query.prepare(sql))
+        return std::nullopt;
+    return query.lastError().text();
+}
+
+}  // namespace
+
+WriterConnection::WriterConnection(const QString &path, const QString &options,
+                                   const QString &session)
+    : m_path(path)
+    , m_name(QStringLiteral("vornix-library-writer-") + session)
+    , m_session(session)
+{
+    const LibraryOpening opening = OpenLibrary(m_name, path, options, LibraryCheck::Pages);
+    m_problem = opening.problem;
+    m_busy = opening.busy;
+    if (!opening.usable)
+        return;
+    m_db = QSqlDatabase::database(m_name, false);
+    if (const auto error = Prepare()) {
+        m_problem = CannotWriteLibrary(*error);
+        return;
+    }
+    m_usable = true;
+}
+
+WriterConnection::~WriterConnection()
+{
+    if (m_db.isOpen()) {
+        // Folded back now, the journal does not grow from one session to the next; a reader
+        // that holds it open only makes this a no-op.
+        QSqlQuery checkpoint(m_db);
+        checkpoint.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    }
+    // Every query and handle of the connection must be gone before it is removed.
+    for (QSqlQuery *query :
+         {&m_begin, &m_commit, &m_rollback, &m_insertRun, &m_insertRecord, &m_endRun})
+        *query = QSqlQuery();
+    m_keywordRows = KeywordRowWriter();
+    m_db.close();
+    m_db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_name);
+}
+
+QString WriterConnection::LockName(const QString &path, const QString &session)
+{
+    return path + QStringLiteral(".writer-") + session + QStringLiteral(".lock");
+}
+
+std::optional<QString> WriterConnection::Prepare()
+{
+    for (QSqlQuery *query :
+         {&m_begin, &m_commit, &m_rollback, &m_insertRun, &m_insertRecord, &m_endRun})
+        *query = QSqlQuery(m_db);
+    QSqlQuery timeout(m_db);
+    if (!timeout.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(kBusyTimeoutMs)))
+        return timeout.lastError().text();
+    // Immediate: a transaction that read first could not take the write lock once another
+    // program has written, and would fail at once instead of waiting.
+    const std::pair<QSqlQuery *, QString> statements[] = {
+        {&m_begin, QStringLiteral("BEGIN IMMEDIATE")},
+        {&m_commit, QStringLiteral("COMMIT")},
+        {&m_rollback, QStringLiteral("ROLLBACK")},
+        {&m_insertRun,
+         InsertSql(kRuns,
+                   {&kId, &kSession, &kStarted, &kSeed, &kSeedGbk, &kEngines, &kDepth, &kInterval,
+                    &kLowIndexFilter, &kMode, &kOutcome})},
+        {&m_insertRecord,
+         InsertSql(kRecords,
+                   {&kRun, &kEngine, &kLevel, &kKeyword, &kKeywordGbk, &kIndexValue, &kPageCount,
+                    &kOrigin, &kStatus, &kCauseKind, &kCauseStatus, &kCauseAddress, &kCauseDetail,
+                    &kFailedLookup, &kFound})},
+        {&m_endRun,
+         UpdateSql(kRuns, {&kEnded, &kOutcome, &kListed, &kFiltered, &kSkipped, &kRequests}, kId)},
+    };
+    for (const auto &[query, sql] : statements) {
+        if (auto error = Prepared(*query, sql))
+            return error;
+    }
+    return m_keywordRows.Prepare(m_db);
+}
+
+std::optional<WriteFailure> WriterConnection::MarkInterrupted()
+{
+    QSqlQuery running(m_db);
+    if (auto error = Prepared(running,
+                              QStringLiteral("SELECT DISTINCT session FROM runs "
+                                             "WHERE outcome = 'running' "
+                                             "AND session <> :session")))
+        return WriteFailure{*error};
+    running.bindValue(kSession.placeholder, m_session);
+    if (!running.exec())
+        return WriteFailure{running.lastError().text(), LockedByAnother(running.lastError())};
+    QStringList ended;
+    while (running.next()) {
+        QLockFile other(LockName(m_path, running.value(0).toString()));
+        other.setStaleLockTime(0);
+        // Taken: its program is gone. The lock goes with `other`.
+        if (other.tryLock(0))
+            ended << running.value(0).toString();
+    }
+    running.finish();
+    QSqlQuery mark(m_db);
+    if (auto error = Prepared(mark,
+                              QStringLiteral("UPDATE runs SET outcome = 'interrupted' "
+                                             "WHERE session = :session "
+                                             "AND outcome = 'running'")))
+        return WriteFailure{*error};
+    for (const QString &session : ended) {
+        mark.bindValue(kSession.placeholder, session);
+        if (!mark.exec())
+            return WriteFailure{mark.lastError().text(), LockedByAnother(mark.lastError())};
+    }
+    // Lock files of sessions without a running run, left by programs that are gone.
+    const QFileInfo library(m_path);
+    const QStringList left = library.dir().entryList(
+        {library.fileName() + QStringLiteral(".writer-*.lock")}, QDir::Files | QDir::Hidden);
+    for (const QString &name : left) {
+        QLockFile other(library.dir().filePath(name));
+        other.setStaleLockTime(0);
+        if (name != QFileInfo(LockName(m_path, m_session)).fileName() && other.tryLock(0))
+            other.unlock();
+    }
+    return std::nullopt;
+}
+
+std::optional<WriteFailure> WriterConnection::Write(const std::vector<LibraryWork> &work)
+{
+    std::optional<QSqlError> error = Exec(m_begin);
+    m_totals.Clear();
+    for (auto item = work.begin(); !error && item != work.end(); ++item)
+        error = std::visit([this](const auto &w) { return Write(w); }, *item);
+    if (!error && !m_totals.Empty())
+        error = m_keywordRows.Write(m_totals);
+    if (!error)
+        error = Exec(m_commit);
+    if (!error)
+        return std::nullopt;
+    m_rollback.exec();
+    return WriteFailure{error->text(), LockedByAnother(*error)};
+}
+
+std::optional<QSqlError> WriterConnection::Write(const RunBegun &begun)
+{
+    const RunInfo &info = begun.info;
+    m_insertRun.bindValue(kId.placeholder, qint64(begun.run));
+    m_insertRun.bindValue(kSession.placeholder, m_session);
+    m_insertRun.bindValue(kStarted.placeholder, info.started.toMSecsSinceEpoch());
+    m_insertRun.bindValue(kSeed.placeholder, FromGbk(info.seed));
+    m_insertRun.bindValue(kSeedGbk.placeholder, Bytes(info.seed));
+    m_insertRun.bindValue(kEngines.placeholder, MaskOf(info.engines));
+    m_insertRun.bindValue(kDepth.placeholder, info.depth);
+    m_insertRun.bindValue(kInterval.placeholder, info.interval);
+    m_insertRun.bindValue(kLowIndexFilter.placeholder, info.lowIndexFilter);
+    m_insertRun.bindValue(kMode.placeholder, StoredName(info.mode));
+    m_insertRun.bindValue(kOutcome.placeholder, StoredName(RunOutcome::Running));
+    return Exec(m_insertRun);
+}
+
+std::optional<QSqlError> WriterConnection::Write(const RecordFound &found)
+{
+    const ResultRecord &record = found.record;
+    const QString keyword = FromGbk(record.keyword);
+    // The seed has no origin: an empty text, never NULL.
+    QString origin = OriginText(record);
+    if (origin.isNull())
+        origin = QStringLiteral("");
+    // Only what a page showed is a value; a stand-in is stored as unknown.
+    const std::optional<std::int32_t> index =
+        record.indexMeasured ? std::optional(record.indexValue) : std::nullopt;
+    const std::optional<std::int32_t> pages =
+        record.pageCountMeasured ? record.pageCount : std::nullopt;
+    const std::optional<FailureCause> &cause = record.cause;
+    m_insertRecord.bindValue(kRun.placeholder, qint64(found.run));
+    m_insertRecord.bindValue(kEngine.placeholder, EngineBit(record.engine));
+    m_insertRecord.bindValue(kLevel.placeholder, record.level);
+    m_insertRecord.bindValue(kKeyword.placeholder, keyword);
+    m_insertRecord.bindValue(kKeywordGbk.placeholder, Bytes(record.keyword));
+    m_insertRecord.bindValue(kIndexValue.placeholder, index ? QVariant(*index) : QVariant());
+    m_insertRecord.bindValue(kPageCount.placeholder, pages ? QVariant(*pages) : QVariant());
+    m_insertRecord.bindValue(kOrigin.placeholder, origin);
+    m_insertRecord.bindValue(kStatus.placeholder, StoredName(record.status));
+    m_insertRecord.bindValue(kCauseKind.placeholder,
+                             cause ? QVariant(StoredName(cause->kind)) : QVariant());
+    m_insertRecord.bindValue(kCauseStatus.placeholder,
+                             cause ? QVariant(cause->status) : QVariant());
+    m_insertRecord.bindValue(kCauseAddress.placeholder, cause ? Bytes(cause->address) : QVariant());
+    m_insertRecord.bindValue(kCauseDetail.placeholder, cause ? Bytes(cause->detail) : QVariant());
+    m_insertRecord.bindValue(kFailedLookup.placeholder,
+                             record.failedLookup ? QVariant(StoredName(*record.failedLookup))
+                                                 : QVariant());
+    m_insertRecord.bindValue(kFound.placeholder, qint64(found.found));
+    if (auto error = Exec(m_insertRecord))
+        return error;
+    m_totals.Add({record.keyword, keyword, index, pages, EngineBit(record.engine), record.level,
+                  record.status == RecordStatus::Listed, found.found, origin});
+    return std::nullopt;
+}
+
+std::optional<QSqlError> WriterConnection::Write(const RunEnded &ended)
+{
+    m_endRun.bindValue(kEnded.placeholder, qint64(ended.ended));
+    m_endRun.bindValue(kOutcome.placeholder, StoredName(ended.outcome));
+    m_endRun.bindValue(kListed.placeholder, ended.counts.listed);
+    m_endRun.bindValue(kFiltered.placeholder, ended.counts.filtered);
+    m_endRun.bindValue(kSkipped.placeholder, ended.counts.skipped);
+    m_endRun.bindValue(kRequests.placeholder, ended.counts.requests);
+    m_endRun.bindValue(kId.placeholder, qint64(ended.run));
+    return Exec(m_endRun);
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+
+#include "library/KeywordTotals.h"
+#include "library/LibraryWork.h"
+
+// Why a transaction was not written: the SQL error's text, and whether it was only another
+// connection holding the write lock, so that trying again later will do.
+struct WriteFailure
+{
+    QString text;
+    bool busy = false;
+};
+
+// The library writer's own connection on its thread, with its statements prepared once, and the
+// writing of a batch of work in one transaction.
+class WriterConnection
+{
+public:
+    WriterConnection(const QString &path, const QString &options, const QString &session);
+    // Folds the journal back into the file and closes it.
+    ~WriterConnection();
+
+    bool Usable() const { return m_usable; }
+    // Not usable only because another program held the lock while it opened: to be tried again.
+    bool Busy() const { return m_busy; }
+    // Why the library cannot be used, that a damaged file was moved aside, or that it could not
+    // be set up as it should (the write-ahead journal).
+    const std::optional<QString> &Problem() const { return m_problem; }
+
+    // Marks interrupted the runs whose writers have ended without saying (their lock files are
+    // gone or free), and removes the lock files that ended programs left behind. A writer holds
+    // its session's lock file (LockName) while it lives.
+    std::optional<WriteFailure> MarkInterrupted();
+
+    // The work in one transaction, all or nothing.
+    std::optional<WriteFailure> Write(const std::vector<LibraryWork> &work);
+
+    // The lock file of a writer's session.
+    static QString LockName(const QString &path, const QString &session);
+
+private:
+    std::optional<QSqlError> Write(const RunBegun &begun);
+    std::optional<QSqlError> Write(const RecordFound &found);
+    std::optional<QSqlError> Write(const RunEnded &ended);
+    std::optional<QString> Prepare();
+
+    const QString m_path;
+    const QString m_name;
+    const QString m_session;
+    bool m_usable = false;
+    bool m_busy = false;
+    std::optional<QString> m_problem;
+    QSqlDatabase m_db;
+    QSqlQuery m_begin;
+    QSqlQuery m_commit;
+    QSqlQuery m_rollback;
+    QSqlQuery m_insertRun;
+    QSqlQuery m_insertRecord;
+    QSqlQuery m_endRun;
+    KeywordRowWriter m_keywordRows;
+    KeywordTotals m_totals;
+};
