@@ -16,3 +16,6 @@ inline const QString kLibraryCannotMoveAside =
 // A damaged or foreign file was renamed to %1 and a new library started in its place.
 inline const QString kLibraryMovedAside =
     QStringLiteral("词库文件已损坏或不是本程序的词库，已改名为 %1，并新建了词库");
+
+// "词库无法读取：", followed by the reason: a read of the library window failed.
+inline const QString kLibraryCannotRead = QStringLiteral("词库无法读取：%1");

@@ -1,0 +1,226 @@
+#include "LibraryReader.h"
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+// Rows per page: a screenful several times over, read in a few milliseconds.
+constexpr int kPageRows = 256;
+
+}  // namespace
+
+// The reading thread and its queue. It outlives the reader while a read is under way; it speaks
+// to the reader only while the reader lives.
+class LibraryReader::Thread
+{
+public:
+    using Task = std::function<void(LibraryView &)>;
+
+    Thread(LibraryReader *owner, QString path, QString options)
+        : m_owner(owner)
+    {
+        // The thread keeps its own share, so that it may end after the reader.
+        m_thread = std::thread(&Thread::Run, this, std::move(path), std::move(options));
+    }
+
+    void Start(const std::shared_ptr<Thread> &self) { m_self = self; }
+
+    void Post(Task task)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_tasks.push_back(std::move(task));
+        m_changed.notify_one();
+    }
+
+    // From the reader's destructor: no more signals, and the thread ends after its read.
+    void Leave()
+    {
+        {
+            const std::lock_guard lock(m_ownerMutex);
+            m_owner = nullptr;
+        }
+        m_stopping = true;
+        {
+            const std::lock_guard lock(m_mutex);
+            m_tasks.clear();
+            m_changed.notify_one();
+        }
+        m_thread.detach();
+    }
+
+    // Has the reader's thread call `emit` with the reader, if the reader still lives then.
+    template <typename Emit>
+    void Tell(Emit emit)
+    {
+        const std::lock_guard lock(m_ownerMutex);
+        if (m_owner) {
+            LibraryReader *owner = m_owner;
+            QMetaObject::invokeMethod(
+                owner, [owner, emit = std::move(emit)] { emit(*owner); }, Qt::QueuedConnection);
+        }
+    }
+
+    const std::atomic<bool> &StopFlag() const { return m_stopping; }
+
+    std::atomic<std::uint64_t> latestKeywords{0};
+    std::atomic<std::uint64_t> latestRuns{0};
+    std::atomic<std::uint64_t> latestTrend{0};
+
+    // The keyword read whose pages are being read, on the thread only.
+    std::uint64_t keywordsGeneration = 0;
+    std::optional<QSqlQuery> keywords;
+
+private:
+    void Run(QString path, QString options)
+    {
+        std::shared_ptr<Thread> self;
+        {
+            LibraryView view(path, options);
+            Tell([usable = view.Usable(), problem = view.Problem()](LibraryReader &owner) {
+                Q_EMIT owner.Opened(usable, problem);
+            });
+            for (;;) {
+                Task task;
+                {
+                    std::unique_lock lock(m_mutex);
+                    m_changed.wait(lock, [this] { return m_stopping || !m_tasks.empty(); });
+                    if (m_stopping)
+                        break;
+                    task = std::move(m_tasks.front());
+                    m_tasks.pop_front();
+                }
+                if (view.Usable())
+                    task(view);
+            }
+            // The query goes before its connection.
+            keywords.reset();
+            // The last share may be this thread's own: it is given up once all else is gone.
+            self = std::move(m_self);
+        }
+    }
+
+    std::mutex m_ownerMutex;
+    LibraryReader *m_owner;
+    std::atomic<bool> m_stopping{false};
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<Task> m_tasks;
+    std::shared_ptr<Thread> m_self;
+    std::thread m_thread;
+};
+
+namespace {
+
+// Reads up to a page of the query's rows.
+KeywordPage ReadPage(QSqlQuery &query, std::uint64_t generation, bool first)
+{
+    KeywordPage page{generation, first, {}, false, std::nullopt};
+    page.rows.reserve(kPageRows);
+    while (int(page.rows.size()) < kPageRows && (page.more = query.next())) {
+        QVariantList row;
+        row.reserve(kKeywordQueryColumnCount);
+        for (int column = 0; column < kKeywordQueryColumnCount; ++column)
+            row << query.value(column);
+        page.rows.push_back(std::move(row));
+    }
+    page.problem = ReadProblem(query);
+    return page;
+}
+
+}  // namespace
+
+LibraryReader::LibraryReader(const QString &path, const QString &options)
+    : m_thread(std::make_shared<Thread>(this, path, options))
+{
+    m_thread->Start(m_thread);
+}
+
+LibraryReader::~LibraryReader()
+{
+    m_thread->Leave();
+}
+
+std::uint64_t LibraryReader::ReadRuns()
+{
+    const std::uint64_t generation = ++m_generation;
+    Thread *thread = m_thread.get();
+    thread->latestRuns = generation;
+    thread->Post([thread, generation](LibraryView &view) {
+        if (thread->latestRuns != generation)
+            return;
+        RunsAnswer answer{generation, {}, std::nullopt};
+        answer.runs = view.Runs(&answer.problem);
+        thread->Tell([answer](LibraryReader &owner) { Q_EMIT owner.RunsRead(answer); });
+    });
+    return generation;
+}
+
+std::uint64_t LibraryReader::ReadKeywords(const KeywordChoice &choice)
+{
+    const std::uint64_t generation = ++m_generation;
+    Thread *thread = m_thread.get();
+    thread->latestKeywords = generation;
+    thread->Post([thread, generation, choice](LibraryView &view) {
+        if (thread->latestKeywords != generation)
+            return;
+        thread->keywordsGeneration = generation;
+        thread->keywords = view.Keywords(choice.runs, choice.filter, choice.order);
+        const KeywordPage page = ReadPage(*thread->keywords, generation, true);
+        thread->Tell([page](LibraryReader &owner) { Q_EMIT owner.KeywordsRead(page); });
+        if (page.problem || thread->latestKeywords != generation)
+            return;
+        // A count of a page or less is known without asking.
+        std::optional<qint64> count = qint64(page.rows.size());
+        if (page.more)
+            count = view.CountKeywords(choice.runs, choice.filter);
+        if (count && thread->latestKeywords == generation) {
+            const KeywordCount answer{generation, *count};
+            thread->Tell([answer](LibraryReader &owner) { Q_EMIT owner.KeywordsCounted(answer); });
+        }
+    });
+    return generation;
+}
+
+void LibraryReader::ReadMoreKeywords(std::uint64_t generation)
+{
+    Thread *thread = m_thread.get();
+    thread->Post([thread, generation](LibraryView &) {
+        if (thread->keywordsGeneration != generation || !thread->keywords ||
+            thread->latestKeywords != generation)
+            return;
+        const KeywordPage page = ReadPage(*thread->keywords, generation, false);
+        thread->Tell([page](LibraryReader &owner) { Q_EMIT owner.KeywordsRead(page); });
+    });
+}
+
+std::uint64_t LibraryReader::ReadTrend(const QByteArray &keywordGbk)
+{
+    const std::uint64_t generation = ++m_generation;
+    Thread *thread = m_thread.get();
+    thread->latestTrend = generation;
+    thread->Post([thread, generation, keywordGbk](LibraryView &view) {
+        if (thread->latestTrend != generation)
+            return;
+        TrendAnswer answer{generation, {}, std::nullopt};
+        answer.points = view.IndexTrend(keywordGbk, &answer.problem);
+        thread->Tell([answer](LibraryReader &owner) { Q_EMIT owner.TrendRead(answer); });
+    });
+    return generation;
+}
+
+void LibraryReader::DeleteRuns(const std::vector<RunId> &runs)
+{
+    Thread *thread = m_thread.get();
+    thread->Post([thread, runs](LibraryView &view) {
+        // The shown query holds a read that the delete does not need to wait for.
+        thread->keywords.reset();
+        const bool deleted = view.DeleteRuns(runs, &thread->StopFlag());
+        const std::optional<QString> problem =
+            deleted ? std::nullopt : std::optional<QString>(view.Problem().value_or(QString()));
+        thread->Tell([problem](LibraryReader &owner) { Q_EMIT owner.RunsDeleted(problem); });
+    });
+}
