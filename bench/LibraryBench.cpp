@@ -27,8 +27,8 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlQueryModel>
 #include <QTableView>
+#include <QTest>
 #include <QTimer>
 
 #include "app/LibraryWindow.h"
@@ -101,7 +101,7 @@ double BuildLibrary()
             return -1;
         QSqlQuery query(db);
         query.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
-        query.exec(QStringLiteral("PRAGMA cache_size = -200000"));
+        query.exec(QStringLiteral("PRAGMA cache_size = -65536"));
         query.exec(QStringLiteral("BEGIN"));
         if (MigrateLibrary(db, 0).isValid())
             return -1;
@@ -167,20 +167,17 @@ double BuildLibrary()
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 }
 
-// As the window shows a query: the model fetches until it holds the first rows, which are read.
+// As the window's reader reads a query: its first rows, every column of them.
 void ShowFirstRows(QSqlQuery query, benchmark::State &state)
 {
-    QSqlQueryModel model;
-    model.setQuery(std::move(query));
-    while (model.rowCount() < kFirstRows && model.canFetchMore())
-        model.fetchMore();
-    if (model.lastError().isValid())
-        state.SkipWithError(qPrintable(model.lastError().text()));
-    for (int row = 0; row < std::min(kFirstRows, model.rowCount()); ++row) {
-        for (int column = 0; column < kKeywordColumnCount; ++column)
-            benchmark::DoNotOptimize(model.data(model.index(row, column)));
+    int rows = 0;
+    for (; rows < kFirstRows && query.next(); ++rows) {
+        for (int column = 0; column < kKeywordQueryColumnCount; ++column)
+            benchmark::DoNotOptimize(query.value(column));
     }
-    state.counters["rows"] = model.rowCount();
+    if (const std::optional<QString> problem = ReadProblem(query))
+        state.SkipWithError(qPrintable(*problem));
+    state.counters["rows"] = rows;
 }
 
 void FirstRows(benchmark::State &state)
@@ -253,16 +250,19 @@ public:
     double longest = 0;
 };
 
-// Runs the event loop until `done`, at most a minute; the milliseconds it took, or -1.
+// Runs the event loop until `done`, at most a minute; the milliseconds it took, or -1. The loop
+// sleeps between events, as the window's does, so that the reader has the processor.
 template <typename Done>
 double Until(Done done)
 {
     QElapsedTimer took;
     took.start();
+    QTimer wake;
+    wake.start(5);
     while (!done()) {
         if (took.elapsed() > 60'000)
             return -1;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return double(took.nsecsElapsed()) / 1e6;
 }
@@ -275,30 +275,36 @@ void MeasureTheWindow(TimedApplication &app)
     auto *keywords = window.findChild<QTableView *>(QStringLiteral("keywords"));
     auto *runs = window.findChild<QTableView *>(QStringLiteral("runs"));
     auto *state = window.findChild<QLabel *>(QStringLiteral("tableState"));
-    const auto shown = [&] {
-        return keywords->model()->rowCount() > 0 && state->text() != kLoadingText;
-    };
-    const auto report = [&](const char *what, double ms) {
-        std::printf("window: %-36s %9.1f ms to show, UI thread held at most %6.1f ms\n", what, ms,
+    // The first rows of a new read replace the table's rows; the count follows.
+    bool reset = false;
+    QObject::connect(keywords->model(), &QAbstractItemModel::modelReset,
+                     [&reset] { reset = true; });
+    const auto firstRows = [&] { return std::exchange(reset, false); };
+    const auto counted = [&] { return state->text() != kLoadingText; };
+    const auto report = [&](const std::string &what, double ms) {
+        std::printf("window: %-40s %9.1f ms, UI thread held at most %6.1f ms\n", what.c_str(), ms,
                     app.longest);
         app.longest = 0;
     };
-    app.longest = 0;
-    report("opened, first rows", Until([&] { return runs->model()->rowCount() > 1 && shown(); }));
+    QTest::qWaitForWindowExposed(&window);
+    report("opened and painted", 0);
+    report("opened, first rows",
+           Until([&] { return runs->model()->rowCount() > 1 && firstRows(); }));
+    report("opened, counted", Until(counted));
     for (const int count : {10, 100, 1000}) {
         QItemSelection chosen;
         // The newest runs are the top rows, under 全部.
         chosen.select(runs->model()->index(1, 0),
                       runs->model()->index(count, runs->model()->columnCount() - 1));
         runs->selectionModel()->select(chosen, QItemSelectionModel::ClearAndSelect);
-        const std::string what = std::to_string(count) + " runs chosen, first rows";
-        report(what.c_str(), Until(shown));
+        report(std::to_string(count) + " runs chosen, first rows", Until(firstRows));
+        report(std::to_string(count) + " runs chosen, counted", Until(counted));
     }
     keywords->horizontalHeader()->setSortIndicator(int(KeywordColumn::PageCount),
                                                    Qt::AscendingOrder);
-    report("1000 runs, sorted by page count", Until(shown));
+    report("1000 runs, sorted by page count", Until(firstRows));
     window.Refresh();
-    report("1000 runs, refreshed", Until(shown));
+    report("1000 runs, refreshed", Until(firstRows));
 
     const QString file =
         QDir(QFileInfo(g_path).absolutePath()).filePath(QStringLiteral("export.csv"));
@@ -311,6 +317,11 @@ void MeasureTheWindow(TimedApplication &app)
     });
     window.findChild<QPushButton *>(QStringLiteral("csvExport"))->click();
     report("1000 runs, all exported as CSV", Until([&] { return QFile::exists(file); }));
+    keywords->horizontalHeader()->setSortIndicator(int(KeywordColumn::IndexValue),
+                                                   Qt::DescendingOrder);
+    runs->selectionModel()->select(runs->model()->index(0, 0),
+                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    report("all runs again, first rows", Until(firstRows));
     QFile::remove(file);
 }
 

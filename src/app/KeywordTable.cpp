@@ -47,6 +47,7 @@ KeywordTable::KeywordTable(QWidget *parent)
     m_view->installEventFilter(this);
     QHeaderView *header = m_view->horizontalHeader();
     header->setStretchLastSection(true);
+    header->setResizeContentsPrecision(0);
     header->setSectionsClickable(true);
     header->setSortIndicatorShown(true);
     header->setSortIndicator(int(m_order.column), m_order.order);

@@ -176,6 +176,8 @@ QWidget *LibraryWindow::MakeRunsPane()
     m_runs->verticalHeader()->hide();
     m_runs->verticalHeader()->setDefaultSectionSize(m_runs->fontMetrics().height() + 8);
     m_runs->horizontalHeader()->setStretchLastSection(true);
+    // Fitted to the rows in sight: thousands of runs would hold the window.
+    m_runs->horizontalHeader()->setResizeContentsPrecision(0);
     connect(m_runs->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         m_deleteRuns->setEnabled(!DeletableRuns().empty());
         Requery();
@@ -219,15 +221,22 @@ void LibraryWindow::ShowRuns(const RunsAnswer &answer)
         // Choosing the same runs again is no new choice.
         const QSignalBlocker quiet(m_runs->selectionModel());
         m_runModel->Reset(answer.runs);
-        QItemSelection selection;
+        std::vector<int> rows;
         for (const RunId run : chosen) {
             if (const std::optional<int> row = m_runModel->RowOf(run))
-                selection.select(m_runModel->index(*row, 0),
-                                 m_runModel->index(*row, m_runModel->columnCount() - 1));
+                rows.push_back(*row);
         }
-        if (selection.isEmpty())
-            selection.select(m_runModel->index(0, 0),
-                             m_runModel->index(0, m_runModel->columnCount() - 1));
+        if (rows.empty())
+            rows.push_back(0);
+        // As ranges of neighbouring rows: a thousand runs chosen are one range, not a thousand.
+        std::sort(rows.begin(), rows.end());
+        QItemSelection selection;
+        const int last = m_runModel->columnCount() - 1;
+        for (std::size_t from = 0, to = 0; from < rows.size(); from = to) {
+            for (to = from + 1; to < rows.size() && rows[to] == rows[to - 1] + 1; ++to) { }
+            selection.select(m_runModel->index(rows[from], 0),
+                             m_runModel->index(rows[to - 1], last));
+        }
         m_runs->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
     }
     m_runs->viewport()->update();

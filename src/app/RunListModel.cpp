@@ -43,6 +43,9 @@ void RunListModel::Reset(std::vector<RunSummary> runs)
 {
     beginResetModel();
     m_runs = std::move(runs);
+    m_rows.clear();
+    for (std::size_t i = 0; i < m_runs.size(); ++i)
+        m_rows.emplace(m_runs[i].id, int(i) + 1);
     endResetModel();
 }
 
@@ -53,11 +56,8 @@ const RunSummary *RunListModel::RunAt(int row) const
 
 std::optional<int> RunListModel::RowOf(RunId run) const
 {
-    for (std::size_t i = 0; i < m_runs.size(); ++i) {
-        if (m_runs[i].id == run)
-            return int(i) + 1;
-    }
-    return std::nullopt;
+    const auto row = m_rows.find(run);
+    return row == m_rows.end() ? std::nullopt : std::optional<int>(row->second);
 }
 
 int RunListModel::rowCount(const QModelIndex &parent) const

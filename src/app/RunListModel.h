@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include <QAbstractTableModel>
@@ -30,6 +31,7 @@ public:
 
 private:
     std::vector<RunSummary> m_runs;
+    std::unordered_map<RunId, int> m_rows;
 };
 
 // How a run ended, in the words of the run table.

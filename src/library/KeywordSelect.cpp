@@ -10,66 +10,66 @@
 namespace {
 
 // The keywords of all runs: the merged table as the writer keeps it. A keyword never listed
-// gets the id of its latest record, whose status and cause the outer select shows.
+// gets the id of its latest record, whose status and cause the outer select shows. The count of
+// rows is asked for apart: here it would cost the first rows their speed.
 const QString kAllRunsSql = QStringLiteral(
     "SELECT k.keyword, k.index_value, k.page_count, k.competition, k.engines, k.level, k.times, "
     "k.first_found, k.last_updated, k.origin, k.keyword_gbk, k.sort_key, "
     "CASE WHEN k.listed > 0 THEN NULL ELSE (SELECT x.id FROM records x "
     "WHERE x.keyword_gbk = k.keyword_gbk ORDER BY x.found DESC, x.id DESC LIMIT 1) "
-    "END AS status_record "
-    "FROM keywords k WHERE %1");
+    "END AS status_record, NULL AS total "
+    "FROM keywords k WHERE {filter}");
 
-// The keywords of the chosen runs, merged from their records in one pass: the latest value of
-// each column is looked up at the time the pass found for it, so that each keyword costs a few
-// index probes rather than a walk over all its records. Ties in time go to the later record, as
-// in the merged table.
+// The keywords of the chosen runs, merged from their records in one pass over them. The latest
+// value of a column is carried in a text that sorts by when it was found, then by record, as the
+// merged table orders them: max() of it picks the record, and the value is cut from its end.
+// Every row is made before the first is given, so that the count comes with them.
 const QString kChosenRunsSql = QStringLiteral(
     "WITH chosen(run) AS (SELECT value FROM json_each(:runs)), "
-    "grouped AS (SELECT r.keyword_gbk, min(r.keyword) AS keyword, "
+    "merged AS (SELECT r.keyword_gbk, min(r.keyword) AS keyword, "
     "sum(DISTINCT r.engine) AS engines, min(r.level) AS level, count(*) AS times, "
     "sum(r.status = 'listed') AS listed, min(r.found) AS first_found, "
     "max(r.found) AS last_updated, "
-    "max(CASE WHEN r.index_value IS NOT NULL THEN r.found END) AS index_time, "
-    "max(CASE WHEN r.page_count IS NOT NULL THEN r.found END) AS page_time "
-    "FROM records r WHERE r.run IN chosen GROUP BY r.keyword_gbk), "
-    "merged AS (SELECT g.*, kw.sort_key, "
-    "(SELECT x.index_value FROM records x WHERE x.keyword_gbk = g.keyword_gbk "
-    "AND x.found = g.index_time AND x.index_value IS NOT NULL AND x.run IN chosen "
-    "ORDER BY x.id DESC LIMIT 1) AS index_value, "
-    "(SELECT x.page_count FROM records x WHERE x.keyword_gbk = g.keyword_gbk "
-    "AND x.found = g.page_time AND x.page_count IS NOT NULL AND x.run IN chosen "
-    "ORDER BY x.id DESC LIMIT 1) AS page_count, "
-    "(SELECT x.origin FROM records x WHERE x.keyword_gbk = g.keyword_gbk "
-    "AND x.found = g.first_found AND x.run IN chosen ORDER BY x.id LIMIT 1) AS origin "
-    "FROM grouped g JOIN keywords kw ON kw.keyword_gbk = g.keyword_gbk) "
+    "CAST(substr(max(CASE WHEN r.index_value IS NOT NULL "
+    "THEN printf('%013d%013d%d', r.found, r.id, r.index_value) END), 27) AS INTEGER) "
+    "AS index_value, "
+    "CAST(substr(max(CASE WHEN r.page_count IS NOT NULL "
+    "THEN printf('%013d%013d%d', r.found, r.id, r.page_count) END), 27) AS INTEGER) "
+    "AS page_count, "
+    "substr(min(printf('%013d%013d', r.found, r.id) || r.origin), 27) AS origin "
+    "FROM records r WHERE r.run IN chosen GROUP BY r.keyword_gbk) "
     "SELECT k.keyword, k.index_value, k.page_count, "
     "CASE WHEN k.index_value > 0 AND k.page_count IS NOT NULL "
     "THEN CAST(k.page_count AS REAL) / k.index_value END AS competition, "
     "k.engines, k.level, k.times, k.first_found, k.last_updated, k.origin, k.keyword_gbk, "
-    "k.sort_key, "
+    "kw.sort_key, "
     "CASE WHEN k.listed > 0 THEN NULL ELSE (SELECT x.id FROM records x "
     "WHERE x.keyword_gbk = k.keyword_gbk AND x.run IN chosen "
-    "ORDER BY x.found DESC, x.id DESC LIMIT 1) END AS status_record "
-    "FROM merged k WHERE %1");
+    "ORDER BY x.found DESC, x.id DESC LIMIT 1) END AS status_record, "
+    "count(*) OVER () AS total "
+    "FROM merged k JOIN keywords kw ON kw.keyword_gbk = k.keyword_gbk WHERE {filter}");
 
-// What the user's filter asks of a keyword; an unset bound is NULL and lets every row through.
-const QString kFilterSql = QStringLiteral("(:showUnlisted OR k.listed > 0) "
-                                          "AND (:minIndex IS NULL OR k.index_value >= :minIndex) "
-                                          "AND (:maxIndex IS NULL OR k.index_value <= :maxIndex) "
-                                          "AND (:minPages IS NULL OR k.page_count >= :minPages) "
-                                          "AND (:maxPages IS NULL OR k.page_count <= :maxPages) "
-                                          "AND (:engine IS NULL OR (k.engines & :engine) <> 0) "
-                                          "AND NOT EXISTS (SELECT 1 FROM json_each(:include) w "
-                                          "WHERE k.keyword NOT LIKE w.value ESCAPE '\\') "
-                                          "AND NOT EXISTS (SELECT 1 FROM json_each(:exclude) w "
-                                          "WHERE k.keyword LIKE w.value ESCAPE '\\')");
+// What the user's filter asks of a keyword; an unset bound is NULL and lets every row through,
+// and no words spare each row its reading of an empty list.
+const QString kFilterSql =
+    QStringLiteral("(:showUnlisted OR k.listed > 0) "
+                   "AND (:minIndex IS NULL OR k.index_value >= :minIndex) "
+                   "AND (:maxIndex IS NULL OR k.index_value <= :maxIndex) "
+                   "AND (:minPages IS NULL OR k.page_count >= :minPages) "
+                   "AND (:maxPages IS NULL OR k.page_count <= :maxPages) "
+                   "AND (:engine IS NULL OR (k.engines & :engine) <> 0) "
+                   "AND (:include = '[]' OR NOT EXISTS (SELECT 1 FROM json_each(:include) w "
+                   "WHERE k.keyword NOT LIKE w.value ESCAPE '\\')) "
+                   "AND (:exclude = '[]' OR NOT EXISTS (SELECT 1 FROM json_each(:exclude) w "
+                   "WHERE k.keyword LIKE w.value ESCAPE '\\'))");
 
-// The shown columns, the GBK bytes and the latest record's cause, over either select above.
+// The shown columns, the GBK bytes, the latest record's cause and the count where it is known,
+// over either select above.
 const QString kOuterSql = QStringLiteral(
     "SELECT q.keyword, q.index_value, q.page_count, q.competition, q.engines, q.level, q.times, "
     "q.first_found, q.last_updated, q.origin, s.status, q.keyword_gbk, s.cause_kind, "
-    "s.cause_status, s.cause_address, s.cause_detail, s.failed_lookup "
-    "FROM (%1) q LEFT JOIN records s ON s.id = q.status_record ORDER BY %2");
+    "s.cause_status, s.cause_address, s.cause_detail, s.failed_lookup, q.total "
+    "FROM ({source}) q LEFT JOIN records s ON s.id = q.status_record ORDER BY {order}");
 
 // What sorting by each column sorts by, in the order of KeywordColumn.
 constexpr const char *kSortBy[kKeywordColumnCount] = {
@@ -122,11 +122,14 @@ BoundSql KeywordSelect(const std::vector<RunId> &runs, const KeywordFilter &filt
     }
 
     BoundSql select;
-    const QString inner = (runs.empty() ? kAllRunsSql : kChosenRunsSql).arg(kFilterSql);
-    select.sql = kOuterSql.arg(
-        inner,
-        QLatin1StringView(kSortBy[int(order.column)]) +
-            (order.order == Qt::AscendingOrder ? QStringLiteral(" ASC") : QStringLiteral(" DESC")));
+    // Put together by name: the statements hold printf's own % signs.
+    const QString orderBy = QLatin1StringView(kSortBy[int(order.column)]) +
+        (order.order == Qt::AscendingOrder ? QStringLiteral(" ASC") : QStringLiteral(" DESC"));
+    select.sql =
+        QString(kOuterSql)
+            .replace(QStringLiteral("{source}"), runs.empty() ? kAllRunsSql : kChosenRunsSql)
+            .replace(QStringLiteral("{filter}"), kFilterSql)
+            .replace(QStringLiteral("{order}"), orderBy);
     if (!runs.empty())
         select.values[QStringLiteral(":runs")] = RunsJson(runs);
     select.values[QStringLiteral(":showUnlisted")] = int(filter.showUnlisted);

@@ -37,6 +37,9 @@ enum class CauseColumn
     Lookup,
 };
 inline constexpr int kKeywordQueryColumnCount = int(CauseColumn::Lookup) + 1;
+// Last, and not part of a row: how many rows the query gives, where that comes with them (NULL
+// where it does not).
+inline constexpr int kKeywordTotalColumn = kKeywordQueryColumnCount;
 
 // Which keywords the table shows.
 struct KeywordFilter

@@ -13,8 +13,7 @@ constexpr int kPageRows = 256;
 
 }  // namespace
 
-// The reading thread and its queue. It outlives the reader while a read is under way; it speaks
-// to the reader only while the reader lives.
+// The reading thread and its queue. It speaks to the reader only while the reader lives.
 class LibraryReader::Thread
 {
 public:
@@ -22,34 +21,36 @@ public:
 
     Thread(LibraryReader *owner, QString path, QString options)
         : m_owner(owner)
+        , m_thread(&Thread::Run, this, std::move(path), std::move(options))
     {
-        // The thread keeps its own share, so that it may end after the reader.
-        m_thread = std::thread(&Thread::Run, this, std::move(path), std::move(options));
     }
 
-    void Start(const std::shared_ptr<Thread> &self) { m_self = self; }
+    // No more signals; the read under way is interrupted and the thread ends.
+    ~Thread()
+    {
+        {
+            const std::lock_guard lock(m_ownerMutex);
+            m_owner = nullptr;
+        }
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stopping = true;
+            m_tasks.clear();
+            m_changed.notify_one();
+        }
+        {
+            const std::lock_guard lock(m_interruptMutex);
+            if (m_interrupt)
+                m_interrupt();
+        }
+        m_thread.join();
+    }
 
     void Post(Task task)
     {
         const std::lock_guard lock(m_mutex);
         m_tasks.push_back(std::move(task));
         m_changed.notify_one();
-    }
-
-    // From the reader's destructor: no more signals, and the thread ends after its read.
-    void Leave()
-    {
-        {
-            const std::lock_guard lock(m_ownerMutex);
-            m_owner = nullptr;
-        }
-        m_stopping = true;
-        {
-            const std::lock_guard lock(m_mutex);
-            m_tasks.clear();
-            m_changed.notify_one();
-        }
-        m_thread.detach();
     }
 
     // Has the reader's thread call `emit` with the reader, if the reader still lives then.
@@ -66,6 +67,19 @@ public:
 
     const std::atomic<bool> &StopFlag() const { return m_stopping; }
 
+    // While the thread reads the keywords of `generation`, a newer read may interrupt it.
+    void Reading(std::uint64_t generation)
+    {
+        const std::lock_guard lock(m_interruptMutex);
+        m_reading = generation;
+    }
+    void Overtake(std::uint64_t generation)
+    {
+        const std::lock_guard lock(m_interruptMutex);
+        if (m_reading != 0 && m_reading < generation && m_interrupt)
+            m_interrupt();
+    }
+
     std::atomic<std::uint64_t> latestKeywords{0};
     std::atomic<std::uint64_t> latestRuns{0};
     std::atomic<std::uint64_t> latestTrend{0};
@@ -77,30 +91,37 @@ public:
 private:
     void Run(QString path, QString options)
     {
-        std::shared_ptr<Thread> self;
+        LibraryView view(path, options);
         {
-            LibraryView view(path, options);
-            Tell([usable = view.Usable(), problem = view.Problem()](LibraryReader &owner) {
-                Q_EMIT owner.Opened(usable, problem);
-            });
-            for (;;) {
-                Task task;
-                {
-                    std::unique_lock lock(m_mutex);
-                    m_changed.wait(lock, [this] { return m_stopping || !m_tasks.empty(); });
-                    if (m_stopping)
-                        break;
-                    task = std::move(m_tasks.front());
-                    m_tasks.pop_front();
-                }
-                if (view.Usable())
-                    task(view);
-            }
-            // The query goes before its connection.
-            keywords.reset();
-            // The last share may be this thread's own: it is given up once all else is gone.
-            self = std::move(m_self);
+            const std::lock_guard lock(m_interruptMutex);
+            m_interrupt = view.Interrupter();
         }
+        Tell([usable = view.Usable(), problem = view.Problem()](LibraryReader &owner) {
+            Q_EMIT owner.Opened(usable, problem);
+        });
+        for (;;) {
+            Task task;
+            {
+                std::unique_lock lock(m_mutex);
+                m_changed.wait(lock, [this] { return m_stopping || !m_tasks.empty(); });
+                if (m_stopping)
+                    break;
+                task = std::move(m_tasks.front());
+                m_tasks.pop_front();
+            }
+            // An overtaken read's statement goes first: while it is open, an interruption meant
+            // for it would end the next statement too.
+            if (keywords && keywordsGeneration != latestKeywords)
+                keywords.reset();
+            if (view.Usable())
+                task(view);
+        }
+        {
+            const std::lock_guard lock(m_interruptMutex);
+            m_interrupt = nullptr;
+        }
+        // The query goes before its connection.
+        keywords.reset();
     }
 
     std::mutex m_ownerMutex;
@@ -109,7 +130,9 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::deque<Task> m_tasks;
-    std::shared_ptr<Thread> m_self;
+    std::mutex m_interruptMutex;
+    std::function<void()> m_interrupt;
+    std::uint64_t m_reading = 0;
     std::thread m_thread;
 };
 
@@ -118,7 +141,7 @@ namespace {
 // Reads up to a page of the query's rows.
 KeywordPage ReadPage(QSqlQuery &query, std::uint64_t generation, bool first)
 {
-    KeywordPage page{generation, first, {}, false, std::nullopt};
+    KeywordPage page{generation, first, {}, false, std::nullopt, {}};
     page.rows.reserve(kPageRows);
     while (int(page.rows.size()) < kPageRows && (page.more = query.next())) {
         QVariantList row;
@@ -126,6 +149,8 @@ KeywordPage ReadPage(QSqlQuery &query, std::uint64_t generation, bool first)
         for (int column = 0; column < kKeywordQueryColumnCount; ++column)
             row << query.value(column);
         page.rows.push_back(std::move(row));
+        if (page.rows.size() == 1)
+            page.total = query.value(kKeywordTotalColumn);
     }
     page.problem = ReadProblem(query);
     return page;
@@ -134,15 +159,11 @@ KeywordPage ReadPage(QSqlQuery &query, std::uint64_t generation, bool first)
 }  // namespace
 
 LibraryReader::LibraryReader(const QString &path, const QString &options)
-    : m_thread(std::make_shared<Thread>(this, path, options))
+    : m_thread(std::make_unique<Thread>(this, path, options))
 {
-    m_thread->Start(m_thread);
 }
 
-LibraryReader::~LibraryReader()
-{
-    m_thread->Leave();
-}
+LibraryReader::~LibraryReader() = default;
 
 std::uint64_t LibraryReader::ReadRuns()
 {
@@ -167,21 +188,30 @@ std::uint64_t LibraryReader::ReadKeywords(const KeywordChoice &choice)
     thread->Post([thread, generation, choice](LibraryView &view) {
         if (thread->latestKeywords != generation)
             return;
+        thread->keywords.reset();
         thread->keywordsGeneration = generation;
+        thread->Reading(generation);
         thread->keywords = view.Keywords(choice.runs, choice.filter, choice.order);
         const KeywordPage page = ReadPage(*thread->keywords, generation, true);
         thread->Tell([page](LibraryReader &owner) { Q_EMIT owner.KeywordsRead(page); });
-        if (page.problem || thread->latestKeywords != generation)
+        if (page.problem || thread->latestKeywords != generation) {
+            thread->Reading(0);
             return;
-        // A count of a page or less is known without asking.
+        }
+        // A count of a page or less is known without asking, and so is one that came with the
+        // rows.
         std::optional<qint64> count = qint64(page.rows.size());
-        if (page.more)
+        if (page.more && !page.total.isNull())
+            count = page.total.toLongLong();
+        else if (page.more)
             count = view.CountKeywords(choice.runs, choice.filter);
+        thread->Reading(0);
         if (count && thread->latestKeywords == generation) {
             const KeywordCount answer{generation, *count};
             thread->Tell([answer](LibraryReader &owner) { Q_EMIT owner.KeywordsCounted(answer); });
         }
     });
+    thread->Overtake(generation);
     return generation;
 }
 

@@ -38,6 +38,7 @@ struct KeywordPage
     std::vector<QVariantList> rows;
     bool more = false;  // ReadMoreKeywords gives the next page
     std::optional<QString> problem;
+    QVariant total;  // the count of all rows, where it comes with them
 };
 
 struct KeywordCount
@@ -55,9 +56,9 @@ struct TrendAnswer
 
 // Reads the library for its window on a thread of its own, through a connection of its own, so
 // that no read holds the window. Requests are queued and answered in order by the signals below,
-// on the thread that made the reader; a read that a newer one of its kind has overtaken before it
-// started is not made. Destroying the reader does not wait for the read under way: the thread
-// finishes it, says nothing more and ends.
+// on the thread that made the reader; a read that a newer one of its kind has overtaken is not
+// made, and a keyword read under way is interrupted. Destroying the reader interrupts the read
+// under way and waits for the thread to end.
 class LibraryReader : public QObject
 {
     Q_OBJECT
@@ -87,6 +88,6 @@ Q_SIGNALS:
 private:
     class Thread;
 
-    std::shared_ptr<Thread> m_thread;
+    std::unique_ptr<Thread> m_thread;
     std::uint64_t m_generation = 0;
 };

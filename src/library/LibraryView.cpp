@@ -6,11 +6,16 @@
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 
 #include "library/KeywordMerge.h"
 #include "library/LibraryFile.h"
 #include "library/LibraryTexts.h"
+
+#ifdef VORNIX_SQLITE_INTERRUPT
+#include <sqlite3.h>
+#endif
 
 namespace {
 
@@ -28,7 +33,7 @@ const QString kTrendSql =
                    "WHERE r.keyword_gbk = :keyword AND r.index_value IS NOT NULL "
                    "GROUP BY r.run ORDER BY ru.started, ru.id");
 
-const QString kCountSql = QStringLiteral("SELECT count(*) FROM (%1)");
+const QString kCountSql = QStringLiteral("SELECT count(*) FROM ({select})");
 
 const QString kDeleteSql[] = {
     QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS doomed_records(id INTEGER PRIMARY KEY)"),
@@ -112,7 +117,7 @@ std::optional<qint64> LibraryView::CountKeywords(const std::vector<RunId> &runs,
                                                  std::optional<QString> *problem) const
 {
     BoundSql select = KeywordSelect(runs, filter, {});
-    select.sql = kCountSql.arg(select.sql);
+    select.sql = QString(kCountSql).replace(QStringLiteral("{select}"), select.sql);
     QSqlQuery query = Prepared(select);
     const bool counted = query.next();
     Say(problem, ReadProblem(query));
@@ -182,6 +187,18 @@ bool LibraryView::DeleteRuns(const std::vector<RunId> &runs, const std::atomic<b
         return false;
     }
     return true;
+}
+
+std::function<void()> LibraryView::Interrupter() const
+{
+#ifdef VORNIX_SQLITE_INTERRUPT
+    const QVariant handle = QSqlDatabase::database(m_name, false).driver()->handle();
+    if (m_usable && handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0) {
+        sqlite3 *db = *static_cast<sqlite3 *const *>(handle.constData());
+        return [db] { sqlite3_interrupt(db); };
+    }
+#endif
+    return [] {};
 }
 
 QSqlQuery LibraryView::Prepared(const BoundSql &statement) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -62,6 +63,10 @@ public:
     // each leaving the library whole, so that a writer elsewhere gets its turn; `stop` ends it
     // after the transaction under way. False, with Problem() set, on an SQL error.
     bool DeleteRuns(const std::vector<RunId> &runs, const std::atomic<bool> *stop = nullptr);
+
+    // Ends the statement under way on the view's thread at once, with an error; callable from
+    // any thread while the view lives. Does nothing where the driver's SQLite is not reachable.
+    std::function<void()> Interrupter() const;
 
 private:
     QSqlQuery Prepared(const BoundSql &statement) const;
