@@ -48,6 +48,8 @@ KeywordTable::KeywordTable(QWidget *parent)
     QHeaderView *header = m_view->horizontalHeader();
     header->setStretchLastSection(true);
     header->setResizeContentsPrecision(0);
+    // Beside the keyword it speaks of; the copies and exports keep it last, as the lists' CSV does.
+    header->moveSection(header->visualIndex(int(KeywordColumn::Status)), 1);
     header->setSectionsClickable(true);
     header->setSortIndicatorShown(true);
     header->setSortIndicator(int(m_order.column), m_order.order);
@@ -114,6 +116,12 @@ void KeywordTable::ShowPage(const KeywordPage &page)
     if (!m_fitted && !page.rows.empty()) {
         m_view->resizeColumnsToContents();
         m_fitted = true;
+    }
+    // A column hidden while the others were fitted is fitted when it first shows.
+    if (!m_statusFitted && !m_view->isColumnHidden(int(KeywordColumn::Status)) &&
+        !page.rows.empty()) {
+        m_view->resizeColumnToContents(int(KeywordColumn::Status));
+        m_statusFitted = true;
     }
     if (page.more)
         m_state->setText(kLoadingText);

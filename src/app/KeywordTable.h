@@ -56,4 +56,5 @@ private:
     QTableView *m_view = nullptr;
     QLabel *m_state = nullptr;
     bool m_fitted = false;  // the columns were fitted to the first rows
+    bool m_statusFitted = false;
 };

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -246,6 +247,11 @@ void LibraryWindow::ShowRuns(const RunsAnswer &answer)
     }
     if (!m_runsFitted) {
         m_runs->resizeColumnsToContents();
+        // The pane as wide as its columns, up to half the window: none is cut off.
+        QHeaderView *header = m_runs->horizontalHeader();
+        const int needed = header->length() + m_runs->verticalScrollBar()->sizeHint().width() +
+            2 * m_runs->frameWidth();
+        m_runs->setMinimumWidth(std::min(needed, width() / 2));
         m_runsFitted = true;
     }
     m_deleteRuns->setEnabled(!DeletableRuns().empty());
