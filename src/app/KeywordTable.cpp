@@ -15,6 +15,7 @@
 #include "app/KeywordCell.h"
 #include "app/KeywordRowModel.h"
 #include "app/LibraryWindowTexts.h"
+#include "app/RowTable.h"
 
 namespace {
 
@@ -34,20 +35,9 @@ KeywordTable::KeywordTable(QWidget *parent)
 {
     m_rows = new KeywordRowModel(this);
     connect(m_rows, &KeywordRowModel::MoreWanted, this, &KeywordTable::MoreWanted);
-    m_view = new QTableView;
-    m_view->setObjectName(QStringLiteral("keywords"));
-    m_view->setModel(m_rows);
-    m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_view->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_view->verticalHeader()->hide();
-    // One line a keyword: a date or an origin that does not fit is cut, not wrapped.
-    m_view->setWordWrap(false);
-    m_view->verticalHeader()->setDefaultSectionSize(m_view->fontMetrics().height() + 8);
+    m_view = MakeRowTable(QStringLiteral("keywords"), m_rows);
     m_view->installEventFilter(this);
     QHeaderView *header = m_view->horizontalHeader();
-    header->setStretchLastSection(true);
-    header->setResizeContentsPrecision(0);
     // Beside the keyword it speaks of; the copies and exports keep it last, as the lists' CSV does.
     header->moveSection(header->visualIndex(int(KeywordColumn::Status)), 1);
     header->setSectionsClickable(true);

@@ -20,6 +20,7 @@
 #include "app/KeywordTable.h"
 #include "app/LibraryFilterBar.h"
 #include "app/LibraryWindowTexts.h"
+#include "app/RowTable.h"
 #include "app/RunListModel.h"
 #include "dialogs/MessageBox.h"
 #include "library/LibraryWriter.h"
@@ -167,18 +168,7 @@ void LibraryWindow::showEvent(QShowEvent *event)
 QWidget *LibraryWindow::MakeRunsPane()
 {
     m_runModel = new RunListModel(this);
-    m_runs = new QTableView;
-    m_runs->setObjectName(QStringLiteral("runs"));
-    m_runs->setModel(m_runModel);
-    m_runs->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_runs->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_runs->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_runs->setWordWrap(false);
-    m_runs->verticalHeader()->hide();
-    m_runs->verticalHeader()->setDefaultSectionSize(m_runs->fontMetrics().height() + 8);
-    m_runs->horizontalHeader()->setStretchLastSection(true);
-    // Fitted to the rows in sight: thousands of runs would hold the window.
-    m_runs->horizontalHeader()->setResizeContentsPrecision(0);
+    m_runs = MakeRowTable(QStringLiteral("runs"), m_runModel);
     connect(m_runs->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         m_deleteRuns->setEnabled(!DeletableRuns().empty());
         Requery();
