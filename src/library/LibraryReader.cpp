@@ -53,16 +53,26 @@ public:
         m_changed.notify_one();
     }
 
-    // Has the reader's thread call `emit` with the reader, if the reader still lives then.
-    template <typename Emit>
-    void Tell(Emit emit)
+    // Has the reader's thread call `emit` with the reader, if the reader still lives then. The
+    // calls wait in a queue of the thread's own, under its own lock, so that the hand-over is
+    // ordered where a thread checker sees it.
+    void Tell(std::function<void(LibraryReader &)> emit)
     {
         const std::lock_guard lock(m_ownerMutex);
-        if (m_owner) {
-            LibraryReader *owner = m_owner;
-            QMetaObject::invokeMethod(
-                owner, [owner, emit = std::move(emit)] { emit(*owner); }, Qt::QueuedConnection);
+        if (!m_owner)
+            return;
+        {
+            const std::lock_guard out(m_outMutex);
+            m_out.push_back(std::move(emit));
         }
+        QMetaObject::invokeMethod(m_owner, "Deliver", Qt::QueuedConnection);
+    }
+
+    // On the reader's thread: what the thread has told so far.
+    std::deque<std::function<void(LibraryReader &)>> Told()
+    {
+        const std::lock_guard out(m_outMutex);
+        return std::exchange(m_out, {});
     }
 
     const std::atomic<bool> &StopFlag() const { return m_stopping; }
@@ -130,6 +140,8 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::deque<Task> m_tasks;
+    std::mutex m_outMutex;
+    std::deque<std::function<void(LibraryReader &)>> m_out;
     std::mutex m_interruptMutex;
     std::function<void()> m_interrupt;
     std::uint64_t m_reading = 0;
@@ -164,6 +176,12 @@ LibraryReader::LibraryReader(const QString &path, const QString &options)
 }
 
 LibraryReader::~LibraryReader() = default;
+
+void LibraryReader::Deliver()
+{
+    for (const std::function<void(LibraryReader &)> &emit : m_thread->Told())
+        emit(*this);
+}
 
 std::uint64_t LibraryReader::ReadRuns()
 {

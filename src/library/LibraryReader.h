@@ -88,6 +88,9 @@ Q_SIGNALS:
 private:
     class Thread;
 
+    // Emits what the thread has told, on the reader's own thread.
+    Q_INVOKABLE void Deliver();
+
     std::unique_ptr<Thread> m_thread;
     std::uint64_t m_generation = 0;
 };
