@@ -183,54 +183,59 @@ void LibraryReader::Deliver()
         emit(*this);
 }
 
-std::uint64_t LibraryReader::ReadRuns()
+std::uint64_t LibraryReader::Ask(std::atomic<std::uint64_t> &latest,
+                                 std::function<void(LibraryView &, std::uint64_t)> read)
 {
     const std::uint64_t generation = ++m_generation;
-    Thread *thread = m_thread.get();
-    thread->latestRuns = generation;
-    thread->Post([thread, generation](LibraryView &view) {
-        if (thread->latestRuns != generation)
-            return;
-        RunsAnswer answer{generation, {}, std::nullopt};
-        answer.runs = view.Runs(&answer.problem);
-        thread->Tell([answer](LibraryReader &owner) { Q_EMIT owner.RunsRead(answer); });
+    latest = generation;
+    m_thread->Post([&latest, generation, read = std::move(read)](LibraryView &view) {
+        if (latest == generation)
+            read(view, generation);
     });
     return generation;
 }
 
+std::uint64_t LibraryReader::ReadRuns()
+{
+    Thread *thread = m_thread.get();
+    return Ask(thread->latestRuns, [thread](LibraryView &view, std::uint64_t generation) {
+        RunsAnswer answer{generation, {}, std::nullopt};
+        answer.runs = view.Runs(&answer.problem);
+        thread->Tell([answer](LibraryReader &owner) { Q_EMIT owner.RunsRead(answer); });
+    });
+}
+
 std::uint64_t LibraryReader::ReadKeywords(const KeywordChoice &choice)
 {
-    const std::uint64_t generation = ++m_generation;
     Thread *thread = m_thread.get();
-    thread->latestKeywords = generation;
-    thread->Post([thread, generation, choice](LibraryView &view) {
-        if (thread->latestKeywords != generation)
-            return;
-        thread->keywords.reset();
-        thread->keywordsGeneration = generation;
-        thread->Reading(generation);
-        thread->keywords = view.Keywords(choice.runs, choice.filter, choice.order);
-        const KeywordPage page = ReadPage(*thread->keywords, generation, true);
-        thread->Tell([page](LibraryReader &owner) { Q_EMIT owner.KeywordsRead(page); });
-        if (page.problem || thread->latestKeywords != generation) {
+    const std::uint64_t asked =
+        Ask(thread->latestKeywords, [thread, choice](LibraryView &view, std::uint64_t generation) {
+            thread->keywords.reset();
+            thread->keywordsGeneration = generation;
+            thread->Reading(generation);
+            thread->keywords = view.Keywords(choice.runs, choice.filter, choice.order);
+            const KeywordPage page = ReadPage(*thread->keywords, generation, true);
+            thread->Tell([page](LibraryReader &owner) { Q_EMIT owner.KeywordsRead(page); });
+            if (page.problem || thread->latestKeywords != generation) {
+                thread->Reading(0);
+                return;
+            }
+            // A count of a page or less is known without asking, and so is one that came with the
+            // rows.
+            std::optional<qint64> count = qint64(page.rows.size());
+            if (page.more && !page.total.isNull())
+                count = page.total.toLongLong();
+            else if (page.more)
+                count = view.CountKeywords(choice.runs, choice.filter);
             thread->Reading(0);
-            return;
-        }
-        // A count of a page or less is known without asking, and so is one that came with the
-        // rows.
-        std::optional<qint64> count = qint64(page.rows.size());
-        if (page.more && !page.total.isNull())
-            count = page.total.toLongLong();
-        else if (page.more)
-            count = view.CountKeywords(choice.runs, choice.filter);
-        thread->Reading(0);
-        if (count && thread->latestKeywords == generation) {
-            const KeywordCount answer{generation, *count};
-            thread->Tell([answer](LibraryReader &owner) { Q_EMIT owner.KeywordsCounted(answer); });
-        }
-    });
-    thread->Overtake(generation);
-    return generation;
+            if (count && thread->latestKeywords == generation) {
+                const KeywordCount answer{generation, *count};
+                thread->Tell(
+                    [answer](LibraryReader &owner) { Q_EMIT owner.KeywordsCounted(answer); });
+            }
+        });
+    thread->Overtake(asked);
+    return asked;
 }
 
 void LibraryReader::ReadMoreKeywords(std::uint64_t generation)
@@ -247,17 +252,13 @@ void LibraryReader::ReadMoreKeywords(std::uint64_t generation)
 
 std::uint64_t LibraryReader::ReadTrend(const QByteArray &keywordGbk)
 {
-    const std::uint64_t generation = ++m_generation;
     Thread *thread = m_thread.get();
-    thread->latestTrend = generation;
-    thread->Post([thread, generation, keywordGbk](LibraryView &view) {
-        if (thread->latestTrend != generation)
-            return;
-        TrendAnswer answer{generation, {}, std::nullopt};
-        answer.points = view.IndexTrend(keywordGbk, &answer.problem);
-        thread->Tell([answer](LibraryReader &owner) { Q_EMIT owner.TrendRead(answer); });
-    });
-    return generation;
+    return Ask(thread->latestTrend,
+               [thread, keywordGbk](LibraryView &view, std::uint64_t generation) {
+                   TrendAnswer answer{generation, {}, std::nullopt};
+                   answer.points = view.IndexTrend(keywordGbk, &answer.problem);
+                   thread->Tell([answer](LibraryReader &owner) { Q_EMIT owner.TrendRead(answer); });
+               });
 }
 
 void LibraryReader::DeleteRuns(const std::vector<RunId> &runs)

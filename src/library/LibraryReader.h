@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -90,6 +91,10 @@ private:
 
     // Emits what the thread has told, on the reader's own thread.
     Q_INVOKABLE void Deliver();
+    // Queues a read of a kind whose latest request `latest` names: it is made only if no newer one
+    // of its kind was asked for before it started.
+    std::uint64_t Ask(std::atomic<std::uint64_t> &latest,
+                      std::function<void(LibraryView &, std::uint64_t)> read);
 
     std::unique_ptr<Thread> m_thread;
     std::uint64_t m_generation = 0;
