@@ -1,9 +1,13 @@
 // The keyword library at the size of years of use: 1,000,000 records of 5,000 runs, about
-// 200,000 distinct keywords, built once in a temporary folder (one transaction, prepared
-// statements, then the merged table filled as a version 1 library's upgrade fills it). Measures
-// what the library window does: its first 100 rows of the merged table (opening the file
-// included), each sort by one column, a filter with one include and one exclude word, and the
-// keywords of chosen runs; then prints the process's resident memory.
+// 200,000 distinct keywords (VORNIX_BENCH_LIBRARY_RECORDS=10000000 for ten times as many, over
+// 50,000 runs), built once (one transaction, prepared statements, then the merged table filled
+// as a version 1 library's upgrade fills it) and kept for later runs in the folder that
+// VORNIX_BENCH_CACHE names, or bench-cache beside this program. Measures what the library
+// window reads: its first 100 rows of the merged table (opening the file included), each sort by
+// one column, a filter with one include and one exclude word, and the keywords of 1 to 1,000
+// chosen runs; then the window itself, offscreen: how long choosing runs, sorting, a refresh
+// and an export take to show, and the longest the UI thread was held by any one event
+// meanwhile; then the process's resident memory.
 #include <chrono>
 #include <cstdio>
 #include <random>
@@ -12,14 +16,23 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlQueryModel>
-#include <QTemporaryDir>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
 
+#include "app/LibraryWindow.h"
+#include "app/LibraryWindowTexts.h"
 #include "bench/ResidentMemory.h"
 #include "crawl/GbkText.h"
 #include "library/KeywordMerge.h"
@@ -29,13 +42,17 @@
 
 namespace {
 
-constexpr int kRuns = 5000;
 constexpr int kRecordsPerRun = 200;
-constexpr int kKeywords = 200000;
+constexpr int kRecordsPerKeyword = 5;
 constexpr int kFirstRows = 100;
+// Built in this many transactions, so that the WAL stays small.
+constexpr int kBuildTransactions = 50;
+
+int g_records = 1'000'000;
+int g_runCount = 0;
+int g_keywords = 0;
 
 QString g_path;
-std::vector<RunId> g_runs;
 
 // Distinct keywords: a common word, then two or three characters that spell the number.
 QString KeywordText(int number)
@@ -63,6 +80,15 @@ bool Check(bool done, const QSqlQuery &query)
     return done;
 }
 
+// The last `count` runs, which are the newest.
+std::vector<RunId> LastRuns(int count)
+{
+    std::vector<RunId> runs;
+    for (RunId id = g_runCount - count + 1; id <= g_runCount; ++id)
+        runs.push_back(id);
+    return runs;
+}
+
 // Returns the seconds it took, or a negative number when something failed.
 double BuildLibrary()
 {
@@ -75,15 +101,16 @@ double BuildLibrary()
             return -1;
         QSqlQuery query(db);
         query.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+        query.exec(QStringLiteral("PRAGMA cache_size = -65536"));
         query.exec(QStringLiteral("BEGIN"));
         if (MigrateLibrary(db, 0).isValid())
             return -1;
         // The merged table starts empty, as a version 1 library's would.
         query.exec(QStringLiteral("DELETE FROM keywords"));
 
-        std::vector<QString> texts(kKeywords);
-        std::vector<QByteArray> bytes(kKeywords);
-        for (int k = 0; k < kKeywords; ++k) {
+        std::vector<QString> texts(static_cast<std::size_t>(g_keywords));
+        std::vector<QByteArray> bytes(static_cast<std::size_t>(g_keywords));
+        for (int k = 0; k < g_keywords; ++k) {
             texts[k] = KeywordText(k);
             bytes[k] = QByteArray::fromStdString(*ToGbk(texts[k]));
         }
@@ -98,10 +125,12 @@ double BuildLibrary()
             "page_count, origin, status, found) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
         std::mt19937 random(7);
         const qint64 firstStart = 1'700'000'000'000;
-        for (int r = 0; r < kRuns; ++r) {
+        for (int r = 0; r < g_runCount; ++r) {
             const RunId id = r + 1;
-            g_runs.push_back(id);
-            const int seed = int(random() % kKeywords);
+            if (r > 0 && r % (g_runCount / kBuildTransactions) == 0 &&
+                (!query.exec(QStringLiteral("COMMIT")) || !query.exec(QStringLiteral("BEGIN"))))
+                return -1;
+            const int seed = int(random() % g_keywords);
             const qint64 start = firstStart + qint64(r) * 3'600'000;
             for (const QVariant &value :
                  {QVariant(qint64(id)), QVariant(start), QVariant(start + kRecordsPerRun * 1000),
@@ -111,7 +140,7 @@ double BuildLibrary()
             if (!Check(run.exec(), run))
                 return -1;
             for (int j = 0; j < kRecordsPerRun; ++j) {
-                const int k = int(random() % kKeywords);
+                const int k = int(random() % g_keywords);
                 const unsigned roll = random() % 100;
                 const QString status = roll < 80 ? StoredName(RecordStatus::Listed)
                     : roll < 95                  ? StoredName(RecordStatus::Filtered)
@@ -132,25 +161,23 @@ double BuildLibrary()
         }
         if (FillKeywords(db).isValid() || !query.exec(QStringLiteral("COMMIT")))
             return -1;
+        query.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     }
     QSqlDatabase::removeDatabase(QStringLiteral("build"));
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 }
 
-// As the window shows a query: the model fetches until it holds the first rows, which are read.
+// As the window's reader reads a query: its first rows, every column of them.
 void ShowFirstRows(QSqlQuery query, benchmark::State &state)
 {
-    QSqlQueryModel model;
-    model.setQuery(std::move(query));
-    while (model.rowCount() < kFirstRows && model.canFetchMore())
-        model.fetchMore();
-    if (model.lastError().isValid())
-        state.SkipWithError(qPrintable(model.lastError().text()));
-    for (int row = 0; row < std::min(kFirstRows, model.rowCount()); ++row) {
-        for (int column = 0; column < kKeywordColumnCount; ++column)
-            benchmark::DoNotOptimize(model.data(model.index(row, column)));
+    int rows = 0;
+    for (; rows < kFirstRows && query.next(); ++rows) {
+        for (int column = 0; column < kKeywordQueryColumnCount; ++column)
+            benchmark::DoNotOptimize(query.value(column));
     }
-    state.counters["rows"] = model.rowCount();
+    if (const std::optional<QString> problem = ReadProblem(query))
+        state.SkipWithError(qPrintable(*problem));
+    state.counters["rows"] = rows;
 }
 
 void FirstRows(benchmark::State &state)
@@ -192,30 +219,157 @@ BENCHMARK(IncludeAndExclude)->Unit(benchmark::kMillisecond);
 
 void ChosenRuns(benchmark::State &state)
 {
-    const std::vector<RunId> runs(g_runs.end() - state.range(0), g_runs.end());
+    const std::vector<RunId> runs = LastRuns(int(state.range(0)));
     LibraryView view(g_path);
     for (auto _ : state)
         ShowFirstRows(view.Keywords(runs, {}, {}), state);
 }
-BENCHMARK(ChosenRuns)->ArgName("runs")->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(ChosenRuns)
+    ->ArgName("runs")
+    ->Arg(1)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond);
+
+// Times every event the UI thread handles, as the window benchmark times its hand-overs.
+class TimedApplication : public QApplication
+{
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        QElapsedTimer took;
+        took.start();
+        const bool result = QApplication::notify(receiver, event);
+        longest = std::max(longest, double(took.nsecsElapsed()) / 1e6);
+        return result;
+    }
+
+    double longest = 0;
+};
+
+// Runs the event loop until `done`, at most a minute; the milliseconds it took, or -1. The loop
+// sleeps between events, as the window's does, so that the reader has the processor.
+template <typename Done>
+double Until(Done done)
+{
+    QElapsedTimer took;
+    took.start();
+    QTimer wake;
+    wake.start(5);
+    while (!done()) {
+        if (took.elapsed() > 60'000)
+            return -1;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return double(took.nsecsElapsed()) / 1e6;
+}
+
+// What the user waits for in the window, and the longest the UI thread was held meanwhile.
+void MeasureTheWindow(TimedApplication &app)
+{
+    LibraryWindow window(g_path);
+    window.show();
+    auto *keywords = window.findChild<QTableView *>(QStringLiteral("keywords"));
+    auto *runs = window.findChild<QTableView *>(QStringLiteral("runs"));
+    auto *state = window.findChild<QLabel *>(QStringLiteral("tableState"));
+    // The first rows of a new read replace the table's rows; the count follows.
+    bool reset = false;
+    QObject::connect(keywords->model(), &QAbstractItemModel::modelReset,
+                     [&reset] { reset = true; });
+    const auto firstRows = [&] { return std::exchange(reset, false); };
+    const auto counted = [&] { return state->text() != kLoadingText; };
+    const auto report = [&](const std::string &what, double ms) {
+        std::printf("window: %-40s %9.1f ms, UI thread held at most %6.1f ms\n", what.c_str(), ms,
+                    app.longest);
+        app.longest = 0;
+    };
+    QTest::qWaitForWindowExposed(&window);
+    report("opened and painted", 0);
+    report("opened, first rows",
+           Until([&] { return runs->model()->rowCount() > 1 && firstRows(); }));
+    report("opened, counted", Until(counted));
+    for (const int count : {10, 100, 1000}) {
+        QItemSelection chosen;
+        // The newest runs are the top rows, under 全部.
+        chosen.select(runs->model()->index(1, 0),
+                      runs->model()->index(count, runs->model()->columnCount() - 1));
+        runs->selectionModel()->select(chosen, QItemSelectionModel::ClearAndSelect);
+        report(std::to_string(count) + " runs chosen, first rows", Until(firstRows));
+        report(std::to_string(count) + " runs chosen, counted", Until(counted));
+    }
+    keywords->horizontalHeader()->setSortIndicator(int(KeywordColumn::PageCount),
+                                                   Qt::AscendingOrder);
+    report("1000 runs, sorted by page count", Until(firstRows));
+    window.Refresh();
+    report("1000 runs, refreshed", Until(firstRows));
+
+    const QString file =
+        QDir(QFileInfo(g_path).absolutePath()).filePath(QStringLiteral("export.csv"));
+    QFile::remove(file);
+    QTimer::singleShot(0, [file] {
+        if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+            dialog->selectFile(file);
+            static_cast<QDialog *>(dialog)->accept();
+        }
+    });
+    window.findChild<QPushButton *>(QStringLiteral("csvExport"))->click();
+    report("1000 runs, all exported as CSV", Until([&] { return QFile::exists(file); }));
+    keywords->horizontalHeader()->setSortIndicator(int(KeywordColumn::IndexValue),
+                                                   Qt::DescendingOrder);
+    runs->selectionModel()->select(runs->model()->index(0, 0),
+                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    report("all runs again, first rows", Until(firstRows));
+    QFile::remove(file);
+}
+
+// The folder that keeps built libraries between runs.
+QString CacheFolder()
+{
+    const QString named = qEnvironmentVariable("VORNIX_BENCH_CACHE");
+    return named.isEmpty()
+        ? QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("bench-cache"))
+        : named;
+}
 
 }  // namespace
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    // The window is measured without a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    TimedApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    QTemporaryDir dir;
-    g_path = dir.filePath(QStringLiteral("library.sqlite"));
-    const double seconds = BuildLibrary();
-    if (seconds < 0) {
-        std::fprintf(stderr, "building the library failed\n");
-        return 1;
+    if (const int records = qEnvironmentVariableIntValue("VORNIX_BENCH_LIBRARY_RECORDS"))
+        g_records = records;
+    g_runCount = g_records / kRecordsPerRun;
+    g_keywords = g_records / kRecordsPerKeyword;
+    QDir().mkpath(CacheFolder());
+    g_path = QDir(CacheFolder())
+                 .filePath(QStringLiteral("library-%1-v%2.sqlite")
+                               .arg(QString::number(g_records), QString::number(kLibraryVersion)));
+    if (!QFileInfo::exists(g_path)) {
+        // Built aside and renamed whole, so that an interrupted build is not taken for one.
+        const QString building = g_path + QStringLiteral(".building");
+        for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+            QFile::remove(building + suffix);
+        const QString kept = std::exchange(g_path, building);
+        const double seconds = BuildLibrary();
+        g_path = kept;
+        if (seconds < 0 || !QFile::rename(building, g_path)) {
+            std::fprintf(stderr, "building the library failed\n");
+            return 1;
+        }
+        std::printf("built in %.1f s\n", seconds);
     }
-    std::printf("library of %d records over %d runs built in %.1f s, %.0f MB on disk\n",
-                kRuns * kRecordsPerRun, kRuns, seconds,
+    std::printf("library of %d records over %d runs, %d keywords: %s, %.0f MB on disk\n", g_records,
+                g_runCount, g_keywords, qPrintable(g_path),
                 double(QFileInfo(g_path).size()) / (1024 * 1024));
     benchmark::RunSpecifiedBenchmarks();
+    MeasureTheWindow(app);
     std::printf("resident memory: now %.1f MB, peak %.1f MB\n", ProcessStatusKiB("VmRSS") / 1024.0,
                 ProcessStatusKiB("VmHWM") / 1024.0);
     benchmark::Shutdown();

@@ -13,9 +13,10 @@ packages=(
     librsvg2-bin
     # The Debian package (`--target package`): its library dependencies are read from the binary.
     dpkg-dev file
-    # The keyword library: Qt's SQLite driver, Qt Charts for its trends (Debian's qt6-charts-dev
-    # needs the OpenGL development files without depending on them), libxlsxwriter for workbooks.
-    libqt6sql6-sqlite qt6-charts-dev libqt6opengl6-dev libxlsxwriter-dev
+    # The keyword library: Qt's SQLite driver and SQLite's headers (the window's reader ends an
+    # overtaken read through SQLite), Qt Charts for its trends (Debian's qt6-charts-dev needs the
+    # OpenGL development files without depending on them), libxlsxwriter for workbooks.
+    libqt6sql6-sqlite libsqlite3-dev qt6-charts-dev libqt6opengl6-dev libxlsxwriter-dev
     # The keyword library's collation keys come from ICU, as QCollator's order does.
     libicu-dev
 )

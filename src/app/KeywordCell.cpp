@@ -1,8 +1,24 @@
 #include "KeywordCell.h"
 
+#include <cmath>
+
 #include <QStringList>
 
 #include "crawl/Engines.h"
+#include "library/StoredStatus.h"
+#include "results/ResultCsv.h"
+
+namespace {
+
+// Three significant digits, and no decimals once the whole part has them.
+TableDecimal ThreeDigits(double value)
+{
+    const int magnitude =
+        value == 0 || !std::isfinite(value) ? 0 : int(std::floor(std::log10(std::abs(value))));
+    return {value, std::max(0, 2 - magnitude)};
+}
+
+}  // namespace
 
 QString EnginesText(EngineMask mask)
 {
@@ -14,8 +30,9 @@ QString EnginesText(EngineMask mask)
     return names.join(QLatin1Char('+'));
 }
 
-TableCell KeywordCell(KeywordColumn column, const QVariant &value)
+TableCell KeywordCell(const QVariantList &row, KeywordColumn column)
 {
+    const QVariant value = row.value(int(column));
     if (value.isNull())
         return std::monostate();
     switch (column) {
@@ -28,23 +45,33 @@ TableCell KeywordCell(KeywordColumn column, const QVariant &value)
     case KeywordColumn::Times:
         return value.toLongLong();
     case KeywordColumn::Competition:
-        return TableDecimal{value.toDouble(), 2};
+        return ThreeDigits(value.toDouble());
     case KeywordColumn::Engines:
         return EnginesText(value.toUInt());
     case KeywordColumn::FirstFound:
     case KeywordColumn::LastUpdated:
         return QDateTime::fromMSecsSinceEpoch(value.toLongLong());
+    case KeywordColumn::Status:
+        return StatusText(StatusRecord(
+            {value, row.value(int(CauseColumn::Kind)), row.value(int(CauseColumn::Status)),
+             row.value(int(CauseColumn::Address)), row.value(int(CauseColumn::Detail)),
+             row.value(int(CauseColumn::Lookup))}));
     }
     return std::monostate();
 }
 
-std::vector<TableCell> KeywordCells(const QSqlRecord &row)
+std::vector<TableCell> KeywordCells(const QVariantList &row)
 {
     std::vector<TableCell> cells;
     cells.reserve(kKeywordColumnCount);
     for (int column = 0; column < kKeywordColumnCount; ++column)
-        cells.push_back(KeywordCell(KeywordColumn(column), row.value(column)));
+        cells.push_back(KeywordCell(row, KeywordColumn(column)));
     return cells;
+}
+
+bool IsListedRow(const QVariantList &row)
+{
+    return row.value(int(KeywordColumn::Status)).isNull();
 }
 
 Qt::SortOrder InitialOrder(KeywordColumn column)
@@ -53,6 +80,7 @@ Qt::SortOrder InitialOrder(KeywordColumn column)
     case KeywordColumn::Keyword:
     case KeywordColumn::Engines:
     case KeywordColumn::Origin:
+    case KeywordColumn::Status:
         return Qt::AscendingOrder;
     default:
         return Qt::DescendingOrder;

@@ -2,9 +2,8 @@
 
 #include <vector>
 
-#include <QSqlRecord>
 #include <QString>
-#include <QVariant>
+#include <QVariantList>
 
 #include "library/KeywordSelect.h"
 #include "library/StoredValues.h"
@@ -12,15 +11,20 @@
 
 // The library's keyword table as cells: what its window shows, copies and exports. The stored
 // values become shown ones here: an engine mask as 百度 / 搜狗 / 百度+搜狗, times as moments,
-// the competition as a decimal of two places; NULL is an empty cell.
+// the competition with three significant digits, a keyword never listed with its status as the
+// lists' CSV words it; NULL is an empty cell.
 
 // The engines' names joined with "+", in the engine table's order.
 QString EnginesText(EngineMask mask);
 
-TableCell KeywordCell(KeywordColumn column, const QVariant &value);
+// A shown column of a row of LibraryView::Keywords.
+TableCell KeywordCell(const QVariantList &row, KeywordColumn column);
 
 // The shown columns of a row of LibraryView::Keywords.
-std::vector<TableCell> KeywordCells(const QSqlRecord &row);
+std::vector<TableCell> KeywordCells(const QVariantList &row);
+
+// Whether the row's keyword was ever listed.
+bool IsListedRow(const QVariantList &row);
 
 // Text columns sort from A, the others from the largest.
 Qt::SortOrder InitialOrder(KeywordColumn column);

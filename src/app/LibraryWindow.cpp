@@ -2,38 +2,28 @@
 
 #include <algorithm>
 
-#include <QApplication>
-#include <QChart>
-#include <QChartView>
-#include <QCheckBox>
-#include <QClipboard>
-#include <QComboBox>
-#include <QDateTimeAxis>
 #include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
-#include <QLineSeries>
-#include <QListWidget>
-#include <QMessageBox>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSplitter>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlQueryModel>
 #include <QTableView>
 #include <QVBoxLayout>
-#include <QValueAxis>
 
-#include "app/KeywordCell.h"
-#include "app/KeywordDisplayModel.h"
+#include "app/IndexTrendView.h"
+#include "app/KeywordExport.h"
+#include "app/KeywordRowModel.h"
+#include "app/KeywordTable.h"
+#include "app/LibraryFilterBar.h"
 #include "app/LibraryWindowTexts.h"
-#include "crawl/Engines.h"
-#include "library/LibraryView.h"
+#include "app/RowTable.h"
+#include "app/RunListModel.h"
+#include "dialogs/MessageBox.h"
+#include "library/LibraryWriter.h"
 #include "results/TableCsv.h"
 #include "results/TableXlsx.h"
 
@@ -42,104 +32,65 @@ struct LibraryWindow::ExportFormat
     const QString &caption;
     const char *filter;
     const char *suffix;
-    bool (*save)(const QString &path, const TableSource &table, QString &reason);
+    KeywordExport::Save save;
 };
 
 namespace {
 
-// A run's entry keeps its id; 全部 has none.
-constexpr int kRunIdRole = Qt::UserRole;
-// A run that is still running is not deleted: its writer would go on adding records to it.
-constexpr int kRunningRole = Qt::UserRole + 1;
-
-void ShowMessage(QWidget *owner, QMessageBox::Icon icon, const QString &text)
-{
-    QMessageBox box(icon, kMessageCaption, text, QMessageBox::Ok, owner);
-    box.exec();
-}
-
-QStringList ColumnNames()
-{
-    return QStringList(kKeywordColumnNames.begin(), kKeywordColumnNames.end());
-}
-
-// A cell on the clipboard: tabs and line breaks would split it into other cells.
-QString ClipboardCell(const TableCell &cell)
-{
-    QString text = TableCellText(cell);
-    for (const QChar separator : {QLatin1Char('\t'), QLatin1Char('\r'), QLatin1Char('\n')})
-        text.replace(separator, QLatin1Char(' '));
-    return text;
-}
-
-std::optional<qint64> Bound(const QLineEdit *edit)
-{
-    bool ok = false;
-    const qint64 value = edit->text().toLongLong(&ok);
-    return ok ? std::optional<qint64>(value) : std::nullopt;
-}
-
-QLineEdit *BoundEdit(const char *name)
-{
-    auto *edit = new QLineEdit;
-    edit->setObjectName(QLatin1String(name));
-    edit->setPlaceholderText(kNoBoundPlaceholder);
-    edit->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,15}")), edit));
-    edit->setMaximumWidth(90);
-    return edit;
-}
+// While runs are written, the window reads again at most this often.
+constexpr int kRefreshMs = 1000;
 
 }  // namespace
 
 LibraryWindow::LibraryWindow(const QString &libraryPath, QWidget *parent)
     : QWidget(parent, Qt::Window)
-    , m_library(std::make_unique<LibraryView>(libraryPath))
+    , m_libraryPath(libraryPath)
+    , m_reader(std::make_unique<LibraryReader>(libraryPath))
 {
     setObjectName(QStringLiteral("LibraryWindow"));
     setWindowTitle(kLibraryWindowTitle);
-    resize(1000, 640);
-    auto *layout = new QHBoxLayout(this);
-    if (!m_library->Usable()) {
-        auto *problem = new QLabel(m_library->Problem().value_or(QString()));
-        problem->setObjectName(QStringLiteral("problem"));
-        problem->setWordWrap(true);
-        problem->setAlignment(Qt::AlignCenter);
-        layout->addWidget(problem);
-        return;
-    }
-
-    m_model = new QSqlQueryModel(this);
-    m_display = new KeywordDisplayModel(this);
-    m_display->setSourceModel(m_model);
-    m_table = new QTableView;
-    m_table->setObjectName(QStringLiteral("keywords"));
-    m_table->setModel(m_display);
-    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_table->verticalHeader()->hide();
-    // One line a keyword: a date or an origin that does not fit is cut, not wrapped.
-    m_table->setWordWrap(false);
-    m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 8);
-    m_table->installEventFilter(this);
-    QHeaderView *header = m_table->horizontalHeader();
-    header->setSectionsClickable(true);
-    header->setSortIndicatorShown(true);
-    header->setSortIndicator(int(m_order.column), m_order.order);
-    // The header flips the order of a column clicked again and starts another with its
-    // InitialSortOrderRole; the query sorts.
-    connect(header, &QHeaderView::sortIndicatorChanged, this,
-            [this](int column, Qt::SortOrder order) {
-                m_order = {KeywordColumn(column), order};
-                Requery();
+    resize(1100, 680);
+    connect(m_reader.get(), &LibraryReader::Opened, this, &LibraryWindow::Opened);
+    connect(m_reader.get(), &LibraryReader::RunsRead, this, &LibraryWindow::ShowRuns);
+    connect(m_reader.get(), &LibraryReader::KeywordsRead, this, &LibraryWindow::ShowKeywords);
+    connect(m_reader.get(), &LibraryReader::KeywordsCounted, this,
+            [this](const KeywordCount &count) {
+                if (count.generation != m_keywordsRead)
+                    return;
+                m_count = count.count;
+                m_table->ShowCount(count.count);
             });
-    connect(m_table, &QAbstractItemView::doubleClicked, this,
-            [this](const QModelIndex &index) { ChooseRow(index.row()); });
-    m_queryProblem = new QLabel;
-    m_queryProblem->setObjectName(QStringLiteral("queryProblem"));
-    m_queryProblem->setWordWrap(true);
-    m_queryProblem->hide();
+    connect(m_reader.get(), &LibraryReader::TrendRead, this, &LibraryWindow::ShowTrend);
+    connect(m_reader.get(), &LibraryReader::RunsDeleted, this,
+            [this](const std::optional<QString> &problem) {
+                Refresh();
+                if (problem)
+                    MessageBox::Critical(this, *problem);
+            });
+    m_committed.setSingleShot(true);
+    m_committed.setInterval(kRefreshMs);
+    connect(&m_committed, &QTimer::timeout, this, &LibraryWindow::Refresh);
+
+    m_unusable = new QLabel;
+    m_unusable->setObjectName(QStringLiteral("problem"));
+    m_unusable->setWordWrap(true);
+    m_unusable->setAlignment(Qt::AlignCenter);
+    m_unusable->hide();
+    m_libraryProblem = new QLabel;
+    m_libraryProblem->setWordWrap(true);
+    m_libraryProblem->hide();
+
+    m_filter = new LibraryFilterBar;
+    connect(m_filter, &LibraryFilterBar::Changed, this, &LibraryWindow::Requery);
+    m_table = new KeywordTable;
+    m_table->ShowLoading();
+    connect(m_table, &KeywordTable::OrderChanged, this, &LibraryWindow::Requery);
+    connect(m_table, &KeywordTable::MoreWanted, this,
+            [this] { m_reader->ReadMoreKeywords(m_keywordsRead); });
+    connect(m_table, &KeywordTable::KeywordChosen, this, &LibraryWindow::KeywordChosen);
+    connect(m_table, &KeywordTable::SelectionChanged, this, &LibraryWindow::AskTrend);
+    m_trend = new IndexTrendView;
+    m_trend->hide();
 
     static const ExportFormat kFormats[] = {
         {kExportCsvText, "CSV (*.csv)", "csv", SaveTableCsv},
@@ -157,51 +108,68 @@ LibraryWindow::LibraryWindow(const QString &libraryPath, QWidget *parent)
     auto *keywords = new QWidget;
     auto *right = new QVBoxLayout(keywords);
     right->setContentsMargins(0, 0, 0, 0);
-    // A damaged file that was moved aside: the library is new, and the user should know why.
-    if (const std::optional<QString> &problem = m_library->Problem())
-        right->addWidget(new QLabel(*problem));
-    right->addWidget(MakeFilterBar());
+    right->addWidget(m_libraryProblem);
+    right->addWidget(m_filter);
     right->addWidget(m_table, 1);
-    right->addWidget(m_queryProblem);
-    right->addWidget(MakeTrendChart());
+    right->addWidget(m_trend);
     right->addLayout(exports);
 
     auto *split = new QSplitter;
+    split->setObjectName(QStringLiteral("content"));
     split->addWidget(MakeRunsPane());
     split->addWidget(keywords);
     split->setStretchFactor(1, 1);
-    split->setSizes({260, 740});
+    split->setSizes({380, 720});
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_unusable);
     layout->addWidget(split);
-
-    m_typing.setSingleShot(true);
-    m_typing.setInterval(200);
-    connect(&m_typing, &QTimer::timeout, this, &LibraryWindow::Requery);
-    connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            &LibraryWindow::ShowTrend);
-    Refresh();
 }
 
-LibraryWindow::~LibraryWindow()
+LibraryWindow::~LibraryWindow() = default;
+
+void LibraryWindow::Follow(LibraryWriter *writer)
 {
-    // The model's query uses the view's connection, which closes with the view.
-    if (m_model)
-        m_model->clear();
+    connect(writer, &LibraryWriter::Committed, this, [this] {
+        if (!m_committed.isActive())
+            m_committed.start();
+    });
 }
 
 void LibraryWindow::Refresh()
 {
-    if (!m_model)
-        return;
-    LoadRuns();
+    m_committed.stop();
+    m_runsRead = m_reader->ReadRuns();
     Requery();
+}
+
+void LibraryWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_placed)
+        return;
+    m_placed = true;
+    // Wholly on the screen it opens on, however small that is.
+    const QScreen *shown = screen();
+    if (!shown)
+        return;
+    const QRect room = shown->availableGeometry();
+    const QRect frame = frameGeometry();
+    const QSize border = frame.size() - size();
+    QSize size = this->size().boundedTo(room.size() - border);
+    resize(size);
+    QRect placed(frame.topLeft(), size + border);
+    placed.moveRight(std::min(placed.right(), room.right()));
+    placed.moveBottom(std::min(placed.bottom(), room.bottom()));
+    placed.moveLeft(std::max(placed.left(), room.left()));
+    placed.moveTop(std::max(placed.top(), room.top()));
+    move(placed.topLeft());
 }
 
 QWidget *LibraryWindow::MakeRunsPane()
 {
-    m_runs = new QListWidget;
-    m_runs->setObjectName(QStringLiteral("runs"));
-    m_runs->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    connect(m_runs, &QListWidget::itemSelectionChanged, this, [this] {
+    m_runModel = new RunListModel(this);
+    m_runs = MakeRowTable(QStringLiteral("runs"), m_runModel);
+    connect(m_runs->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         m_deleteRuns->setEnabled(!DeletableRuns().empty());
         Requery();
     });
@@ -218,114 +186,104 @@ QWidget *LibraryWindow::MakeRunsPane()
     return pane;
 }
 
-QWidget *LibraryWindow::MakeFilterBar()
+void LibraryWindow::Opened(bool usable, const std::optional<QString> &problem)
 {
-    m_words = new QLineEdit;
-    m_words->setObjectName(QStringLiteral("words"));
-    m_words->setPlaceholderText(kWordsPlaceholder);
-    m_words->setClearButtonEnabled(true);
-    m_minIndex = BoundEdit("minIndex");
-    m_maxIndex = BoundEdit("maxIndex");
-    m_minPages = BoundEdit("minPages");
-    m_maxPages = BoundEdit("maxPages");
-    for (QLineEdit *edit : {m_words, m_minIndex, m_maxIndex, m_minPages, m_maxPages})
-        connect(edit, &QLineEdit::textChanged, &m_typing, qOverload<>(&QTimer::start));
-
-    m_engine = new QComboBox;
-    m_engine->setObjectName(QStringLiteral("engine"));
-    m_engine->addItem(kAllText);
-    for (const EngineEntry &entry : AllEngines())
-        m_engine->addItem(EnginesText(EngineBit(entry.engine)), int(entry.engine));
-    connect(m_engine, &QComboBox::currentIndexChanged, this, &LibraryWindow::Requery);
-    m_showUnlisted = new QCheckBox(kShowUnlistedText);
-    m_showUnlisted->setObjectName(QStringLiteral("showUnlisted"));
-    connect(m_showUnlisted, &QCheckBox::toggled, this, &LibraryWindow::Requery);
-
-    auto *bar = new QWidget;
-    auto *rows = new QVBoxLayout(bar);
-    rows->setContentsMargins(0, 0, 0, 0);
-    auto *first = new QHBoxLayout;
-    first->addWidget(m_words, 1);
-    first->addWidget(new QLabel(kEngineChoiceText));
-    first->addWidget(m_engine);
-    first->addWidget(m_showUnlisted);
-    auto *second = new QHBoxLayout;
-    const auto range = [second](const QString &name, QLineEdit *from, QLineEdit *to) {
-        second->addWidget(new QLabel(name));
-        second->addWidget(from);
-        second->addWidget(new QLabel(kRangeToText));
-        second->addWidget(to);
-        second->addSpacing(16);
-    };
-    range(kIndexRangeText, m_minIndex, m_maxIndex);
-    range(kPageRangeText, m_minPages, m_maxPages);
-    second->addStretch();
-    rows->addLayout(first);
-    rows->addLayout(second);
-    return bar;
-}
-
-QWidget *LibraryWindow::MakeTrendChart()
-{
-    m_trend = new QLineSeries;
-    m_trend->setObjectName(QStringLiteral("trend"));
-    m_trend->setPointsVisible(true);
-    auto *chart = new QChart;
-    chart->legend()->hide();
-    chart->addSeries(m_trend);
-    m_trendTime = new QDateTimeAxis;
-    // Runs of one day are hours apart: the time tells them apart.
-    m_trendTime->setFormat(QStringLiteral("MM-dd HH:mm"));
-    m_trendIndex = new QValueAxis;
-    m_trendIndex->setLabelFormat(QStringLiteral("%d"));
-    chart->addAxis(m_trendTime, Qt::AlignBottom);
-    chart->addAxis(m_trendIndex, Qt::AlignLeft);
-    m_trend->attachAxis(m_trendTime);
-    m_trend->attachAxis(m_trendIndex);
-    m_trendView = new QChartView(chart);
-    m_trendView->setObjectName(QStringLiteral("trendView"));
-    m_trendView->setRenderHint(QPainter::Antialiasing);
-    m_trendView->setFixedHeight(200);
-    m_trendView->hide();
-    return m_trendView;
-}
-
-void LibraryWindow::LoadRuns()
-{
-    const QSignalBlocker quiet(m_runs);
-    m_runs->clear();
-    m_runs->addItem(kAllText);
-    m_runs->item(0)->setSelected(true);
-    for (const RunSummary &run : m_library->Runs()) {
-        auto *item = new QListWidgetItem(
-            kRunLineText.arg(TableCellText(run.started), run.seed, EnginesText(run.engines))
-                .arg(run.counts.listed)
-                .arg(run.counts.filtered)
-                .arg(run.counts.skipped),
-            m_runs);
-        item->setData(kRunIdRole, qint64(run.id));
-        item->setData(kRunningRole, run.outcome == RunOutcome::Running);
+    if (!usable) {
+        // Instead of the table: why there is none.
+        delete findChild<QSplitter *>(QStringLiteral("content"));
+        m_unusable->setText(problem.value_or(QString()));
+        m_unusable->show();
+        return;
     }
-    m_deleteRuns->setEnabled(false);
+    // A damaged file that was moved aside: the library is new, and the user should know why.
+    if (problem) {
+        m_libraryProblem->setText(*problem);
+        m_libraryProblem->show();
+    }
+    Refresh();
+}
+
+void LibraryWindow::ShowRuns(const RunsAnswer &answer)
+{
+    if (answer.generation != m_runsRead)
+        return;
+    const std::vector<RunId> chosen = ChosenRuns();
+    {
+        // Choosing the same runs again is no new choice.
+        const QSignalBlocker quiet(m_runs->selectionModel());
+        m_runModel->Reset(answer.runs);
+        std::vector<int> rows;
+        for (const RunId run : chosen) {
+            if (const std::optional<int> row = m_runModel->RowOf(run))
+                rows.push_back(*row);
+        }
+        if (rows.empty())
+            rows.push_back(0);
+        // As ranges of neighbouring rows: a thousand runs chosen are one range, not a thousand.
+        std::sort(rows.begin(), rows.end());
+        QItemSelection selection;
+        const int last = m_runModel->columnCount() - 1;
+        for (std::size_t from = 0, to = 0; from < rows.size(); from = to) {
+            for (to = from + 1; to < rows.size() && rows[to] == rows[to - 1] + 1; ++to) { }
+            selection.select(m_runModel->index(rows[from], 0),
+                             m_runModel->index(rows[to - 1], last));
+        }
+        m_runs->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    }
+    m_runs->viewport()->update();
+    if (answer.problem) {
+        m_table->ShowNone(*answer.problem);
+        return;
+    }
+    if (!m_runsFitted) {
+        m_runs->resizeColumnsToContents();
+        // The pane as wide as its columns, up to half the window: none is cut off.
+        QHeaderView *header = m_runs->horizontalHeader();
+        const int needed = header->length() + m_runs->verticalScrollBar()->sizeHint().width() +
+            2 * m_runs->frameWidth();
+        m_runs->setMinimumWidth(std::min(needed, width() / 2));
+        m_runsFitted = true;
+    }
+    m_deleteRuns->setEnabled(!DeletableRuns().empty());
+}
+
+void LibraryWindow::ShowKeywords(const KeywordPage &page)
+{
+    if (page.generation != m_keywordsRead)
+        return;
+    m_table->ShowPage(page);
+    if (!page.first && !page.more && m_count)
+        m_table->ShowCount(*m_count);
 }
 
 void LibraryWindow::Requery()
 {
-    m_typing.stop();
-    m_model->setQuery(m_library->Keywords(ChosenRuns(), Filter(), m_order));
-    const QSqlError error = m_model->lastError();
-    m_queryProblem->setText(error.text());
-    m_queryProblem->setVisible(error.isValid());
-    ShowTrend();
+    const KeywordFilter filter = m_filter->Filter();
+    m_table->ShowStatusColumn(filter.showUnlisted);
+    m_count.reset();
+    if (const std::optional<QString> contradiction = m_filter->Contradiction()) {
+        // Overtakes any read under way.
+        m_keywordsRead = 0;
+        m_table->ShowNone(*contradiction);
+        return;
+    }
+    m_keywordsRead = m_reader->ReadKeywords(Choice());
+    m_table->ShowLoading();
+}
+
+KeywordChoice LibraryWindow::Choice() const
+{
+    return {ChosenRuns(), m_filter->Filter(), m_table->Order()};
 }
 
 std::vector<RunId> LibraryWindow::ChosenRuns() const
 {
     std::vector<RunId> runs;
-    for (const QListWidgetItem *item : m_runs->selectedItems()) {
-        if (!item->data(kRunIdRole).isValid())
+    for (const QModelIndex &index : m_runs->selectionModel()->selectedRows()) {
+        const RunSummary *run = m_runModel->RunAt(index.row());
+        if (!run)
             return {};
-        runs.push_back(item->data(kRunIdRole).toLongLong());
+        runs.push_back(run->id);
     }
     return runs;
 }
@@ -333,49 +291,43 @@ std::vector<RunId> LibraryWindow::ChosenRuns() const
 std::vector<RunId> LibraryWindow::DeletableRuns() const
 {
     std::vector<RunId> runs;
-    for (const QListWidgetItem *item : m_runs->selectedItems()) {
-        if (item->data(kRunIdRole).isValid() && !item->data(kRunningRole).toBool())
-            runs.push_back(item->data(kRunIdRole).toLongLong());
+    for (const QModelIndex &index : m_runs->selectionModel()->selectedRows()) {
+        // A run that is still running is not deleted: its writer would go on adding records.
+        const RunSummary *run = m_runModel->RunAt(index.row());
+        if (run && run->outcome != RunOutcome::Running)
+            runs.push_back(run->id);
     }
     return runs;
 }
 
-KeywordFilter LibraryWindow::Filter() const
+void LibraryWindow::AskTrend()
 {
-    KeywordFilter filter;
-    filter.words = m_words->text();
-    filter.minIndex = Bound(m_minIndex);
-    filter.maxIndex = Bound(m_maxIndex);
-    filter.minPages = Bound(m_minPages);
-    filter.maxPages = Bound(m_maxPages);
-    if (const QVariant engine = m_engine->currentData(); engine.isValid())
-        filter.engine = Engine(engine.toInt());
-    filter.showUnlisted = m_showUnlisted->isChecked();
-    return filter;
-}
-
-std::vector<int> LibraryWindow::SelectedRows() const
-{
-    std::vector<int> rows;
-    for (const QModelIndex &index : m_table->selectionModel()->selectedRows())
-        rows.push_back(index.row());
-    std::sort(rows.begin(), rows.end());
-    return rows;
-}
-
-void LibraryWindow::CopySelection()
-{
-    const std::vector<int> rows = SelectedRows();
-    if (rows.empty())
+    const std::vector<int> rows = m_table->SelectedRows();
+    if (rows.size() != 1) {
+        m_trendRead = 0;
+        m_trend->hide();
         return;
-    QStringList lines{ColumnNames().join(QLatin1Char('\t'))};
-    for (const int row : rows) {
-        QStringList cells;
-        for (const TableCell &cell : KeywordCells(m_model->record(row)))
-            cells << ClipboardCell(cell);
-        lines << cells.join(QLatin1Char('\t'));
     }
-    QGuiApplication::clipboard()->setText(lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+    m_trendRead = m_reader->ReadTrend(
+        m_table->Model()->Row(rows.front()).value(kKeywordGbkColumn).toByteArray());
+}
+
+void LibraryWindow::ShowTrend(const TrendAnswer &answer)
+{
+    if (answer.generation != m_trendRead)
+        return;
+    const std::vector<int> rows = m_table->SelectedRows();
+    if (rows.size() != 1)
+        return;
+    if (answer.problem) {
+        m_trend->hide();
+        m_table->ShowNone(*answer.problem);
+        return;
+    }
+    // Shown first: axes that change range while hidden keep the label room of their old range.
+    m_trend->show();
+    m_trend->Show(m_table->Model()->Row(rows.front()).value(int(KeywordColumn::Keyword)).toString(),
+                  answer.points);
 }
 
 void LibraryWindow::Export(const ExportFormat &format)
@@ -390,37 +342,22 @@ void LibraryWindow::Export(const ExportFormat &format)
         return;
     const QString path = dialog.selectedFiles().constFirst();
 
-    TableSource table{ColumnNames(), {}};
-    if (const std::vector<int> rows = SelectedRows(); !rows.empty()) {
-        auto at = std::make_shared<std::size_t>(0);
-        table.next = [this, rows, at](std::vector<TableCell> &row) {
-            if (*at == rows.size())
-                return false;
-            row = KeywordCells(m_model->record(rows[(*at)++]));
-            return true;
-        };
+    KeywordExport *running = nullptr;
+    if (const std::vector<int> rows = m_table->SelectedRows(); !rows.empty()) {
+        std::vector<QVariantList> chosen;
+        chosen.reserve(rows.size());
+        for (const int row : rows)
+            chosen.push_back(m_table->Model()->Row(row));
+        running = new KeywordExport(this, format.save, path, std::move(chosen));
     } else {
-        // The model holds only the rows fetched so far: the same query runs again, forward
-        // only, so that its rows are not cached on the way to the file.
-        auto query =
-            std::make_shared<QSqlQuery>(m_library->Keywords(ChosenRuns(), Filter(), m_order));
-        query->finish();
-        query->setForwardOnly(true);
-        query->exec();
-        table.next = [query](std::vector<TableCell> &row) {
-            if (!query->next())
-                return false;
-            row = KeywordCells(query->record());
-            return true;
-        };
-        table.problem = [query] {
-            return query->lastError().isValid() ? query->lastError().text() : QString();
-        };
+        running = new KeywordExport(this, format.save, path, m_libraryPath, Choice(), m_count);
     }
-    QString reason;
-    if (!format.save(path, table, reason))
-        ShowMessage(this, QMessageBox::Critical,
-                    kCannotSaveText.arg(QDir::toNativeSeparators(path), reason));
+    connect(running, &KeywordExport::Finished, this,
+            [this, path](bool written, const QString &reason) {
+                if (!written)
+                    MessageBox::Critical(
+                        this, kCannotSaveText.arg(QDir::toNativeSeparators(path), reason));
+            });
 }
 
 void LibraryWindow::DeleteChosenRuns()
@@ -428,66 +365,10 @@ void LibraryWindow::DeleteChosenRuns()
     const std::vector<RunId> runs = DeletableRuns();
     if (runs.empty())
         return;
-    QMessageBox box(QMessageBox::Question, kMessageCaption, kConfirmDeleteRunsText.arg(runs.size()),
-                    QMessageBox::Yes | QMessageBox::No, this);
-    box.setDefaultButton(QMessageBox::No);
-    if (box.exec() != QMessageBox::Yes)
+    if (MessageBox::Question(this, kConfirmDeleteRunsText.arg(QString::number(runs.size()))) !=
+        QMessageBox::Yes)
         return;
-    // The shown query holds a read on the connection that deletes.
-    m_model->clear();
-    const bool deleted = m_library->DeleteRuns(runs);
-    Refresh();
-    if (!deleted)
-        ShowMessage(this, QMessageBox::Critical, m_library->Problem().value_or(QString()));
-}
-
-void LibraryWindow::ChooseRow(int row)
-{
-    if (row >= 0)
-        Q_EMIT KeywordChosen(m_model->index(row, kKeywordGbkColumn).data().toByteArray());
-}
-
-void LibraryWindow::ShowTrend()
-{
-    const std::vector<int> rows = SelectedRows();
-    if (rows.size() != 1) {
-        m_trendView->hide();
-        return;
-    }
-    const QSqlRecord record = m_model->record(rows.front());
-    QList<QPointF> points;
-    qint64 highest = 0;
-    for (const IndexPoint &point :
-         m_library->IndexTrend(record.value(kKeywordGbkColumn).toByteArray())) {
-        points << QPointF(qreal(point.started.toMSecsSinceEpoch()), qreal(point.indexValue));
-        highest = std::max(highest, point.indexValue);
-    }
-    // Shown first: axes that change range while hidden keep the label room of their old range.
-    m_trendView->show();
-    m_trend->replace(points);
-    m_trendView->chart()->setTitle(record.value(int(KeywordColumn::Keyword)).toString());
-    if (!points.isEmpty()) {
-        // One run alone still gets a span of time to stand in.
-        const qint64 day = 24 * 60 * 60 * 1000;
-        m_trendTime->setRange(QDateTime::fromMSecsSinceEpoch(qint64(points.front().x()) - day),
-                              QDateTime::fromMSecsSinceEpoch(qint64(points.back().x()) + day));
-        m_trendIndex->setRange(0, qreal(std::max<qint64>(highest, 1)) * 1.1);
-        m_trendIndex->applyNiceNumbers();
-    }
-}
-
-bool LibraryWindow::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_table && event->type() == QEvent::KeyPress) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        if (key->matches(QKeySequence::Copy)) {
-            CopySelection();
-            return true;
-        }
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            ChooseRow(m_table->currentIndex().row());
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
+    m_deleteRuns->setEnabled(false);
+    m_table->ShowLoading();
+    m_reader->DeleteRuns(runs);
 }

@@ -1,92 +1,84 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <QByteArray>
 #include <QTimer>
 #include <QWidget>
 
-#include "library/KeywordSelect.h"
-#include "library/RunInfo.h"
+#include "library/LibraryReader.h"
 
-class QChartView;
-class QCheckBox;
-class QComboBox;
-class QDateTimeAxis;
 class QLabel;
-class QLineEdit;
-class QLineSeries;
-class QListWidget;
 class QPushButton;
-class QSqlQueryModel;
 class QTableView;
-class QValueAxis;
-class KeywordDisplayModel;
-class LibraryView;
+class IndexTrendView;
+class KeywordTable;
+class LibraryFilterBar;
+class LibraryWriter;
+class RunListModel;
 
 // The library window, 词库: the runs on the left, newest first, and on the right one row per
 // distinct keyword of the chosen runs (of all when none or 全部 is chosen), sorted and filtered
-// in SQL and fetched as the rows are shown. Below the table, the index trend of the one keyword
-// chosen. Ctrl+C copies the chosen rows as tab-separated columns; the exports write the chosen
-// rows, or all that the filter shows when none are chosen.
+// in SQL and read a page at a time off the window's thread. Below the table, the index trend of
+// the one keyword chosen. The exports write the chosen rows, or all that the filter shows when
+// none are chosen.
 class LibraryWindow : public QWidget
 {
     Q_OBJECT
 
 public:
-    // Reads the library at `libraryPath` through a connection of its own; where the library is
+    // Reads the library at `libraryPath` through a reader of its own; where the library is
     // unusable, the window shows why instead of the table. A top-level window also with a parent.
     explicit LibraryWindow(const QString &libraryPath, QWidget *parent = nullptr);
     ~LibraryWindow() override;
 
-    // Reads the runs again, for instance after a run has ended, and shows all of them.
+    // Reads the runs and the keywords again, keeping what is chosen.
     void Refresh();
+    // Refreshes after each transaction the writer commits, a second apart at most.
+    void Follow(LibraryWriter *writer);
 
 Q_SIGNALS:
     // A keyword was double-clicked, or Enter pressed on it: its GBK bytes.
     void KeywordChosen(const QByteArray &gbk);
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     struct ExportFormat;
 
     QWidget *MakeRunsPane();
-    QWidget *MakeFilterBar();
-    QWidget *MakeTrendChart();
-    void LoadRuns();
+    void Opened(bool usable, const std::optional<QString> &problem);
+    void ShowRuns(const RunsAnswer &answer);
+    void ShowKeywords(const KeywordPage &page);
+    void ShowTrend(const TrendAnswer &answer);
     void Requery();
+    void AskTrend();
+    KeywordChoice Choice() const;
     std::vector<RunId> ChosenRuns() const;
     // The chosen runs that have ended.
     std::vector<RunId> DeletableRuns() const;
-    KeywordFilter Filter() const;
-    std::vector<int> SelectedRows() const;
-    void CopySelection();
     void Export(const ExportFormat &format);
     void DeleteChosenRuns();
-    void ChooseRow(int row);
-    void ShowTrend();
 
-    std::unique_ptr<LibraryView> m_library;
-    KeywordOrder m_order;
-    QTimer m_typing;
-    QSqlQueryModel *m_model = nullptr;
-    KeywordDisplayModel *m_display = nullptr;
-    QListWidget *m_runs = nullptr;
+    const QString m_libraryPath;
+    std::unique_ptr<LibraryReader> m_reader;
+    std::uint64_t m_runsRead = 0;  // the generations whose answers are awaited
+    std::uint64_t m_keywordsRead = 0;
+    std::uint64_t m_trendRead = 0;
+    std::optional<qint64> m_count;  // of the keywords shown
+    QTimer m_committed;
+    QLabel *m_unusable = nullptr;
+    QLabel *m_libraryProblem = nullptr;
+    RunListModel *m_runModel = nullptr;
+    QTableView *m_runs = nullptr;
     QPushButton *m_deleteRuns = nullptr;
-    QLineEdit *m_words = nullptr;
-    QLineEdit *m_minIndex = nullptr;
-    QLineEdit *m_maxIndex = nullptr;
-    QLineEdit *m_minPages = nullptr;
-    QLineEdit *m_maxPages = nullptr;
-    QComboBox *m_engine = nullptr;
-    QCheckBox *m_showUnlisted = nullptr;
-    QTableView *m_table = nullptr;
-    QLabel *m_queryProblem = nullptr;
-    QChartView *m_trendView = nullptr;
-    QLineSeries *m_trend = nullptr;
-    QDateTimeAxis *m_trendTime = nullptr;
-    QValueAxis *m_trendIndex = nullptr;
+    LibraryFilterBar *m_filter = nullptr;
+    KeywordTable *m_table = nullptr;
+    IndexTrendView *m_trend = nullptr;
+    bool m_runsFitted = false;  // the run table's columns, to its first runs
+    bool m_placed = false;  // on screen once, when first shown
 };

@@ -11,15 +11,33 @@
 inline const QString kLibraryWindowTitle = QStringLiteral("词库");
 // The first entry of the runs, and of the engine choice: no restriction.
 inline const QString kAllText = QStringLiteral("全部");
-// A run: its start, seed, engines, then how many keywords it listed, filtered and skipped.
-inline const QString kRunLineText = QStringLiteral("%1  %2  %3  列出 %4 / 过滤 %5 / 跳过 %6");
+
+// The run table's header, and how a run ended.
+inline const std::array<QString, 7> kRunColumnNames = {
+    QStringLiteral("时间"), QStringLiteral("种子"), QStringLiteral("引擎"), QStringLiteral("结果"),
+    QStringLiteral("列出"), QStringLiteral("过滤"), QStringLiteral("失败")};
+inline const QString kRunningText = QStringLiteral("进行中");
+inline const QString kCompletedText = QStringLiteral("完成");
+inline const QString kStoppedText = QStringLiteral("已停止");
+inline const QString kErrorText = QStringLiteral("出错");
+inline const QString kRefusedText = QStringLiteral("被拒绝");
+inline const QString kClosedText = QStringLiteral("已关闭");
+inline const QString kInterruptedText = QStringLiteral("中断");
 
 // The keyword table's header, in the order of KeywordColumn.
 inline const std::array<QString, kKeywordColumnCount> kKeywordColumnNames = {
     QStringLiteral("关键字"), QStringLiteral("百度指数"), QStringLiteral("百度收录量"),
     QStringLiteral("竞争度"), QStringLiteral("引擎"),     QStringLiteral("层级"),
     QStringLiteral("次数"),   QStringLiteral("首次发现"), QStringLiteral("最近更新"),
-    QStringLiteral("来源")};
+    QStringLiteral("来源"),   QStringLiteral("状态")};
+
+// Under the keyword table.
+inline const QString kLoadingText = QStringLiteral("正在读取…");
+// %1: how many keywords the table shows.
+inline const QString kKeywordCountText = QStringLiteral("共 %1 个关键字");
+inline const QString kNoKeywordsText = QStringLiteral("没有符合条件的关键字");
+// %1: the range's name (百度指数 or 百度收录量).
+inline const QString kReversedRangeText = QStringLiteral("%1的下限大于上限，没有关键字能符合");
 
 // The filter bar.
 inline const QString kWordsPlaceholder = QStringLiteral("包含的词，-词 表示不含");
@@ -30,13 +48,19 @@ inline const QString kNoBoundPlaceholder = QStringLiteral("不限");
 inline const QString kEngineChoiceText = QStringLiteral("引擎");
 inline const QString kShowUnlistedText = QStringLiteral("显示过滤和跳过的关键字");
 
+// The trend: %1 the run's start, %2 the index value.
+inline const QString kTrendPointText = QStringLiteral("%1  百度指数 %2");
+
 inline const QString kExportCsvText = QStringLiteral("导出CSV");
 inline const QString kExportExcelText = QStringLiteral("导出Excel");
 inline const QString kDeleteRunsText = QStringLiteral("删除运行");
 // The name an export proposes, before its suffix.
 inline const QString kExportFileName = QStringLiteral("词库");
+// %1: the file being written.
+inline const QString kExportingText = QStringLiteral("正在导出 %1…");
+inline const QString kCancelText = QStringLiteral("取消");
+inline const QString kExportCancelledText = QStringLiteral("导出已取消");
 
-inline const QString kMessageCaption = QStringLiteral("提示：");
 // %1: how many runs are chosen.
 inline const QString kConfirmDeleteRunsText =
     QStringLiteral("删除选中的 %1 次运行和它们的记录吗？其他运行找到的关键字不受影响。");

@@ -10,7 +10,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
@@ -28,6 +27,7 @@
 #include "crawl/RunTexts.h"
 #include "crawl/TallyText.h"
 #include "dialogs/DialogFont.h"
+#include "dialogs/MessageBox.h"
 #include "dialogs/ProgramIcon.h"
 #include "dialogs/about.h"
 #include "dialogs/help.h"
@@ -41,8 +41,6 @@ namespace {
 
 // Save and the CSV export both refuse with it while a run is on.
 const QString kWaitForTheRunText = QStringLiteral("请等待查询结束后进行保存工作");
-
-const QString kMessageCaption = QStringLiteral("提示：");
 
 // Two lines: the counts, and under them what went wrong.
 constexpr int kStatusBarHeight = 40;
@@ -83,12 +81,6 @@ QCheckBox *CheckBox(QWidget *parent, const QString &name, const QString &caption
     auto *box = Place(new QCheckBox(caption, parent), name, left, 72, width, 17);
     box->setChecked(ticked);
     return box;
-}
-
-void ShowMessage(QWidget *owner, QMessageBox::Icon icon, const QString &text)
-{
-    QMessageBox box(icon, kMessageCaption, text, QMessageBox::Ok, owner);
-    box.exec();
 }
 
 }  // namespace
@@ -291,7 +283,7 @@ void TForm1::lbledt_keyDblClick()
 
 void TForm1::ShowWarning(const QString &text)
 {
-    ShowMessage(this, QMessageBox::Warning, text);
+    MessageBox::Warning(this, text);
 }
 
 void TForm1::Button1Click()
@@ -360,14 +352,12 @@ void TForm1::Button3Click()
         ShowSaveError(failed, reason);
         return;
     }
-    ShowMessage(this, QMessageBox::Information,
-                QStringLiteral("查询结果已保存在baidu和sogou的result.txt中"));
+    MessageBox::Information(this, QStringLiteral("查询结果已保存在baidu和sogou的result.txt中"));
 }
 
 void TForm1::ShowSaveError(const QString &file, const QString &reason)
 {
-    ShowMessage(this, QMessageBox::Critical,
-                QStringLiteral("无法保存文件 %1：%2").arg(file, reason));
+    MessageBox::Critical(this, QStringLiteral("无法保存文件 %1：%2").arg(file, reason));
 }
 
 void TForm1::ExportCsv(Engine engine)
@@ -497,8 +487,6 @@ void TForm1::KeepRecord(Engine engine, const ResultRecord &record)
 void TForm1::EndRecordedRun()
 {
     m_book.End(m_stopPressed);
-    if (m_libraryWindow)
-        m_libraryWindow->Refresh();
 }
 
 void TForm1::ShowLibraryProblem(const QString &problem)
@@ -516,10 +504,14 @@ void TForm1::OpenLibrary()
         m_libraryWindow = new LibraryWindow(m_libraryPath, this);
         m_libraryWindow->setWindowFlag(Qt::Window);
         m_libraryWindow->setAttribute(Qt::WA_DeleteOnClose);
-        // As a double-click in a result list does.
-        connect(
-            m_libraryWindow, &LibraryWindow::KeywordChosen, this,
-            [this](const QByteArray &gbk) { TakeKeyword(Percent20AsSpaces(gbk.toStdString())); });
+        m_libraryWindow->Follow(m_library.get());
+        // As a double-click in a result list does, and the keyword's box comes to the front.
+        connect(m_libraryWindow, &LibraryWindow::KeywordChosen, this,
+                [this](const QByteArray &gbk) {
+                    TakeKeyword(Percent20AsSpaces(gbk.toStdString()));
+                    raise();
+                    activateWindow();
+                });
     }
     m_libraryWindow->show();
     m_libraryWindow->raise();

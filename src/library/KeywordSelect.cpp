@@ -1,31 +1,80 @@
 #include "KeywordSelect.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QRegularExpression>
 #include <QStringList>
 
-#include "library/KeywordMerge.h"
 #include "library/StoredValues.h"
 
 namespace {
 
-// Each column as the table's select list names it, and what sorting by it sorts by.
-struct ColumnSql
-{
-    const char *select;
-    const char *sortBy;
-};
+// The keywords of all runs: the merged table as the writer keeps it. A keyword never listed
+// gets the id of its latest record, whose status and cause the outer select shows. The count of
+// rows is asked for apart: here it would cost the first rows their speed.
+const QString kAllRunsSql = QStringLiteral(
+    "SELECT k.keyword, k.index_value, k.page_count, k.competition, k.engines, k.level, k.times, "
+    "k.first_found, k.last_updated, k.origin, k.keyword_gbk, k.sort_key, "
+    "CASE WHEN k.listed > 0 THEN NULL ELSE (SELECT x.id FROM records x "
+    "WHERE x.keyword_gbk = k.keyword_gbk ORDER BY x.found DESC, x.id DESC LIMIT 1) "
+    "END AS status_record, NULL AS total "
+    "FROM keywords k WHERE {filter}");
 
-constexpr ColumnSql kColumns[kKeywordColumnCount] = {
-    {"keyword", "sort_key"},
-    {"index_value", "index_value"},
-    {"page_count", "page_count"},
-    {"competition", "competition"},
-    {"engines", "engines"},
-    {"level", "level"},
-    {"times", "times"},
-    {"first_found", "first_found"},
-    {"last_updated", "last_updated"},
-    {"origin", "origin"},
+// The keywords of the chosen runs, merged from their records in one pass over them. The latest
+// value of a column is carried in a text that sorts by when it was found, then by record, as the
+// merged table orders them: max() of it picks the record, and the value is cut from its end.
+// Every row is made before the first is given, so that the count comes with them.
+const QString kChosenRunsSql = QStringLiteral(
+    "WITH chosen(run) AS (SELECT value FROM json_each(:runs)), "
+    "merged AS (SELECT r.keyword_gbk, min(r.keyword) AS keyword, "
+    "sum(DISTINCT r.engine) AS engines, min(r.level) AS level, count(*) AS times, "
+    "sum(r.status = 'listed') AS listed, min(r.found) AS first_found, "
+    "max(r.found) AS last_updated, "
+    "CAST(substr(max(CASE WHEN r.index_value IS NOT NULL "
+    "THEN printf('%013d%013d%d', r.found, r.id, r.index_value) END), 27) AS INTEGER) "
+    "AS index_value, "
+    "CAST(substr(max(CASE WHEN r.page_count IS NOT NULL "
+    "THEN printf('%013d%013d%d', r.found, r.id, r.page_count) END), 27) AS INTEGER) "
+    "AS page_count, "
+    "substr(min(printf('%013d%013d', r.found, r.id) || r.origin), 27) AS origin "
+    "FROM records r WHERE r.run IN chosen GROUP BY r.keyword_gbk) "
+    "SELECT k.keyword, k.index_value, k.page_count, "
+    "CASE WHEN k.index_value > 0 AND k.page_count IS NOT NULL "
+    "THEN CAST(k.page_count AS REAL) / k.index_value END AS competition, "
+    "k.engines, k.level, k.times, k.first_found, k.last_updated, k.origin, k.keyword_gbk, "
+    "kw.sort_key, "
+    "CASE WHEN k.listed > 0 THEN NULL ELSE (SELECT x.id FROM records x "
+    "WHERE x.keyword_gbk = k.keyword_gbk AND x.run IN chosen "
+    "ORDER BY x.found DESC, x.id DESC LIMIT 1) END AS status_record, "
+    "count(*) OVER () AS total "
+    "FROM merged k JOIN keywords kw ON kw.keyword_gbk = k.keyword_gbk WHERE {filter}");
+
+// What the user's filter asks of a keyword; an unset bound is NULL and lets every row through,
+// and no words spare each row its reading of an empty list.
+const QString kFilterSql =
+    QStringLiteral("(:showUnlisted OR k.listed > 0) "
+                   "AND (:minIndex IS NULL OR k.index_value >= :minIndex) "
+                   "AND (:maxIndex IS NULL OR k.index_value <= :maxIndex) "
+                   "AND (:minPages IS NULL OR k.page_count >= :minPages) "
+                   "AND (:maxPages IS NULL OR k.page_count <= :maxPages) "
+                   "AND (:engine IS NULL OR (k.engines & :engine) <> 0) "
+                   "AND (:include = '[]' OR NOT EXISTS (SELECT 1 FROM json_each(:include) w "
+                   "WHERE k.keyword NOT LIKE w.value ESCAPE '\\')) "
+                   "AND (:exclude = '[]' OR NOT EXISTS (SELECT 1 FROM json_each(:exclude) w "
+                   "WHERE k.keyword LIKE w.value ESCAPE '\\'))");
+
+// The shown columns, the GBK bytes, the latest record's cause and the count where it is known,
+// over either select above.
+const QString kOuterSql = QStringLiteral(
+    "SELECT q.keyword, q.index_value, q.page_count, q.competition, q.engines, q.level, q.times, "
+    "q.first_found, q.last_updated, q.origin, s.status, q.keyword_gbk, s.cause_kind, "
+    "s.cause_status, s.cause_address, s.cause_detail, s.failed_lookup, q.total "
+    "FROM ({source}) q LEFT JOIN records s ON s.id = q.status_record ORDER BY {order}");
+
+// What sorting by each column sorts by, in the order of KeywordColumn.
+constexpr const char *kSortBy[kKeywordColumnCount] = {
+    "q.sort_key", "q.index_value", "q.page_count",   "q.competition", "q.engines", "q.level",
+    "q.times",    "q.first_found", "q.last_updated", "q.origin",      "s.status",
 };
 
 QString LikePattern(QString word)
@@ -36,73 +85,61 @@ QString LikePattern(QString word)
     return QStringLiteral("%") + word + QStringLiteral("%");
 }
 
+QString JsonText(const QJsonArray &array)
+{
+    return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
+}
+
+QVariant Optional(const std::optional<qint64> &value)
+{
+    return value ? QVariant(*value) : QVariant(QMetaType(QMetaType::LongLong));
+}
+
 }  // namespace
 
 QString RunsJson(const std::vector<RunId> &runs)
 {
-    QStringList ids;
+    QJsonArray ids;
     for (const RunId run : runs)
-        ids << QString::number(run);
-    return QStringLiteral("[") + ids.join(QLatin1Char(',')) + QStringLiteral("]");
+        ids.append(qint64(run));
+    return JsonText(ids);
 }
 
 BoundSql KeywordSelect(const std::vector<RunId> &runs, const KeywordFilter &filter,
                        const KeywordOrder &order)
 {
-    BoundSql select;
-    QStringList columns;
-    for (const ColumnSql &column : kColumns)
-        columns << QLatin1StringView(column.select);
-    columns << QStringLiteral("keyword_gbk");
-
-    QString from = QStringLiteral("keywords");
-    if (!runs.empty()) {
-        // The merged table has no competition of its own here: it is worked out from the rows.
-        columns[int(KeywordColumn::Competition)] =
-            QStringLiteral("(") + kCompetitionSql + QStringLiteral(") AS competition");
-        from = QStringLiteral("(") +
-            MergedKeywordsSql(QStringLiteral("%1.run IN (SELECT value FROM json_each(?))"),
-                              QStringLiteral("1")) +
-            QStringLiteral(")");
-        const QString json = RunsJson(runs);
-        for (qsizetype n = from.count(QLatin1Char('?')); n > 0; --n)
-            select.values << json;
-    }
-
-    QStringList conditions;
+    QJsonArray include;
+    QJsonArray exclude;
     const QStringList words =
         filter.words.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
     for (const QString &word : words) {
-        const bool exclude = word.startsWith(QLatin1Char('-'));
-        if (exclude && word.size() == 1)
+        if (word == QStringLiteral("-"))
             continue;
-        conditions << (exclude ? QStringLiteral("keyword NOT LIKE ? ESCAPE '\\'")
-                               : QStringLiteral("keyword LIKE ? ESCAPE '\\'"));
-        select.values << LikePattern(exclude ? word.mid(1) : word);
+        if (word.startsWith(QLatin1Char('-')))
+            exclude.append(LikePattern(word.mid(1)));
+        else
+            include.append(LikePattern(word));
     }
-    const auto bound = [&](const std::optional<qint64> &value, const char *condition) {
-        if (value) {
-            conditions << QLatin1StringView(condition);
-            select.values << *value;
-        }
-    };
-    bound(filter.minIndex, "index_value >= ?");
-    bound(filter.maxIndex, "index_value <= ?");
-    bound(filter.minPages, "page_count >= ?");
-    bound(filter.maxPages, "page_count <= ?");
-    if (filter.engine) {
-        conditions << QStringLiteral("(engines & ?) <> 0");
-        select.values << EngineBit(*filter.engine);
-    }
-    if (!filter.showUnlisted)
-        conditions << QStringLiteral("listed > 0");
 
-    select.sql = QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) +
-        QStringLiteral(" FROM ") + from + QStringLiteral(" AS k");
-    if (!conditions.isEmpty())
-        select.sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
-    select.sql += QStringLiteral(" ORDER BY ") +
-        QLatin1StringView(kColumns[int(order.column)].sortBy) +
+    BoundSql select;
+    // Put together by name: the statements hold printf's own % signs.
+    const QString orderBy = QLatin1StringView(kSortBy[int(order.column)]) +
         (order.order == Qt::AscendingOrder ? QStringLiteral(" ASC") : QStringLiteral(" DESC"));
+    select.sql =
+        QString(kOuterSql)
+            .replace(QStringLiteral("{source}"), runs.empty() ? kAllRunsSql : kChosenRunsSql)
+            .replace(QStringLiteral("{filter}"), kFilterSql)
+            .replace(QStringLiteral("{order}"), orderBy);
+    if (!runs.empty())
+        select.values[QStringLiteral(":runs")] = RunsJson(runs);
+    select.values[QStringLiteral(":showUnlisted")] = int(filter.showUnlisted);
+    select.values[QStringLiteral(":minIndex")] = Optional(filter.minIndex);
+    select.values[QStringLiteral(":maxIndex")] = Optional(filter.maxIndex);
+    select.values[QStringLiteral(":minPages")] = Optional(filter.minPages);
+    select.values[QStringLiteral(":maxPages")] = Optional(filter.maxPages);
+    select.values[QStringLiteral(":engine")] =
+        filter.engine ? QVariant(EngineBit(*filter.engine)) : QVariant(QMetaType(QMetaType::UInt));
+    select.values[QStringLiteral(":include")] = JsonText(include);
+    select.values[QStringLiteral(":exclude")] = JsonText(exclude);
     return select;
 }

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include <QString>
-#include <QVariantList>
+#include <QVariantMap>
 
 #include "crawl/Engine.h"
 #include "library/RunInfo.h"
@@ -22,10 +22,24 @@ enum class KeywordColumn
     FirstFound,  // milliseconds since 1970 UTC
     LastUpdated,
     Origin,
+    Status,  // of a keyword never listed, its latest record's stored status; NULL for one listed
 };
-inline constexpr int kKeywordColumnCount = 10;
-// After the shown columns the query gives the keyword's GBK bytes, for its index trend.
+inline constexpr int kKeywordColumnCount = 11;
+// After the shown columns the query gives the keyword's GBK bytes, for its index trend, and then
+// the cause of a keyword never listed, as its latest record keeps it.
 inline constexpr int kKeywordGbkColumn = kKeywordColumnCount;
+enum class CauseColumn
+{
+    Kind = kKeywordGbkColumn + 1,
+    Status,
+    Address,
+    Detail,
+    Lookup,
+};
+inline constexpr int kKeywordQueryColumnCount = int(CauseColumn::Lookup) + 1;
+// Last, and not part of a row: how many rows the query gives, where that comes with them (NULL
+// where it does not).
+inline constexpr int kKeywordTotalColumn = kKeywordQueryColumnCount;
 
 // Which keywords the table shows.
 struct KeywordFilter
@@ -46,11 +60,11 @@ struct KeywordOrder
     Qt::SortOrder order = Qt::DescendingOrder;
 };
 
-// An SQL statement with its values, bound in order; no text of the user's is in the SQL.
+// An SQL statement with its values by placeholder name; no text of the user's is in the SQL.
 struct BoundSql
 {
     QString sql;
-    QVariantList values;
+    QVariantMap values;
 };
 
 // The keyword table over the chosen runs, merged as the library merges all runs; with no runs
@@ -58,5 +72,5 @@ struct BoundSql
 BoundSql KeywordSelect(const std::vector<RunId> &runs, const KeywordFilter &filter,
                        const KeywordOrder &order);
 
-// A bound value that chooses runs: "%1.run IN (SELECT value FROM json_each(?))" takes it.
+// Runs as one bound value, a JSON array that json_each(:runs) reads.
 QString RunsJson(const std::vector<RunId> &runs);

@@ -32,3 +32,5 @@ inline const QString kLibraryBusy = QStringLiteral("词库正被其他程序占�
 // The library was busy so long that %1 records waited in memory: later ones are not kept.
 inline const QString kLibraryRecordsLost =
     QStringLiteral("词库被其他程序占用太久，等待写入的记录已达 %1 条，此后找到的关键字未存入词库");
+// "词库无法读取：", followed by the reason: a read of the library window failed.
+inline const QString kLibraryCannotRead = QStringLiteral("词库无法读取：%1");

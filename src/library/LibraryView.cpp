@@ -1,20 +1,76 @@
 #include "LibraryView.h"
 
+#include <chrono>
+#include <thread>
+
+#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 
 #include "library/KeywordMerge.h"
 #include "library/LibraryFile.h"
+#include "library/LibraryTexts.h"
+
+#ifdef VORNIX_SQLITE_INTERRUPT
+#include <sqlite3.h>
+#endif
 
 namespace {
+
+// A transaction of a delete takes at most this many records, a few milliseconds of work.
+constexpr int kDeleteChunk = 500;
+
+const QString kRunsSql = QStringLiteral(
+    "SELECT id, started, seed, engines, mode, outcome, listed, filtered, skipped, requests "
+    "FROM runs ORDER BY started DESC, id DESC");
+
+// Of a run's records, the last found gives its value; a record without a measured value has none.
+const QString kTrendSql =
+    QStringLiteral("SELECT ru.started, r.index_value, max(r.found) FROM records r "
+                   "JOIN runs ru ON ru.id = r.run "
+                   "WHERE r.keyword_gbk = :keyword AND r.index_value IS NOT NULL "
+                   "GROUP BY r.run ORDER BY ru.started, ru.id");
+
+const QString kCountSql = QStringLiteral("SELECT count(*) FROM ({select})");
+
+const QString kDeleteSql[] = {
+    QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS doomed_records(id INTEGER PRIMARY KEY)"),
+    QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS affected_keywords("
+                   "keyword_gbk BLOB PRIMARY KEY)"),
+};
+const QString kChunkSql[] = {
+    QStringLiteral("DELETE FROM temp.doomed_records"),
+    QStringLiteral("DELETE FROM temp.affected_keywords"),
+    QStringLiteral("INSERT INTO temp.doomed_records SELECT id FROM records WHERE run = :run "
+                   "LIMIT :chunk"),
+    QStringLiteral("INSERT OR IGNORE INTO temp.affected_keywords "
+                   "SELECT keyword_gbk FROM records WHERE id IN temp.doomed_records"),
+    QStringLiteral("DELETE FROM records WHERE id IN temp.doomed_records"),
+};
+const QString kDeleteRunSql = QStringLiteral("DELETE FROM runs WHERE id = :run AND NOT EXISTS "
+                                             "(SELECT 1 FROM records WHERE run = :run)");
 
 QDateTime FromMs(const QVariant &value)
 {
     return QDateTime::fromMSecsSinceEpoch(value.toLongLong());
 }
 
+void Say(std::optional<QString> *problem, const std::optional<QString> &text)
+{
+    if (problem)
+        *problem = text;
+}
+
 }  // namespace
+
+std::optional<QString> ReadProblem(const QSqlQuery &query)
+{
+    if (!query.lastError().isValid())
+        return std::nullopt;
+    return kLibraryCannotRead.arg(query.lastError().text());
+}
 
 LibraryView::LibraryView(const QString &path, const QString &options)
     : m_name(QStringLiteral("vornix-library-view-") +
@@ -30,13 +86,10 @@ LibraryView::~LibraryView()
     QSqlDatabase::removeDatabase(m_name);
 }
 
-std::vector<RunSummary> LibraryView::Runs() const
+std::vector<RunSummary> LibraryView::Runs(std::optional<QString> *problem) const
 {
     std::vector<RunSummary> runs;
-    QSqlQuery query = Prepared({QStringLiteral("SELECT id, started, seed, engines, mode, outcome, "
-                                               "listed, filtered, skipped, requests "
-                                               "FROM runs ORDER BY started DESC, id DESC"),
-                                {}});
+    QSqlQuery query = Prepared({kRunsSql, {}});
     while (query.next()) {
         runs.push_back({
             query.value(0).toLongLong(),
@@ -49,6 +102,7 @@ std::vector<RunSummary> LibraryView::Runs() const
              query.value(9).toInt()},
         });
     }
+    Say(problem, ReadProblem(query));
     return runs;
 }
 
@@ -58,61 +112,93 @@ QSqlQuery LibraryView::Keywords(const std::vector<RunId> &runs, const KeywordFil
     return Prepared(KeywordSelect(runs, filter, order));
 }
 
-std::vector<IndexPoint> LibraryView::IndexTrend(const QByteArray &keywordGbk) const
+std::optional<qint64> LibraryView::CountKeywords(const std::vector<RunId> &runs,
+                                                 const KeywordFilter &filter,
+                                                 std::optional<QString> *problem) const
 {
-    // Of a run's records, the last found gives its value.
-    QSqlQuery query =
-        Prepared({QStringLiteral("SELECT ru.started, r.index_value, max(r.found) FROM records r "
-                                 "JOIN runs ru ON ru.id = r.run "
-                                 "WHERE r.keyword_gbk = ? AND r.index_value IS NOT NULL "
-                                 "GROUP BY r.run ORDER BY ru.started, ru.id"),
-                  {keywordGbk}});
+    BoundSql select = KeywordSelect(runs, filter, {});
+    select.sql = QString(kCountSql).replace(QStringLiteral("{select}"), select.sql);
+    QSqlQuery query = Prepared(select);
+    const bool counted = query.next();
+    Say(problem, ReadProblem(query));
+    return counted ? std::optional<qint64>(query.value(0).toLongLong()) : std::nullopt;
+}
+
+std::vector<IndexPoint> LibraryView::IndexTrend(const QByteArray &keywordGbk,
+                                                std::optional<QString> *problem) const
+{
+    QSqlQuery query = Prepared({kTrendSql, {{QStringLiteral(":keyword"), keywordGbk}}});
     std::vector<IndexPoint> points;
     while (query.next())
         points.push_back({FromMs(query.value(0)), query.value(1).toLongLong()});
+    Say(problem, ReadProblem(query));
     return points;
 }
 
-bool LibraryView::DeleteRuns(const std::vector<RunId> &runs)
+bool LibraryView::DeleteRuns(const std::vector<RunId> &runs, const std::atomic<bool> *stop)
 {
     if (!m_usable)
         return false;
     QSqlDatabase db = QSqlDatabase::database(m_name, false);
+    QSqlError error = RunStatements(db, {kDeleteSql[0], kDeleteSql[1]});
     QSqlQuery query(db);
-    if (!query.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
-        m_problem = CannotWriteLibrary(query.lastError().text());
-        return false;
-    }
-    const QString chosen = QStringLiteral("(SELECT value FROM json_each(?))");
-    const QString json = RunsJson(runs);
-    QSqlError error =
-        RunStatements(db,
-                      {QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS affected_keywords("
-                                      "keyword_gbk BLOB PRIMARY KEY)"),
-                       QStringLiteral("DELETE FROM temp.affected_keywords")});
-    for (const QString &statement :
-         {QStringLiteral("INSERT OR IGNORE INTO temp.affected_keywords "
-                         "SELECT keyword_gbk FROM records WHERE run IN ") +
-              chosen,
-          QStringLiteral("DELETE FROM records WHERE run IN ") + chosen,
-          QStringLiteral("DELETE FROM runs WHERE id IN ") + chosen}) {
+    const auto exec = [&](const QString &sql, const QVariantMap &values) {
         if (error.isValid())
-            break;
-        query.prepare(statement);
-        query.addBindValue(json);
+            return;
+        if (!query.prepare(sql)) {
+            error = query.lastError();
+            return;
+        }
+        for (auto value = values.begin(); value != values.end(); ++value)
+            query.bindValue(value.key(), value.value());
         if (!query.exec())
             error = query.lastError();
+    };
+    for (const RunId run : runs) {
+        const QVariantMap values{{QStringLiteral(":run"), qint64(run)},
+                                 {QStringLiteral(":chunk"), kDeleteChunk}};
+        bool left = true;
+        while (left && !error.isValid() && !(stop && stop->load())) {
+            QElapsedTimer took;
+            took.start();
+            exec(QStringLiteral("BEGIN IMMEDIATE"), {});
+            for (const QString &statement : kChunkSql)
+                exec(statement,
+                     statement.contains(QStringLiteral(":run")) ? values : QVariantMap());
+            // The run's last records gone, the run goes in the same transaction.
+            if (!error.isValid() && query.numRowsAffected() < kDeleteChunk) {
+                exec(kDeleteRunSql, {{QStringLiteral(":run"), qint64(run)}});
+                left = false;
+            }
+            if (!error.isValid())
+                error = RecomputeAffectedKeywords(db);
+            exec(QStringLiteral("COMMIT"), {});
+            if (error.isValid()) {
+                QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+                break;
+            }
+            // As long again without the lock: a writer waiting on it gets its turn.
+            std::this_thread::sleep_for(
+                std::chrono::milliseconds(std::max<qint64>(took.elapsed(), 5)));
+        }
     }
-    if (!error.isValid())
-        error = RecomputeAffectedKeywords(db);
-    if (!error.isValid() && !query.exec(QStringLiteral("COMMIT")))
-        error = query.lastError();
     if (error.isValid()) {
-        query.exec(QStringLiteral("ROLLBACK"));
         m_problem = CannotWriteLibrary(error.text());
         return false;
     }
     return true;
+}
+
+std::function<void()> LibraryView::Interrupter() const
+{
+#ifdef VORNIX_SQLITE_INTERRUPT
+    const QVariant handle = QSqlDatabase::database(m_name, false).driver()->handle();
+    if (m_usable && handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0) {
+        sqlite3 *db = *static_cast<sqlite3 *const *>(handle.constData());
+        return [db] { sqlite3_interrupt(db); };
+    }
+#endif
+    return [] {};
 }
 
 QSqlQuery LibraryView::Prepared(const BoundSql &statement) const
@@ -120,9 +206,11 @@ QSqlQuery LibraryView::Prepared(const BoundSql &statement) const
     QSqlQuery query(QSqlDatabase::database(m_name, false));
     if (!m_usable)
         return query;
-    query.prepare(statement.sql);
-    for (const QVariant &value : statement.values)
-        query.addBindValue(value);
+    query.setForwardOnly(true);
+    if (!query.prepare(statement.sql))
+        return query;
+    for (auto value = statement.values.begin(); value != statement.values.end(); ++value)
+        query.bindValue(value.key(), value.value());
     query.exec();
     return query;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -32,8 +34,8 @@ struct IndexPoint
 };
 
 // What the library window reads, through a connection of its own on the thread that makes it
-// (a connection belongs to its thread). Sorting and filtering happen in SQL; the keyword query
-// is handed to a QSqlQueryModel, which fetches rows as they are shown.
+// (a connection belongs to its thread). Sorting and filtering happen in SQL. A read that fails
+// says so: through `problem` where a list is returned, through ReadProblem for a query.
 class LibraryView
 {
 public:
@@ -46,16 +48,25 @@ public:
     const std::optional<QString> &Problem() const { return m_problem; }
 
     // Newest first.
-    std::vector<RunSummary> Runs() const;
-    // Executed, for QSqlQueryModel::setQuery; columns as KeywordColumn, then the GBK bytes.
-    // No runs: all runs. Inactive when the library is unusable.
+    std::vector<RunSummary> Runs(std::optional<QString> *problem = nullptr) const;
+    // Executed and forward only; columns as KeywordSelect.h says. No runs: all runs.
     QSqlQuery Keywords(const std::vector<RunId> &runs, const KeywordFilter &filter,
                        const KeywordOrder &order) const;
-    // The keyword's index value in each run that knows it, oldest run first.
-    std::vector<IndexPoint> IndexTrend(const QByteArray &keywordGbk) const;
+    // How many keywords Keywords gives for the same choice.
+    std::optional<qint64> CountKeywords(const std::vector<RunId> &runs, const KeywordFilter &filter,
+                                        std::optional<QString> *problem = nullptr) const;
+    // The keyword's measured index value in each run that has one, oldest run first.
+    std::vector<IndexPoint> IndexTrend(const QByteArray &keywordGbk,
+                                       std::optional<QString> *problem = nullptr) const;
     // Removes the runs and their records, and recomputes the merged rows of their keywords from
-    // the records left; nothing else is deleted. False, with Problem() set, on an SQL error.
-    bool DeleteRuns(const std::vector<RunId> &runs);
+    // the records left; nothing else is deleted. Goes in small transactions with pauses between,
+    // each leaving the library whole, so that a writer elsewhere gets its turn; `stop` ends it
+    // after the transaction under way. False, with Problem() set, on an SQL error.
+    bool DeleteRuns(const std::vector<RunId> &runs, const std::atomic<bool> *stop = nullptr);
+
+    // Ends the statement under way on the view's thread at once, with an error; callable from
+    // any thread while the view lives. Does nothing where the driver's SQLite is not reachable.
+    std::function<void()> Interrupter() const;
 
 private:
     QSqlQuery Prepared(const BoundSql &statement) const;
@@ -64,3 +75,6 @@ private:
     bool m_usable = false;
     std::optional<QString> m_problem;
 };
+
+// The user's sentence for a query that failed, or none.
+std::optional<QString> ReadProblem(const QSqlQuery &query);

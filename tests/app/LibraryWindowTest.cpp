@@ -1,20 +1,24 @@
 #include <memory>
 
+#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDateTimeAxis>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMessageBox>
+#include <QPalette>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -24,7 +28,9 @@
 #include "app/LibraryWindow.h"
 #include "app/LibraryWindowTexts.h"
 #include "crawl/GbkText.h"
+#include "dialogs/MessageBox.h"
 #include "library/LibraryWriter.h"
+#include "library/RunInfo.h"
 #include "results/XlsxSheet.h"
 
 namespace {
@@ -50,8 +56,18 @@ ResultRecord Found(Engine engine, int level, const char *keyword, std::int32_t i
     return record;
 }
 
+ResultRecord Failed(const char *keyword)
+{
+    ResultRecord record = Found(Engine::Baidu, 1, keyword, 0, 0, RecordStatus::Skipped);
+    record.cause = FailureCause{FailureKind::HttpStatus, 404, "127.0.0.1", {}};
+    record.failedLookup = Lookup::Index;
+    record.indexMeasured = record.pageCountMeasured = false;
+    return record;
+}
+
 // Two runs: an older one for 汽车 on Baidu, a newer one for 手机 on both engines; 汽车报价 was
-// found by both, 汽车低价 only filtered. A third, oldest run has found nothing yet.
+// found by both, 汽车低价 only filtered, 摩托 only failed. A third, oldest run has found nothing
+// yet.
 void FillLibrary(const QString &path)
 {
     LibraryWriter writer(path);
@@ -62,9 +78,9 @@ void FillLibrary(const QString &path)
          {Found(Engine::Baidu, 0, "汽车", 8800, 5000),
           Found(Engine::Baidu, 1, "汽车报价", 1200, 300),
           Found(Engine::Baidu, 1, "二手车", 500, 9000),
-          Found(Engine::Baidu, 1, "汽车低价", 50, 20, RecordStatus::Filtered)})
+          Found(Engine::Baidu, 1, "汽车低价", 50, 20, RecordStatus::Filtered), Failed("摩托")})
         writer.AddRecord(older, record);
-    writer.EndRun(older, RunOutcome::Completed, {3, 1, 0, 8});
+    writer.EndRun(older, RunOutcome::Stopped, {3, 1, 1, 8});
     const RunId newer = writer.BeginRun({.started = QDateTime(QDate(2026, 3, 5), QTime(10, 0)),
                                          .seed = Gbk("手机"),
                                          .engines = {Engine::Baidu, Engine::Sogou}});
@@ -113,6 +129,11 @@ private:
         return m_window->findChild<T *>(QString::fromLatin1(name));
     }
     QTableView *Table() const { return Control<QTableView>("keywords"); }
+    QTableView *Runs() const { return Control<QTableView>("runs"); }
+    QString State() const { return Control<QLabel>("tableState")->text(); }
+
+    // Once the keyword table has read what was last asked of it.
+    bool Settled() const { return State() != kLoadingText; }
 
     // The keyword column, top to bottom.
     QStringList Shown() const
@@ -129,6 +150,16 @@ private:
         return int(Shown().indexOf(QString::fromUtf8(keyword)));
     }
 
+    QString Cell(const char *keyword, KeywordColumn column) const
+    {
+        return Table()->model()->index(RowOf(keyword), int(column)).data().toString();
+    }
+
+    QString RunCell(int row, int column) const
+    {
+        return Runs()->model()->index(row, column).data().toString();
+    }
+
     void SelectRows(std::initializer_list<int> rows) const
     {
         QItemSelectionModel *selection = Table()->selectionModel();
@@ -136,6 +167,15 @@ private:
         for (const int row : rows)
             selection->select(Table()->model()->index(row, 0),
                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+
+    // Row 0 is 全部.
+    void
+    ChooseRun(int row,
+              QItemSelectionModel::SelectionFlags how = QItemSelectionModel::ClearAndSelect) const
+    {
+        Runs()->selectionModel()->select(Runs()->model()->index(row, 0),
+                                         how | QItemSelectionModel::Rows);
     }
 
     void ClickHeader(KeywordColumn column) const
@@ -148,52 +188,109 @@ private:
                    header->height() / 2));
     }
 
+    // Chooses `path` in the export's file dialog, and waits for the file.
+    bool ExportTo(Format format, const QString &path)
+    {
+        bool answered = false;
+        QTimer::singleShot(0, [&answered, path] {
+            if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+                dialog->selectFile(path);
+                // QFileDialog makes accept() protected; QDialog's is public and reaches it.
+                static_cast<QDialog *>(dialog)->accept();
+                answered = true;
+            }
+        });
+        Control<QPushButton>(format == Format::Csv ? "csvExport" : "xlsxExport")->click();
+        // The file is written on a thread of its own, and replaced in one step.
+        return answered && QTest::qWaitFor([&path] { return QFile::exists(path); });
+    }
+
+    static QStringList CsvLines(const QString &path)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        const QByteArray bytes = file.readAll();
+        if (!bytes.startsWith("\xef\xbb\xbf"))
+            return {};
+        return QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    }
+
+    QString m_path;
     QTemporaryDir m_dir;
     std::unique_ptr<LibraryWindow> m_window;
 
 private Q_SLOTS:
     void init()
     {
-        const QString path = m_dir.filePath(QString::fromLatin1(QTest::currentTestFunction()) +
-                                            QString::fromLatin1(QTest::currentDataTag()) +
-                                            QStringLiteral(".sqlite"));
-        FillLibrary(path);
-        m_window = std::make_unique<LibraryWindow>(path);
+        m_path = m_dir.filePath(QString::fromLatin1(QTest::currentTestFunction()) +
+                                QString::fromLatin1(QTest::currentDataTag()) +
+                                QStringLiteral(".sqlite"));
+        FillLibrary(m_path);
+        m_window = std::make_unique<LibraryWindow>(m_path);
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QTRY_VERIFY(Table() && Table()->model()->rowCount() > 0 && Settled());
+        // Every model the window builds keeps Qt's rules for models while the tests use it.
+        for (QTableView *view : {Table(), Runs()})
+            new QAbstractItemModelTester(view->model(),
+                                         QAbstractItemModelTester::FailureReportingMode::QtTest,
+                                         m_window.get());
     }
 
     void cleanup() { m_window.reset(); }
 
     void runsAreListedNewestFirstUnderAll()
     {
-        const QListWidget *runs = Control<QListWidget>("runs");
-        QCOMPARE(runs->count(), 4);
-        QCOMPARE(runs->item(0)->text(), kAllText);
-        QVERIFY2(runs->item(1)->text().contains(QStringLiteral("手机  百度+搜狗  列出 3")),
-                 qPrintable(runs->item(1)->text()));
-        QVERIFY2(runs->item(2)->text().startsWith(QStringLiteral("2026-03-01 10:00  汽车  百度")),
-                 qPrintable(runs->item(2)->text()));
+        QCOMPARE(Runs()->model()->rowCount(), 4);
+        QCOMPARE(Runs()->model()->columnCount(), 7);
+        QCOMPARE(RunCell(0, 0), kAllText);
+        QStringList header;
+        for (int column = 0; column < 7; ++column)
+            header << Runs()->model()->headerData(column, Qt::Horizontal).toString();
+        QCOMPARE(header, QStringList(kRunColumnNames.begin(), kRunColumnNames.end()));
+        const auto row = [this](int row) {
+            QStringList cells;
+            for (int column = 0; column < 7; ++column)
+                cells << RunCell(row, column);
+            return cells;
+        };
+        QCOMPARE(row(1).mid(1),
+                 (QStringList{QStringLiteral("手机"), QStringLiteral("百度+搜狗"),
+                              QStringLiteral("完成"), QStringLiteral("3"), QStringLiteral("0"),
+                              QStringLiteral("0")}));
+        QCOMPARE(row(2),
+                 (QStringList{QStringLiteral("2026-03-01 10:00"), QStringLiteral("汽车"),
+                              QStringLiteral("百度"), QStringLiteral("已停止"), QStringLiteral("3"),
+                              QStringLiteral("1"), QStringLiteral("1")}));
+        QCOMPARE(RunCell(3, 3), QStringLiteral("进行中"));
+        // Each column is as wide as its widest cell, and the last takes the room left.
+        const QHeaderView *columns = Runs()->horizontalHeader();
+        QVERIFY(columns->sectionSize(1) >=
+                Runs()->fontMetrics().horizontalAdvance(QStringLiteral("汽车")));
+        QVERIFY(columns->stretchLastSection());
+        QVERIFY(Table()->horizontalHeader()->stretchLastSection());
         QCOMPARE(m_window->windowTitle(), QStringLiteral("词库"));
     }
 
     void cellsShowTheValuesForPeople()
     {
-        const auto cell = [this](const char *keyword, KeywordColumn column) {
-            return Table()->model()->index(RowOf(keyword), int(column)).data().toString();
-        };
-        QCOMPARE(cell("手机壳", KeywordColumn::Engines), QStringLiteral("搜狗"));
-        QCOMPARE(cell("手机壳", KeywordColumn::Competition), QStringLiteral("2.86"));  // 2000 / 700
-        QCOMPARE(cell("手机壳", KeywordColumn::Origin), QStringLiteral("种子"));
+        QCOMPARE(Cell("手机壳", KeywordColumn::Engines), QStringLiteral("搜狗"));
+        QCOMPARE(Cell("手机壳", KeywordColumn::Competition), QStringLiteral("2.86"));  // 2000 / 700
+        QCOMPARE(Cell("汽车报价", KeywordColumn::Competition), QStringLiteral("0.207"));
+        QCOMPARE(Cell("二手车", KeywordColumn::Competition), QStringLiteral("18.0"));
+        QCOMPARE(Cell("手机壳", KeywordColumn::Origin), QStringLiteral("种子"));
         QVERIFY(QRegularExpression(QStringLiteral("^2026-\\d\\d-\\d\\d \\d\\d:\\d\\d$"))
-                    .match(cell("手机壳", KeywordColumn::LastUpdated))
+                    .match(Cell("手机壳", KeywordColumn::LastUpdated))
                     .hasMatch());
-        QCOMPARE(cell("汽车报价", KeywordColumn::Times), QStringLiteral("2"));
+        QCOMPARE(Cell("汽车报价", KeywordColumn::Times), QStringLiteral("2"));
+        QCOMPARE(State(), kKeywordCountText.arg(QStringLiteral("5")));
 
         // A chosen run shows its own values.
         for (const auto &[run, index] : {std::pair{1, "1500"}, std::pair{2, "1200"}}) {
-            Control<QListWidget>("runs")->setCurrentRow(run, QItemSelectionModel::ClearAndSelect);
-            QCOMPARE(cell("汽车报价", KeywordColumn::IndexValue), QString::fromLatin1(index));
+            ChooseRun(run);
+            QTRY_VERIFY(Settled());
+            QCOMPARE(Cell("汽车报价", KeywordColumn::IndexValue), QString::fromLatin1(index));
         }
     }
 
@@ -201,10 +298,12 @@ private Q_SLOTS:
     {
         QCOMPARE(Shown().mid(0, 2), (QStringList{QStringLiteral("汽车"), QStringLiteral("手机")}));
         ClickHeader(KeywordColumn::PageCount);
+        QTRY_VERIFY(Settled());
         QCOMPARE(Shown().mid(0, 3),
                  (QStringList{QStringLiteral("二手车"), QStringLiteral("汽车"),
                               QStringLiteral("手机壳")}));
         ClickHeader(KeywordColumn::PageCount);
+        QTRY_VERIFY(Settled());
         QCOMPARE(Shown().mid(0, 3),
                  (QStringList{QStringLiteral("手机"), QStringLiteral("汽车报价"),
                               QStringLiteral("手机壳")}));
@@ -242,6 +341,9 @@ private Q_SLOTS:
                                       << list({"汽车", "汽车报价", "汽车低价"});
         QTest::newRow("older run")
             << 2 << QString() << QString() << 0 << false << list({"汽车", "汽车报价", "二手车"});
+        QTest::newRow("older run, unlisted too")
+            << 2 << QString() << QString() << 0 << true
+            << list({"汽车", "汽车报价", "二手车", "汽车低价", "摩托"});
         QTest::newRow("newer run, include")
             << 1 << QStringLiteral("汽车") << QString() << 0 << false << list({"汽车报价"});
     }
@@ -254,13 +356,66 @@ private Q_SLOTS:
         QFETCH(int, engine);
         QFETCH(bool, unlisted);
         QFETCH(QStringList, expected);
-        Control<QListWidget>("runs")->setCurrentRow(run, QItemSelectionModel::ClearAndSelect);
+        ChooseRun(run);
         // Typing goes through setText: QTest types only ASCII.
         Control<QLineEdit>("words")->setText(words);
         QTest::keyClicks(Control<QLineEdit>("minIndex"), minIndex);
         Control<QComboBox>("engine")->setCurrentIndex(engine);
         Control<QCheckBox>("showUnlisted")->setChecked(unlisted);
         QTRY_COMPARE(Sorted(Shown()), expected);
+        QTRY_COMPARE(State(), kKeywordCountText.arg(QString::number(expected.size())));
+    }
+
+    void anEmptyResultOrAReversedRangeSaysSo()
+    {
+        Control<QLineEdit>("words")->setText(QStringLiteral("没有这个词"));
+        QTRY_COMPARE(State(), kNoKeywordsText);
+        QCOMPARE(Shown(), QStringList());
+        Control<QLineEdit>("words")->clear();
+        QTest::keyClicks(Control<QLineEdit>("minIndex"), QStringLiteral("500"));
+        QTest::keyClicks(Control<QLineEdit>("maxIndex"), QStringLiteral("40"));
+        QTRY_COMPARE(State(), kReversedRangeText.arg(kIndexRangeText));
+        QCOMPARE(Shown(), QStringList());
+    }
+
+    void unlistedKeywordsShowTheirStatusGreyedAndInTheExports()
+    {
+        const QTableView *table = Table();
+        QVERIFY(table->isColumnHidden(int(KeywordColumn::Status)));
+        Control<QCheckBox>("showUnlisted")->setChecked(true);
+        QTRY_VERIFY(RowOf("摩托") >= 0 && Settled());
+        QVERIFY(!table->isColumnHidden(int(KeywordColumn::Status)));
+        QCOMPARE(table->model()->headerData(int(KeywordColumn::Status), Qt::Horizontal).toString(),
+                 QStringLiteral("状态"));
+        QCOMPARE(Cell("汽车低价", KeywordColumn::Status), QStringLiteral("低指数已过滤"));
+        QCOMPARE(Cell("摩托", KeywordColumn::Status), QStringLiteral("查询失败：HTTP 404"));
+        QCOMPARE(Cell("汽车", KeywordColumn::Status), QString());
+        // A failed lookup measured nothing: no value is shown for it.
+        QCOMPARE(Cell("摩托", KeywordColumn::IndexValue), QString());
+        const auto colour = [&](const char *keyword) {
+            return table->model()
+                ->index(RowOf(keyword), 0)
+                .data(Qt::ForegroundRole)
+                .value<QBrush>()
+                .color();
+        };
+        const QColor grey = QGuiApplication::palette().color(QPalette::Disabled, QPalette::Text);
+        QCOMPARE(colour("汽车低价"), grey);
+        QCOMPARE(colour("摩托"), grey);
+        QVERIFY(colour("汽车") != grey);
+
+        const QString path = m_dir.filePath(QStringLiteral("status.csv"));
+        QVERIFY(ExportTo(Format::Csv, path));
+        const QStringList lines = CsvLines(path);
+        QVERIFY(lines.value(0).endsWith(QStringLiteral(",状态")));
+        QVERIFY(lines.contains(QStringLiteral("汽车低价,50,20,0.400,百度,1,1,") +
+                               Cell("汽车低价", KeywordColumn::FirstFound) + QLatin1Char(',') +
+                               Cell("汽车低价", KeywordColumn::LastUpdated) +
+                               QStringLiteral(",种子,低指数已过滤")));
+        QVERIFY(std::any_of(lines.begin(), lines.end(), [](const QString &line) {
+            return line.startsWith(QStringLiteral("摩托,")) &&
+                line.endsWith(QStringLiteral(",查询失败：HTTP 404"));
+        }));
     }
 
     void ctrlCCopiesTheChosenRowsAsColumns()
@@ -302,26 +457,11 @@ private Q_SLOTS:
             format == Format::Csv ? QStringLiteral("csv") : QStringLiteral("xlsx")));
         if (chosen)
             SelectRows({RowOf("手机壳"), RowOf("手机")});
-        bool answered = false;
-        QTimer::singleShot(0, [&answered, path] {
-            if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
-                dialog->selectFile(path);
-                // QFileDialog makes accept() protected; QDialog's is public and reaches it.
-                static_cast<QDialog *>(dialog)->accept();
-                answered = true;
-            }
-        });
-        Control<QPushButton>(format == Format::Csv ? "csvExport" : "xlsxExport")->click();
-        QVERIFY(answered);
+        QVERIFY(ExportTo(format, path));
 
         QStringList keywords;
         if (format == Format::Csv) {
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::ReadOnly));
-            const QByteArray bytes = file.readAll();
-            QVERIFY(bytes.startsWith("\xef\xbb\xbf"));
-            const QStringList lines =
-                QString::fromUtf8(bytes).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+            const QStringList lines = CsvLines(path);
             QCOMPARE(lines.value(0),
                      QStringList(kKeywordColumnNames.begin(), kKeywordColumnNames.end())
                          .join(QLatin1Char(',')));
@@ -339,6 +479,11 @@ private Q_SLOTS:
             QCOMPARE(
                 cells.value(QLatin1String("B2")).toObject().value(QLatin1String("kind")).toString(),
                 QStringLiteral("number"));
+            QCOMPARE(cells.value(QLatin1String("K1"))
+                         .toObject()
+                         .value(QLatin1String("value"))
+                         .toString(),
+                     QStringLiteral("状态"));
         }
         const QStringList expected =
             chosen ? QStringList{QStringLiteral("手机"), QStringLiteral("手机壳")} : Shown();
@@ -363,7 +508,7 @@ private Q_SLOTS:
         QCOMPARE(chosen[1][0].toByteArray(), QByteArray::fromStdString(Gbk("手机壳")));
     }
 
-    void oneChosenKeywordShowsItsIndexOverTheRuns()
+    void oneChosenKeywordShowsItsMeasuredIndexOverTheRuns()
     {
         const QChartView *view = Control<QChartView>("trendView");
         QVERIFY(view->isHidden());
@@ -372,24 +517,29 @@ private Q_SLOTS:
             return series ? series->points() : QList<QPointF>();
         };
         SelectRows({RowOf("汽车报价")});
-        QVERIFY(!view->isHidden());
-        QCOMPARE(points().size(), 2);
+        QTRY_VERIFY(!view->isHidden());
+        QTRY_COMPARE(points().size(), 2);
         QCOMPARE(points()[0].y(), 1200.0);
         QCOMPARE(points()[1].y(), 1500.0);
+        // The time axis spans the points and no more.
+        const auto *time =
+            qobject_cast<QDateTimeAxis *>(view->chart()->axes(Qt::Horizontal).value(0));
+        QVERIFY(time);
+        QCOMPARE(time->min().toMSecsSinceEpoch(), qint64(points()[0].x()));
+        QCOMPARE(time->max().toMSecsSinceEpoch(), qint64(points()[1].x()));
         SelectRows({RowOf("手机")});
-        QCOMPARE(points().size(), 1);
+        QTRY_COMPARE(points().size(), 1);
         SelectRows({RowOf("手机"), RowOf("汽车")});
         QVERIFY(view->isHidden());
     }
 
     void deletingRunsAsksAndKeepsTheOthersAndTheRunning()
     {
-        auto *runs = Control<QListWidget>("runs");
         auto *remove = Control<QPushButton>("deleteRuns");
         QVERIFY(!remove->isEnabled());
-        runs->setCurrentRow(3, QItemSelectionModel::ClearAndSelect);
+        ChooseRun(3);
         QVERIFY2(!remove->isEnabled(), "a running run cannot be deleted");
-        runs->setCurrentRow(1, QItemSelectionModel::Select);
+        ChooseRun(1, QItemSelectionModel::Select);
         QVERIFY(remove->isEnabled());
         SeenBox box;
         QTimer::singleShot(0, [&box] {
@@ -401,19 +551,87 @@ private Q_SLOTS:
         remove->click();
         QCOMPARE(box.caption, QStringLiteral("提示："));
         QCOMPARE(box.text, kConfirmDeleteRunsText.arg(1));
-        QCOMPARE(runs->count(), 3);
-        QCOMPARE(
+        QTRY_COMPARE(Runs()->model()->rowCount(), 3);
+        ChooseRun(0);
+        QTRY_COMPARE(
             Sorted(Shown()),
             Sorted({QStringLiteral("汽车"), QStringLiteral("汽车报价"), QStringLiteral("二手车")}));
+
+        // No is no.
+        ChooseRun(1);
+        MessageBox::SetNextAnswer(QMessageBox::No);
+        remove->click();
+        QTest::qWait(100);
+        QCOMPARE(Runs()->model()->rowCount(), 3);
+    }
+
+    void theWindowFollowsTheWriterDuringAndAfterARun()
+    {
+        LibraryWriter writer(m_path);
+        m_window->Follow(&writer);
+        const RunId run = writer.BeginRun({.seed = Gbk("新车"), .engines = {Engine::Baidu}});
+        writer.AddRecord(run, Found(Engine::Baidu, 0, "新车", 900, 90));
+        // During the run: the run and what it found so far, without reopening.
+        QTRY_COMPARE(Runs()->model()->rowCount(), 5);
+        QCOMPARE(RunCell(1, 3), QStringLiteral("进行中"));
+        QTRY_VERIFY(RowOf("新车") >= 0);
+        writer.AddRecord(run, Found(Engine::Baidu, 1, "新车报价", 100, 9));
+        writer.EndRun(run, RunOutcome::Refused, {2, 0, 0, 4});
+        QTRY_COMPARE(RunCell(1, 3), QStringLiteral("被拒绝"));
+        QCOMPARE(RunCell(1, 4), QStringLiteral("2"));
+        QTRY_VERIFY(RowOf("新车报价") >= 0);
+        // The run that just ended can be deleted.
+        ChooseRun(1);
+        QVERIFY(Control<QPushButton>("deleteRuns")->isEnabled());
+    }
+
+    void aSlowReadDoesNotHoldTheWindow()
+    {
+        m_window.reset();
+        {
+            // Another program holds the library alone: every read waits for it.
+            QSqlDatabase held =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("held"));
+            held.setDatabaseName(m_path);
+            held.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+            QVERIFY(held.open());
+            QSqlQuery lock(held);
+            QVERIFY(lock.exec(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE")));
+            // The closed window's reader lets go of the file once its thread has ended.
+            // A BEGIN that met the lock stays open.
+            const auto take = [&lock] {
+                if (lock.exec(QStringLiteral("BEGIN EXCLUSIVE")))
+                    return true;
+                lock.exec(QStringLiteral("ROLLBACK"));
+                return false;
+            };
+            QTRY_VERIFY(take());
+            QVERIFY(lock.exec(QStringLiteral("DELETE FROM runs WHERE 0")));
+            m_window = std::make_unique<LibraryWindow>(m_path);
+            m_window->show();
+            QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+            // The window answers meanwhile and says that it is loading.
+            QTest::qWait(300);
+            QCOMPARE(State(), kLoadingText);
+            Control<QCheckBox>("showUnlisted")->setChecked(true);
+            QTest::keyClicks(Control<QLineEdit>("minIndex"), QStringLiteral("1"));
+            QCOMPARE(Control<QLineEdit>("minIndex")->text(), QStringLiteral("1"));
+            QCOMPARE(State(), kLoadingText);
+            QVERIFY(lock.exec(QStringLiteral("COMMIT")));
+        }
+        // Let go: what was last asked for shows.
+        QSqlDatabase::removeDatabase(QStringLiteral("held"));
+        QTRY_COMPARE(Shown().size(), 6);
+        QTRY_COMPARE(State(), kKeywordCountText.arg(QStringLiteral("6")));
     }
 
     void unusableLibraryShowsWhyInsteadOfTheTable()
     {
         LibraryWindow window(QStringLiteral("/proc/vornix-none/library.sqlite"));
-        QVERIFY(!window.findChild<QTableView *>());
         const auto *problem = window.findChild<QLabel *>(QStringLiteral("problem"));
         QVERIFY(problem);
-        QVERIFY(!problem->text().isEmpty());
+        QTRY_VERIFY(!problem->text().isEmpty());
+        QVERIFY(!window.findChild<QTableView *>());
     }
 };
 

@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QSignalSpy>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include "crawl/GbkText.h"
+#include "library/LibraryReader.h"
+#include "library/LibraryView.h"
+#include "library/LibraryWriter.h"
+
+// Failures show texts as texts.
+void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+std::string Gbk(const char *utf8)
+{
+    return *ToGbk(QString::fromUtf8(utf8));
+}
+
+ResultRecord Found(Engine engine, int level, const char *keyword, std::optional<std::int32_t> index,
+                   std::optional<std::int32_t> pages, RecordStatus status = RecordStatus::Listed)
+{
+    ResultRecord record;
+    record.engine = engine;
+    record.level = level;
+    record.keyword = record.query = Gbk(keyword);
+    record.indexValue = index.value_or(0);
+    record.indexMeasured = index.has_value();
+    record.pageCount = pages.value_or(0);
+    record.pageCountMeasured = pages.has_value();
+    record.origin = {Gbk("种子"), Gbk(keyword)};
+    record.status = status;
+    if (status == RecordStatus::Skipped) {
+        record.cause = FailureCause{FailureKind::TimedOut, 0, "127.0.0.1", {}};
+        record.failedLookup = index ? Lookup::PageCount : Lookup::Index;
+    }
+    return record;
+}
+
+// Every row the query gives, each as its cells joined, without the count that may come last.
+QStringList Rows(QSqlQuery query)
+{
+    QStringList rows;
+    while (query.next()) {
+        QStringList cells;
+        for (int column = 0; column < kKeywordQueryColumnCount; ++column)
+            cells << query.value(column).toString();
+        rows << cells.join(QLatin1Char('|'));
+    }
+    EXPECT_FALSE(ReadProblem(query)) << ReadProblem(query).value_or(QString()).toStdString();
+    return rows;
+}
+
+class LibraryRead : public testing::Test
+{
+protected:
+    QTemporaryDir m_dir;
+    QString m_path = m_dir.filePath(QStringLiteral("library.sqlite"));
+};
+
+// The window merges chosen runs in a query of its own; over every run it must give what the
+// writer's merged table holds, cell for cell, statuses and causes included.
+TEST_F(LibraryRead, ChosenRunsMergeAsTheMergedTable)
+{
+    std::vector<RunId> runs;
+    {
+        LibraryWriter writer(m_path);
+        const std::vector<std::vector<ResultRecord>> kept = {
+            {Found(Engine::Baidu, 0, "手机", 900, 50), Found(Engine::Baidu, 1, "手机壳", 300, 60),
+             Found(Engine::Baidu, 1, "手机膜", 8, 1, RecordStatus::Filtered),
+             Found(Engine::Baidu, 2, "旧手机", std::nullopt, std::nullopt, RecordStatus::Skipped)},
+            // Found twice in one run, by both engines; a lookup that measured nothing.
+            {Found(Engine::Sogou, 1, "手机壳", 500, std::nullopt),
+             Found(Engine::Baidu, 2, "手机壳", std::nullopt, 70, RecordStatus::Skipped),
+             Found(Engine::Sogou, 1, "手机膜", 9, 2, RecordStatus::Filtered),
+             Found(Engine::Sogou, 1, "旧手机", 40, std::nullopt, RecordStatus::Skipped)},
+            {Found(Engine::Baidu, 1, "手机膜", 7, 3, RecordStatus::Filtered),
+             Found(Engine::Baidu, 1, "新手机", 1200, 30)},
+        };
+        for (const std::vector<ResultRecord> &records : kept) {
+            RunInfo info;
+            info.seed = Gbk("手机");
+            info.engines = {Engine::Baidu, Engine::Sogou};
+            const RunId run = writer.BeginRun(info);
+            for (const ResultRecord &record : records)
+                writer.AddRecord(run, record);
+            writer.EndRun(run, RunOutcome::Completed, {});
+            writer.Flush();
+            runs.push_back(run);
+        }
+        ASSERT_FALSE(writer.Problem()) << writer.Problem().value_or(QString()).toStdString();
+    }
+    LibraryView view(m_path);
+    ASSERT_TRUE(view.Usable());
+    KeywordFilter everything;
+    everything.showUnlisted = true;
+    // Rows that tie on the sorted column may come in either order.
+    const auto sorted = [](QStringList rows) {
+        rows.sort();
+        return rows;
+    };
+    for (int column = 0; column < kKeywordColumnCount; ++column) {
+        for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+            const KeywordOrder by{KeywordColumn(column), order};
+            const QStringList merged = Rows(view.Keywords({}, everything, by));
+            EXPECT_EQ(merged.size(), 5) << column;
+            EXPECT_EQ(sorted(Rows(view.Keywords(runs, everything, by))), sorted(merged))
+                << column << order;
+        }
+    }
+    EXPECT_EQ(view.CountKeywords(runs, everything), 5);
+    EXPECT_EQ(view.CountKeywords({}, {}), 3);
+}
+
+// The reader answers on the thread that made it, each answer with the generation it answers.
+TEST_F(LibraryRead, ReaderAnswersWithTheGenerationAsked)
+{
+    {
+        LibraryWriter writer(m_path);
+        const RunId run = writer.BeginRun({});
+        writer.AddRecord(run, Found(Engine::Baidu, 1, "手机", 900, 50));
+        writer.EndRun(run, RunOutcome::Stopped, {1, 0, 0, 2});
+        writer.Flush();
+    }
+    LibraryReader reader(m_path);
+    QSignalSpy opened(&reader, &LibraryReader::Opened);
+    QSignalSpy runs(&reader, &LibraryReader::RunsRead);
+    QSignalSpy pages(&reader, &LibraryReader::KeywordsRead);
+    QSignalSpy counts(&reader, &LibraryReader::KeywordsCounted);
+    const std::uint64_t overtaken = reader.ReadKeywords({});
+    const std::uint64_t asked = reader.ReadKeywords({});
+    const std::uint64_t runsAsked = reader.ReadRuns();
+    ASSERT_TRUE(runs.wait(5000));
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened[0][0].toBool());
+    const auto answer = runs[0][0].value<RunsAnswer>();
+    EXPECT_EQ(answer.generation, runsAsked);
+    ASSERT_EQ(answer.runs.size(), 1u);
+    EXPECT_EQ(answer.runs[0].outcome, RunOutcome::Stopped);
+    // Answers come in the order asked: the newest read's page last, before the runs.
+    ASSERT_GE(pages.size(), 1);
+    const auto page = pages.last()[0].value<KeywordPage>();
+    EXPECT_NE(overtaken, asked);
+    EXPECT_EQ(page.generation, asked);
+    ASSERT_EQ(page.rows.size(), 1u);
+    EXPECT_EQ(page.rows[0].value(int(KeywordColumn::Keyword)).toString(), QStringLiteral("手机"));
+    ASSERT_GE(counts.size(), 1);
+    EXPECT_EQ(counts.last()[0].value<KeywordCount>().generation, asked);
+    EXPECT_EQ(counts.last()[0].value<KeywordCount>().count, 1);
+}
+
+}  // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
