@@ -6,7 +6,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -444,17 +443,17 @@ private Q_SLOTS:
             QVERIFY2(seedLine->contains("; 百度：") && seedLine->contains("; 搜狗：") &&
                          seedLine->count(notice) == 2,
                      seedLine->constData());
-            // Baidu's search page, Sogou's hints page, the one index lookup served and the page
-            // count it may lead to, the three refusals, and one lookup that the other worker sent
-            // before the third came back; kept asking, Sogou alone looks up all its hundred hints.
-            const QRegularExpression requests(QStringLiteral("请求 (\\d+)"));
-            int made = 0;
-            for (auto match = requests.globalMatch(QString::fromUtf8(*seedLine)); match.hasNext();)
-                made += match.next().captured(1).toInt();
+            // The index site had the one lookup it served, the three refusals in a row, and one
+            // lookup that the other worker sent before the third came back; two refusals that
+            // came back before the served answer did are not in the row. Kept asking, Sogou
+            // alone looks up all its hundred hints there. The hints site is asked once either way.
+            const int indexRequests = blocking.RequestsServed("index");
             if (keepAsking)
-                QVERIFY2(made > 100, seedLine->constData());
+                QVERIFY2(indexRequests > 100, QByteArray::number(indexRequests).constData());
             else
-                QVERIFY2(made <= 8, seedLine->constData());
+                QVERIFY2(indexRequests >= 3 && indexRequests <= 7,
+                         QByteArray::number(indexRequests).constData());
+            QCOMPARE(blocking.RequestsServed("hints"), 1);
 
             const std::vector<RunSummary> runs = LibraryView(library).Runs();
             QCOMPARE(runs.size(), std::size_t(1));
