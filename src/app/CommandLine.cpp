@@ -157,6 +157,10 @@ CommandLine::CommandLine(QtOptions qtOptions)
                                   "in a row end the batch with status 3.")
                        .arg(BatchOptions{}.blockPause),
                    QStringLiteral("SECONDS"))
+    , m_keepAsking(QStringLiteral("keep-asking"),
+                   QStringLiteral("Batch: go on asking a site that has refused three times in a "
+                                  "row within a seed (by default it is asked nothing more in "
+                                  "that seed)."))
     , m_from(QStringLiteral("from"),
              QStringLiteral("Batch: resume an earlier batch in DIR at seed N, keeping the files "
                             "of the seeds before it."),
@@ -180,7 +184,7 @@ CommandLine::CommandLine(QtOptions qtOptions)
     m_parser.addOption(m_version);
     for (const QCommandLineOption *option :
          {&m_batch, &m_out, &m_depth, &m_interval, &m_engines, &m_keepLowIndex, &m_blockPause,
-          &m_from, &m_overwrite, &m_library, &m_noLibrary})
+          &m_keepAsking, &m_from, &m_overwrite, &m_library, &m_noLibrary})
         m_parser.addOption(*option);
     if (qtOptions == QtOptions::Accepted) {
         for (const QtOption &qt : kQtOptions)
@@ -210,8 +214,8 @@ CommandLineRequest CommandLine::Read(const QStringList &arguments)
         return ReadBatch();
     }
     for (const QCommandLineOption *option :
-         {&m_out, &m_depth, &m_interval, &m_engines, &m_keepLowIndex, &m_blockPause, &m_from,
-          &m_overwrite, &m_library, &m_noLibrary}) {
+         {&m_out, &m_depth, &m_interval, &m_engines, &m_keepLowIndex, &m_blockPause, &m_keepAsking,
+          &m_from, &m_overwrite, &m_library, &m_noLibrary}) {
         if (m_parser.isSet(*option)) {
             return Refused(QStringLiteral("'--%1' needs '--batch'.").arg(option->names().first()));
         }
@@ -249,6 +253,7 @@ CommandLineRequest CommandLine::ReadBatch() const
                                .arg(QString::number(kLongestBlockPause), pause));
         batch.blockPause = *seconds;
     }
+    batch.keepAsking = m_parser.isSet(m_keepAsking);
     if (m_parser.isSet(m_from)) {
         batch.from = WholeNumber(m_parser.value(m_from), 1);
         if (!batch.from)

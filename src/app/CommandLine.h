@@ -72,6 +72,7 @@ private:
     QCommandLineOption m_engines;
     QCommandLineOption m_keepLowIndex;
     QCommandLineOption m_blockPause;
+    QCommandLineOption m_keepAsking;
     QCommandLineOption m_from;
     QCommandLineOption m_overwrite;
     QCommandLineOption m_library;

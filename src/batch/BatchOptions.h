@@ -17,6 +17,7 @@ struct BatchOptions
     std::vector<Engine> engines{Engine::Baidu};
     bool lowIndexFilter = true;
     int blockPause = 60;  // seconds after a blocked seed, doubled for each one in a row; 0: none
+    bool keepAsking = false;  // a site that refused three times in a row is asked on all the same
     std::optional<int> from;  // the seed to resume at, keeping the files of those before it
     bool overwrite = false;  // an earlier batch's files in outDir are removed first
     QString library;  // the keyword library's file; empty: the one the window uses

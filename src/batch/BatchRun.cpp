@@ -112,7 +112,7 @@ void BatchRun::StartNextSeed()
     m_book.Begin(run);
     for (const Engine engine : m_options.engines)
         m_ran[IndexOf(engine)] = true;
-    m_workers.Start(m_ran, m_control, m_sites);
+    m_workers.Start(m_ran, m_control, m_sites, m_options.keepAsking);
 }
 
 void BatchRun::AddResultLine(Engine engine, const std::string &line,

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 #include <thread>
+#include <utility>
 
 #include "crawl/KeywordForms.h"
 #include "crawl/RunTexts.h"
@@ -47,11 +48,33 @@ std::optional<FailureCause> CauseOf(std::exception_ptr failure)
     }
 }
 
-CrawlWorker::CrawlWorker(Engine engine, std::shared_ptr<RunControl> control, Sites sites)
+CrawlWorker::CrawlWorker(Engine engine, std::shared_ptr<RunControl> control, Sites sites,
+                         std::shared_ptr<SiteRefusals> refusals)
     : m_engine(engine)
     , m_control(std::move(control))
     , m_sites(std::move(sites))
+    , m_refusals(std::move(refusals))
 {
+}
+
+template <class Request, class Refusal>
+auto CrawlWorker::Ask(SearchSite site, Request &&request, Refusal &&refusal) const
+{
+    if (!m_refusals->Asks(site)) {
+        FailureCause cause(FailureKind::NotAsked);
+        NameSite(cause, m_sites, site);
+        throw CausedError(std::move(cause), "not asked: the site refused three times in a row");
+    }
+    CountRequest();
+    try {
+        auto answer = OnSite(m_sites, site, std::forward<Request>(request));
+        m_refusals->Note(site, refusal(answer));
+        return answer;
+    } catch (const CausedError &error) {
+        if (IsBlocked(error.Cause()))
+            m_refusals->Note(site, true);
+        throw;
+    }
 }
 
 void CrawlWorker::Execute()
@@ -90,11 +113,11 @@ std::chrono::milliseconds IntervalWait(std::int32_t seconds)
         std::int64_t{seconds} * 1000, 0, std::numeric_limits<std::int32_t>::max()));
 }
 
-void CrawlWorker::WaitInterval(KeywordPass &pass)
+void CrawlWorker::WaitInterval(KeywordPass &pass, SearchSite next)
 {
     pass.step = Lookup::Interval;
     const auto wait = IntervalWait(ReadSetting(m_control->ReadInterval(), kIntervalSetting));
-    if (wait.count() > 0)
+    if (wait.count() > 0 && m_refusals->Asks(next))
         std::this_thread::sleep_for(wait);
 }
 
@@ -113,8 +136,11 @@ ResultRecord CrawlWorker::NewRecord(int level, const std::string &keyword,
 void CrawlWorker::LookUpIndex(KeywordPass &pass)
 {
     pass.step = Lookup::Index;
-    CountRequest();
-    const IndexReading reading = ReadBaiduIndex(m_sites, pass.record->query);
+    const IndexReading reading = Ask(
+        SearchSite::BaiduIndex, [&] { return ReadBaiduIndex(m_sites, pass.record->query); },
+        [](const IndexReading &answer) {
+            return answer.notAnIndexPage && IsBlocked(*answer.notAnIndexPage);
+        });
     pass.record->indexValue = reading.value;
     pass.record->indexMeasured = reading.measured;
     pass.record->cause = reading.notAnIndexPage;
@@ -123,8 +149,9 @@ void CrawlWorker::LookUpIndex(KeywordPass &pass)
 void CrawlWorker::LookUpPageCount(KeywordPass &pass)
 {
     pass.step = Lookup::PageCount;
-    CountRequest();
-    PageCountReading reading = ReadBaiduPageCount(m_sites, pass.record->query);
+    PageCountReading reading = Ask(
+        SearchSite::BaiduSearch, [&] { return ReadBaiduPageCount(m_sites, pass.record->query); },
+        [](const PageCountReading &answer) { return answer.refusal.has_value(); });
     pass.record->pageCount = reading.value;
     pass.record->pageCountMeasured = reading.measured;
     if (reading.refusal)
@@ -170,17 +197,21 @@ std::int32_t CrawlWorker::ReadDepth(KeywordPass &pass)
 std::string CrawlWorker::FetchPage(SearchSite site, const std::string &pathAndQuery,
                                    std::string_view marker) const
 {
-    CountRequest();
-    return OnSite(m_sites, site, [&] {
-        const std::string base = m_sites.BaseOf(site);
-        const auto client = NewBrowserClient(base, m_sites.limits);
-        std::string page = client->Get(base + pathAndQuery);
-        if (page.find(marker) == std::string::npos) {
-            if (auto refusal = Refusal(*client, m_sites, site))
-                m_control->NoteRefusal(m_engine, *std::move(refusal));
-        }
-        return page;
-    });
+    using Answer = std::pair<std::string, std::optional<FailureCause>>;
+    Answer answer = Ask(
+        site,
+        [&] {
+            const std::string base = m_sites.BaseOf(site);
+            const auto client = NewBrowserClient(base, m_sites.limits);
+            Answer fetched{client->Get(base + pathAndQuery), std::nullopt};
+            if (fetched.first.find(marker) == std::string::npos)
+                fetched.second = Refusal(*client, m_sites, site);
+            return fetched;
+        },
+        [](const Answer &fetched) { return fetched.second.has_value(); });
+    if (answer.second)
+        m_control->NoteRefusal(m_engine, *std::move(answer.second));
+    return std::move(answer.first);
 }
 
 void CrawlWorker::AddLine(const std::string &line) const

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "crawl/RunControl.h"
+#include "crawl/SiteRefusals.h"
 #include "web/Sites.h"
 
 // How long an interval setting of `seconds` waits: nothing for a negative value, and never
@@ -23,7 +24,9 @@ std::optional<FailureCause> CauseOf(std::exception_ptr failure);
 class CrawlWorker
 {
 public:
-    CrawlWorker(Engine engine, std::shared_ptr<RunControl> control, Sites sites);
+    // `refusals` is the run's, shared with its other worker.
+    CrawlWorker(Engine engine, std::shared_ptr<RunControl> control, Sites sites,
+                std::shared_ptr<SiteRefusals> refusals);
     virtual ~CrawlWorker() = default;
 
     // The whole run on the calling thread.
@@ -65,8 +68,9 @@ protected:
         }
     }
 
-    // Sleeps for the interval setting in seconds; throws when it is not a whole number.
-    void WaitInterval(KeywordPass &pass);
+    // Sleeps for the interval setting in seconds before a request to `next`; throws when it is
+    // not a whole number. Nothing is waited for a request the run no longer makes.
+    void WaitInterval(KeywordPass &pass, SearchSite next);
 
     // The record of a keyword taken from a page, before its lookups.
     ResultRecord NewRecord(int level, const std::string &keyword, const Origin &origin) const;
@@ -105,8 +109,15 @@ private:
     void Skip(KeywordPass &pass, std::exception_ptr failure) const;
     void CountRequest() const;
 
+    // Makes the page request `request` to `site`, unless the run no longer asks that site: then
+    // it throws a CausedError (NotAsked) and counts no request. `refusal` tells from the answer
+    // whether it was a refusal; a failure that throws is one when IsBlocked says so.
+    template <class Request, class Refusal>
+    auto Ask(SearchSite site, Request &&request, Refusal &&refusal) const;
+
     Engine m_engine;
     std::shared_ptr<RunControl> m_control;
     Sites m_sites;
+    std::shared_ptr<SiteRefusals> m_refusals;
     bool m_terminated = false;
 };

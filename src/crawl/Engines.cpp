@@ -6,9 +6,10 @@
 namespace {
 
 template <class Worker>
-std::unique_ptr<CrawlWorker> Make(std::shared_ptr<RunControl> control, Sites sites)
+std::unique_ptr<CrawlWorker> Make(std::shared_ptr<RunControl> control, Sites sites,
+                                  std::shared_ptr<SiteRefusals> refusals)
 {
-    return std::make_unique<Worker>(std::move(control), std::move(sites));
+    return std::make_unique<Worker>(std::move(control), std::move(sites), std::move(refusals));
 }
 
 // The names are "百度" and "搜狗" in UTF-8.

@@ -17,7 +17,8 @@ struct EngineEntry
     int barMaximum;  // the steps of a whole run
     std::string_view resultFile;  // what Save writes
     std::string_view csvFile;  // what the CSV export proposes
-    std::unique_ptr<CrawlWorker> (*makeWorker)(std::shared_ptr<RunControl> control, Sites sites);
+    std::unique_ptr<CrawlWorker> (*makeWorker)(std::shared_ptr<RunControl> control, Sites sites,
+                                               std::shared_ptr<SiteRefusals> refusals);
 };
 
 const std::array<EngineEntry, kEngineCount> &AllEngines();

@@ -50,6 +50,8 @@ void RunTally::NoteBlock(EngineTally &tally, const FailureCause &cause)
 {
     if (IsBlocked(cause) && !tally.block)
         tally.block = cause;
+    if (cause.kind == FailureKind::NotAsked && !tally.stopped)
+        tally.stopped = cause.site;
 }
 
 void RunTally::NoteRefusal(Engine engine, const FailureCause &cause)
@@ -74,6 +76,7 @@ bool RunTally::AnyFailed() const
 
 bool RunTally::AnyRefused() const
 {
-    return std::any_of(m_engines.begin(), m_engines.end(),
-                       [](const EngineTally &tally) { return tally.block.has_value(); });
+    return std::any_of(m_engines.begin(), m_engines.end(), [](const EngineTally &tally) {
+        return tally.block.has_value() || tally.stopped.has_value();
+    });
 }

@@ -36,6 +36,7 @@ struct EngineTally
     int requests = 0;
     std::map<FailureGroup, FailureCount> skippedBy;  // the skipped keywords by kind of failure
     std::optional<FailureCause> block;  // the first refusal met
+    std::optional<SearchSite> stopped;  // the first site the run stopped asking after refusals
     std::optional<FailureCause> badSetting;  // a setting that cost keywords
     bool failed = false;  // the run ended with the error line
     std::optional<FailureCause> failure;  // why, when a page's failure ended it
@@ -54,12 +55,13 @@ public:
     void SetFailed(Engine engine, std::optional<FailureCause> cause);
 
     const EngineTally &Of(Engine engine) const { return m_engines[IndexOf(engine)]; }
-    // Whether any engine's run failed, or met a site's refusal.
+    // Whether any engine's run failed, or met a site's refusal (or a site it no longer asked).
     bool AnyFailed() const;
     bool AnyRefused() const;
 
 private:
     static void Count(EngineTally &tally, const ResultRecord &record);
+    // A refusal, or a request not made since its site had refused.
     static void NoteBlock(EngineTally &tally, const FailureCause &cause);
 
     std::array<EngineTally, kEngineCount> m_engines{};

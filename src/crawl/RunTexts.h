@@ -34,6 +34,9 @@ inline const QString kTallyCountsText = QStringLiteral("%1：列出 %2 · 过滤
 inline const QString kBlockedText = QStringLiteral("%1拒绝了请求（%2），请加大间隔后再试");
 // The same in the status bar's width: the site's name alone; its host and how are in the tooltip.
 inline const QString kBlockedShortText = QStringLiteral("%1拒绝了请求，请加大间隔后再试");
+// A site that refused three times in a row and was asked nothing more in the run.
+inline const QString kStoppedAskingText =
+    QStringLiteral("%1连续拒绝，已停止向它请求，请过一段时间再试");
 // The three sites by name, and a site with its host.
 inline const QString kBaiduSearchSiteText = QStringLiteral("百度搜索");
 inline const QString kBaiduIndexSiteText = QStringLiteral("百度指数");

@@ -3,13 +3,15 @@
 #include "crawl/Engines.h"
 
 void RunningWorkers::Start(const EngineChoice &chosen, const std::shared_ptr<RunControl> &control,
-                           const Sites &sites)
+                           const Sites &sites, bool keepAsking)
 {
+    // One run's sites, as both its workers meet them.
+    const auto refusals = std::make_shared<SiteRefusals>(keepAsking);
     for (const EngineEntry &entry : AllEngines()) {
         if (!chosen[IndexOf(entry.engine)])
             continue;
         ++m_running;
-        CrawlWorker::Start(entry.makeWorker(control, sites));
+        CrawlWorker::Start(entry.makeWorker(control, sites, refusals));
     }
 }
 

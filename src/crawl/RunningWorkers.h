@@ -15,9 +15,10 @@ using EngineChoice = std::array<bool, kEngineCount>;
 class RunningWorkers
 {
 public:
-    // Starts a worker for every chosen engine; they reach the run's owner through `control`.
+    // Starts a worker for every chosen engine; they reach the run's owner through `control` and
+    // stop asking a site that keeps refusing, unless `keepAsking`.
     void Start(const EngineChoice &chosen, const std::shared_ptr<RunControl> &control,
-               const Sites &sites);
+               const Sites &sites, bool keepAsking = false);
 
     // A worker has finished its run; true when none is left running.
     bool FinishOne();

@@ -85,6 +85,8 @@ QString TallyCounts(Engine engine, const EngineTally &tally)
 
 QString TallyNotice(Engine engine, const EngineTally &tally)
 {
+    if (tally.stopped)
+        return kStoppedAskingText.arg(NameOf(*tally.stopped));
     if (tally.block)
         return kBlockedText.arg(WhoFailed(*tally.block, engine), BlockText(*tally.block));
     if (tally.failed && tally.failure)
@@ -102,7 +104,7 @@ QString TallyNotice(Engine engine, const EngineTally &tally)
 
 QString TallyShortNotice(Engine engine, const EngineTally &tally)
 {
-    if (tally.block)
+    if (tally.block && !tally.stopped)
         return kBlockedShortText.arg(tally.block->site ? NameOf(*tally.block->site)
                                                        : NameOf(engine));
     return TallyNotice(engine, tally);

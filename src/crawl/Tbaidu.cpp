@@ -44,8 +44,9 @@ Origin Extended(Origin origin, const std::string &keyword)
 
 }  // namespace
 
-Tbdthread::Tbdthread(std::shared_ptr<RunControl> control, Sites sites)
-    : CrawlWorker(Engine::Baidu, std::move(control), std::move(sites))
+Tbdthread::Tbdthread(std::shared_ptr<RunControl> control, Sites sites,
+                     std::shared_ptr<SiteRefusals> refusals)
+    : CrawlWorker(Engine::Baidu, std::move(control), std::move(sites), std::move(refusals))
 {
 }
 
@@ -94,7 +95,7 @@ std::optional<ResultRecord> Tbdthread::KeywordAt(const fsArray &links, int i, in
 void Tbdthread::FirstLevelPass(const fsArray &links, int i, const Origin &origin)
 {
     RunPass(KeywordAt(links, i, 1, origin), [&](KeywordPass &pass) {
-        WaitInterval(pass);
+        WaitInterval(pass, SearchSite::BaiduIndex);
         if (!pass.record)
             return;
         StepProgress();
@@ -138,7 +139,7 @@ void Tbdthread::WalkDeeperLevel(const std::string &page, Pass pass, const Origin
 void Tbdthread::SecondLevelPass(const fsArray &links, int i, const Origin &origin)
 {
     RunPass(KeywordAt(links, i, 2, origin), [&](KeywordPass &pass) {
-        WaitInterval(pass);
+        WaitInterval(pass, SearchSite::BaiduIndex);
         if (!pass.record)
             return;
         if (!LookUpUnlessFiltered(pass))
@@ -168,7 +169,7 @@ void Tbdthread::ThirdLevelPass(const fsArray &links, int i, const Origin &origin
         const std::int32_t index = pass.record->indexValue;
         if (index != 0 && index <= 1)
             return Filter(pass);
-        WaitInterval(pass);
+        WaitInterval(pass, SearchSite::BaiduSearch);
         LookUpPageCount(pass);
         if (DroppedByFilter(index))
             return Filter(pass);

@@ -10,7 +10,8 @@
 class Tbdthread : public CrawlWorker
 {
 public:
-    Tbdthread(std::shared_ptr<RunControl> control, Sites sites);
+    Tbdthread(std::shared_ptr<RunControl> control, Sites sites,
+              std::shared_ptr<SiteRefusals> refusals = std::make_shared<SiteRefusals>());
 
 private:
     std::string WaitingLine() const override;

@@ -15,8 +15,9 @@ const std::string kTableEnd = "<div id=\"search-box2\">";
 
 }  // namespace
 
-Tsogouthread::Tsogouthread(std::shared_ptr<RunControl> control, Sites sites)
-    : CrawlWorker(Engine::Sogou, std::move(control), std::move(sites))
+Tsogouthread::Tsogouthread(std::shared_ptr<RunControl> control, Sites sites,
+                           std::shared_ptr<SiteRefusals> refusals)
+    : CrawlWorker(Engine::Sogou, std::move(control), std::move(sites), std::move(refusals))
 {
 }
 
@@ -52,7 +53,7 @@ void Tsogouthread::Pass(const fsArray &rows, int i, const Origin &origin)
             NewRecord(1, TextBetween(rows[std::size_t(i)], "target=\"_blank\">", "</a>"), origin);
     }
     RunPass(std::move(record), [&](KeywordPass &pass) {
-        WaitInterval(pass);
+        WaitInterval(pass, SearchSite::BaiduIndex);
         StepProgress();
         if (!pass.record)
             return;

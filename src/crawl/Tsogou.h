@@ -9,7 +9,8 @@
 class Tsogouthread : public CrawlWorker
 {
 public:
-    Tsogouthread(std::shared_ptr<RunControl> control, Sites sites);
+    Tsogouthread(std::shared_ptr<RunControl> control, Sites sites,
+                 std::shared_ptr<SiteRefusals> refusals = std::make_shared<SiteRefusals>());
 
 private:
     std::string WaitingLine() const override;

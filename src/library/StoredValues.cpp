@@ -17,7 +17,7 @@ constexpr NameTable<RecordStatus, 3> kStatusNames{{
     {RecordStatus::Skipped, "skipped"},
 }};
 
-constexpr NameTable<FailureKind, 8> kKindNames{{
+constexpr NameTable<FailureKind, 9> kKindNames{{
     {FailureKind::Unreachable, "unreachable"},
     {FailureKind::TimedOut, "timed_out"},
     {FailureKind::HttpStatus, "http_status"},
@@ -26,6 +26,7 @@ constexpr NameTable<FailureKind, 8> kKindNames{{
     {FailureKind::NotANumber, "not_a_number"},
     {FailureKind::TooLarge, "too_large"},
     {FailureKind::BadSetting, "bad_setting"},
+    {FailureKind::NotAsked, "not_asked"},
 }};
 
 constexpr NameTable<Lookup, 3> kLookupNames{{

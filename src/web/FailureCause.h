@@ -18,6 +18,7 @@ enum class FailureKind
     NotANumber,  // a text that must be a number is not one
     TooLarge,  // the answer is larger than any page
     BadSetting,  // the interval or depth setting is not a whole number
+    NotAsked,  // not requested: the site had refused the run three times in a row
 };
 
 struct FailureCause

@@ -52,6 +52,8 @@ std::string FailureReason(const FailureCause &cause)
         return "页面过大";
     case FailureKind::BadSetting:
         return "设置不是整数";
+    case FailureKind::NotAsked:
+        return "未请求：网站拒绝";
     }
     return {};
 }

@@ -92,8 +92,9 @@ void CommandLineTest::readsArguments_data()
     };
     QTest::newRow("no pause, resume")
         << batchWith({"--block-pause", "0", "--from", "4"}) << Mode::Batch << QString();
-    QTest::newRow("longest pause, overwrite")
-        << batchWith({"--block-pause", "86400", "--overwrite"}) << Mode::Batch << QString();
+    QTest::newRow("longest pause, overwrite, keep asking")
+        << batchWith({"--block-pause", "86400", "--overwrite", "--keep-asking"}) << Mode::Batch
+        << QString();
     QTest::newRow("pause too long")
         << batchWith({"--block-pause", "86401"}) << Mode::UsageError
         << QStringLiteral("Block pause must be whole seconds, 0 to 86400, not '86401'.");
@@ -108,6 +109,9 @@ void CommandLineTest::readsArguments_data()
     QTest::newRow("from and overwrite")
         << batchWith({"--from", "2", "--overwrite"}) << Mode::UsageError
         << QStringLiteral("'--from' resumes a batch, '--overwrite' replaces it: give one of them.");
+    QTest::newRow("keep asking alone")
+        << QStringList{QStringLiteral("--keep-asking")} << Mode::UsageError
+        << QStringLiteral("'--keep-asking' needs '--batch'.");
     QTest::newRow("overwrite alone")
         << QStringList{QStringLiteral("--overwrite")} << Mode::UsageError
         << QStringLiteral("'--overwrite' needs '--batch'.");
@@ -133,6 +137,7 @@ void CommandLineTest::readsArguments()
         QCOMPARE(batch.blockPause, valueOf(QStringLiteral("--block-pause")).value_or(60));
         QCOMPARE(batch.from, valueOf(QStringLiteral("--from")));
         QCOMPARE(batch.overwrite, arguments.contains(QStringLiteral("--overwrite")));
+        QCOMPARE(batch.keepAsking, arguments.contains(QStringLiteral("--keep-asking")));
     }
 }
 

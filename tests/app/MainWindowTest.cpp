@@ -279,6 +279,11 @@ private Q_SLOTS:
         QTest::newRow("blocked") << QStringLiteral("blocked") << QStringLiteral("0")
                                  << QStringLiteral("百度：列出 1 · 过滤 1 · 失败 1 · 请求 6\n"
                                                    "百度指数拒绝了请求，请加大间隔后再试");
+        // Three refusals in a row, and the index site is asked nothing more: "c" is not asked.
+        QTest::newRow("stopped") << QStringLiteral("stopped") << QStringLiteral("0")
+                                 << QStringLiteral(
+                                        "百度：列出 0 · 过滤 0 · 失败 4 · 请求 5\n"
+                                        "百度指数连续拒绝，已停止向它请求，请过一段时间再试");
         QTest::newRow("unreachable")
             << QStringLiteral("unreachable") << QStringLiteral("0")
             << QStringLiteral("百度：列出 0 · 过滤 0 · 失败 0 · 请求 1\n"
@@ -298,6 +303,12 @@ private Q_SLOTS:
         m_sites->SetIndex("low", 7);
         if (setup == QStringLiteral("blocked"))
             m_sites->SetRedirect("/main/word.php?word=b", "https://verify.example/check");
+        if (setup == QStringLiteral("stopped")) {
+            m_sites->SetRelated("seed", {"a", "b", "low", "c"});
+            for (const char *refused : {"a", "b", "low"})
+                m_sites->SetRedirect(std::string("/main/word.php?word=") + refused,
+                                     "https://verify.example/check");
+        }
         if (setup == QStringLiteral("unreachable")) {
             Sites nowhere = SitesAt(*m_server);
             nowhere.baiduHost = nowhere.indexHost = nowhere.sogouHost = "127.0.0.1:1";

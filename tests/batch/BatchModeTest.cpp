@@ -408,42 +408,61 @@ private Q_SLOTS:
         }
     }
 
-    // The hints page served, the keywords' index lookups refused: the seed's line names the index
-    // site that refused, with its host, for both engines, and keeps the "%1", "%2F" and "%2" of its
-    // seed; the library has the run ended refused, as the window ends one.
-    void aRefusalNamesItsSiteAndTheSeedKeepsItsPercentSigns()
+    // The hints page served, the keywords' index lookups refused: after three refusals in a row
+    // the seed asks the index site nothing more, and its line says so for both engines, which
+    // made few requests between them; with --keep-asking every keyword is asked and the line names
+    // the index site that refused, with its host. Either line keeps the "%1", "%2F" and "%2" of
+    // its seed; the library has the run ended refused, as the window ends one.
+    void aRefusingSiteIsAskedNoMoreUnlessKeptAsking()
     {
-        PracticeSiteProcess blocking(QStringLiteral(PRACTICE_SITE), kGraphSeed,
-                                     {QStringLiteral("--block-after"), QStringLiteral("1")});
-        QVERIFY(blocking.IsServing());
-        QTemporaryDir dir;
-        const QString library = dir.filePath(QStringLiteral("library.sqlite"));
-        QByteArray err;
-        const int status = RunBatch(
-            blocking.SitesServed(),
-            Arguments(SeedFile(dir, "%1打折%2F%2促销\n"), dir.filePath(QStringLiteral("out")),
-                      {QStringLiteral("--engines"), QStringLiteral("baidu,sogou"),
-                       QStringLiteral("--block-pause"), QStringLiteral("0"),
-                       QStringLiteral("--library"), library}),
-            &err);
-        QCOMPARE(blocking.Stop(), 0);
-        QVERIFY2(status == 0, err.constData());
-        const QByteArray refused = "百度指数（" +
-            QByteArray::fromStdString(blocking.SitesServed().indexHost) +
-            "）拒绝了请求（返回了验证页面），请加大间隔后再试";
-        const QList<QByteArray> lines = err.split('\n');
-        const auto seedLine = std::find_if(lines.begin(), lines.end(), [](const QByteArray &line) {
-            return line.startsWith("seed 1 of 1: %1打折%2F%2促销: ") &&
-                line.contains("lines found");
-        });
-        QVERIFY2(seedLine != lines.end(), err.constData());
-        QVERIFY2(seedLine->contains("; 百度：") && seedLine->contains("; 搜狗：") &&
-                     seedLine->count(refused) == 2,
-                 seedLine->constData());
+        for (const bool keepAsking : {false, true}) {
+            PracticeSiteProcess blocking(QStringLiteral(PRACTICE_SITE), kGraphSeed,
+                                         {QStringLiteral("--block-after"), QStringLiteral("1")});
+            QVERIFY(blocking.IsServing());
+            QTemporaryDir dir;
+            const QString library = dir.filePath(QStringLiteral("library.sqlite"));
+            QStringList options{QStringLiteral("--engines"),     QStringLiteral("baidu,sogou"),
+                                QStringLiteral("--block-pause"), QStringLiteral("0"),
+                                QStringLiteral("--library"),     library};
+            if (keepAsking)
+                options << QStringLiteral("--keep-asking");
+            QByteArray err;
+            const int status = RunBatch(blocking.SitesServed(),
+                                        Arguments(SeedFile(dir, "%1打折%2F%2促销\n"),
+                                                  dir.filePath(QStringLiteral("out")), options),
+                                        &err);
+            QCOMPARE(blocking.Stop(), 0);
+            QVERIFY2(status == 0, err.constData());
+            const QByteArray notice = keepAsking
+                ? "百度指数（" + QByteArray::fromStdString(blocking.SitesServed().indexHost) +
+                    "）拒绝了请求（返回了验证页面），请加大间隔后再试"
+                : QByteArray("百度指数连续拒绝，已停止向它请求，请过一段时间再试");
+            const QList<QByteArray> lines = err.split('\n');
+            const auto seedLine =
+                std::find_if(lines.begin(), lines.end(), [](const QByteArray &line) {
+                    return line.startsWith("seed 1 of 1: %1打折%2F%2促销: ") &&
+                        line.contains("lines found");
+                });
+            QVERIFY2(seedLine != lines.end(), err.constData());
+            QVERIFY2(seedLine->contains("; 百度：") && seedLine->contains("; 搜狗：") &&
+                         seedLine->count(notice) == 2,
+                     seedLine->constData());
+            // The index site had the one lookup it served, the three refusals in a row, and one
+            // lookup that the other worker sent before the third came back; two refusals that
+            // came back before the served answer did are not in the row. Kept asking, Sogou
+            // alone looks up all its hundred hints there. The hints site is asked once either way.
+            const int indexRequests = blocking.RequestsServed("index");
+            if (keepAsking)
+                QVERIFY2(indexRequests > 100, QByteArray::number(indexRequests).constData());
+            else
+                QVERIFY2(indexRequests >= 3 && indexRequests <= 7,
+                         QByteArray::number(indexRequests).constData());
+            QCOMPARE(blocking.RequestsServed("hints"), 1);
 
-        const std::vector<RunSummary> runs = LibraryView(library).Runs();
-        QCOMPARE(runs.size(), std::size_t(1));
-        QCOMPARE(runs[0].outcome, RunOutcome::Refused);
+            const std::vector<RunSummary> runs = LibraryView(library).Runs();
+            QCOMPARE(runs.size(), std::size_t(1));
+            QCOMPARE(runs[0].outcome, RunOutcome::Refused);
+        }
     }
 
     void stopSignalEndsAPauseAtOnce()

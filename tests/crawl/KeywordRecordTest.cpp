@@ -117,7 +117,7 @@ TEST_F(KeywordRecords, EveryEngineKeepsTheRunContract)
             control->typedKeyword = control->encodedKeyword = "seed";
             m_sites.SetRelated("seed", {"a"});
             m_sites.SetHints("seed", {"a"});
-            entry.makeWorker(control, Endpoints())->Execute();
+            entry.makeWorker(control, Endpoints(), std::make_shared<SiteRefusals>())->Execute();
             ASSERT_FALSE(control->AllRecords(entry.engine).empty());
             for (const ResultRecord &record : control->AllRecords(entry.engine))
                 EXPECT_EQ(record.engine, entry.engine);
@@ -128,7 +128,7 @@ TEST_F(KeywordRecords, EveryEngineKeepsTheRunContract)
             auto control = std::make_shared<RecordingRunControl>();
             control->typedKeyword = control->encodedKeyword = "seed";
             control->stopWhen = [](const auto &) { return true; };
-            entry.makeWorker(control, Endpoints())->Execute();
+            entry.makeWorker(control, Endpoints(), std::make_shared<SiteRefusals>())->Execute();
             const auto lines = control->Lines(entry.engine);
             EXPECT_TRUE(std::none_of(lines.begin(), lines.end(), [](const std::string &line) {
                 return line.rfind(kEndTimePrefix, 0) == 0;
@@ -140,7 +140,7 @@ TEST_F(KeywordRecords, EveryEngineKeepsTheRunContract)
             nowhere.baiduHost = nowhere.indexHost = nowhere.sogouHost = "127.0.0.1:1";
             auto control = std::make_shared<RecordingRunControl>();
             control->typedKeyword = control->encodedKeyword = "seed";
-            entry.makeWorker(control, nowhere)->Execute();
+            entry.makeWorker(control, nowhere, std::make_shared<SiteRefusals>())->Execute();
             const auto events = control->Events();
             ASSERT_GE(events.size(), 2u);
             EXPECT_EQ(events[events.size() - 2], "scroll");

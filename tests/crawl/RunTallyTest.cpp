@@ -86,6 +86,28 @@ TEST(RunTally, ASeedReadOffALoginPageIsARefusalThoughNoKeywordIsCounted)
               QStringLiteral("百度拒绝了请求（返回了验证页面），请加大间隔后再试"));
 }
 
+// A site asked nothing more after it refused names itself in the notice, in place of the refusal,
+// for the engine whose keywords it cost, whichever worker met the refusals.
+TEST(RunTally, ASiteNoLongerAskedSaysSoAndWhenToTryAgain)
+{
+    RunTally tally;
+    const FailureCause refusal{FailureKind::UnexpectedPage, 0, "index.baidu.com", {}};
+    FailureCause notAsked{FailureKind::NotAsked};
+    notAsked.site = SearchSite::BaiduIndex;
+    tally.Add(Engine::Baidu, Found(RecordStatus::Skipped, refusal));
+    tally.Add(Engine::Sogou, Found(RecordStatus::Skipped, notAsked));
+    const EngineTally &sogou = tally.Of(Engine::Sogou);
+    EXPECT_EQ(sogou.skipped, 1);
+    EXPECT_FALSE(sogou.block);
+    EXPECT_TRUE(tally.AnyRefused());
+    const QString stopped = QStringLiteral("百度指数连续拒绝，已停止向它请求，请过一段时间再试");
+    EXPECT_EQ(TallyNotice(Engine::Sogou, sogou), stopped);
+    EXPECT_EQ(TallyShortNotice(Engine::Sogou, sogou), stopped);
+
+    tally.SetFailed(Engine::Baidu, notAsked);
+    EXPECT_EQ(TallyShortNotice(Engine::Baidu, tally.Of(Engine::Baidu)), stopped);
+}
+
 TEST(RunTally, FailuresByCauseForTheTooltip)
 {
     RunTally tally;

@@ -1,5 +1,7 @@
 #include "crawl/CrawlFixture.h"
+#include "crawl/SiteRefusals.h"
 #include "crawl/Tsogou.h"
+#include "web/FailureText.h"
 
 namespace {
 
@@ -194,4 +196,74 @@ TEST_F(SogouCrawl, ResultLinesCarryTheirRecordWithTheSeedAsOrigin)
     EXPECT_EQ(records[2]->origin, Origin{"typed seed"});
     for (const std::size_t row : {0u, 1u, 3u})
         EXPECT_FALSE(records[row].has_value()) << lines[row];
+}
+
+// Three refusals in a row from one site, with no answer from it in between, and the run asks it
+// nothing more: what would have gone there fails as not asked, with no line and no request
+// counted, while the other sites are asked on. An answer between refusals starts the count
+// again, and a run that keeps asking never stops.
+TEST_F(SogouCrawl, ASiteThatRefusesThreeTimesInARowIsAskedNoMore)
+{
+    struct Case
+    {
+        const char *name;
+        SearchSite refusing;  // BaiduIndex or BaiduSearch
+        std::vector<int> refused;  // the hints whose lookup there is refused
+        bool keepAsking;
+        int lastAsked;  // the last hint whose lookup still goes to the refusing site
+    };
+    const Case cases[] = {
+        {"index refuses", SearchSite::BaiduIndex, {2, 3, 4}, false, 4},
+        {"search refuses", SearchSite::BaiduSearch, {2, 3, 4}, false, 4},
+        {"an answer between", SearchSite::BaiduIndex, {2, 3, 5, 6}, false, 8},
+        {"keep asking", SearchSite::BaiduSearch, {2, 3, 4, 5}, true, 8},
+    };
+    constexpr int kHints = 8;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeSearchSites sites;
+        LoopbackServer server(sites.Handler());
+        Sites endpoints = Endpoints();
+        endpoints.baiduHost = endpoints.indexHost = endpoints.sogouHost = server.HostPort();
+        m_control = std::make_shared<RecordingRunControl>();
+        m_control->encodedKeyword = "seed";
+        sites.SetHints("seed", Rows(kHints));
+        for (const int i : c.refused) {
+            const std::string hint = "r" + std::to_string(i);
+            if (c.refusing == SearchSite::BaiduIndex)
+                sites.SetPage("/main/word.php?word=" + hint, "<html>login</html>");
+            else
+                sites.SetRedirect("/s?wd=" + hint, "https://verify.example/check");
+        }
+        Tsogouthread(m_control, endpoints, std::make_shared<SiteRefusals>(c.keepAsking)).Execute();
+
+        const auto requests = server.Requests();
+        EXPECT_EQ(m_control->Requests(Engine::Sogou), int(requests.size()));
+        const auto records = m_control->AllRecords(Engine::Sogou);
+        ASSERT_EQ(records.size(), std::size_t(kHints));
+        for (int i = 1; i <= kHints; ++i) {
+            const std::string hint = "r" + std::to_string(i);
+            const int asked = c.refusing == SearchSite::BaiduIndex
+                ? CountIndexRequests(requests, hint)
+                : CountPageCountRequests(requests, hint);
+            EXPECT_EQ(asked, i <= c.lastAsked ? 1 : 0) << hint;
+            if (c.refusing == SearchSite::BaiduSearch) {
+                EXPECT_EQ(CountIndexRequests(requests, hint), 1) << hint;
+            }
+            const ResultRecord &record = records[std::size_t(i - 1)];
+            if (i <= c.lastAsked) {
+                EXPECT_TRUE(!record.cause || record.cause->kind != FailureKind::NotAsked) << hint;
+                continue;
+            }
+            EXPECT_EQ(record.status, RecordStatus::Skipped) << hint;
+            ASSERT_TRUE(record.cause) << hint;
+            EXPECT_EQ(record.cause->site, c.refusing) << hint;
+            EXPECT_EQ(FailureText(*record.cause), "未请求：网站拒绝") << hint;
+            EXPECT_FALSE(IsBlocked(*record.cause)) << hint;
+        }
+        int lines = 0;
+        for (const auto &record : m_control->Records(Engine::Sogou))
+            lines += record.has_value();
+        EXPECT_EQ(lines, kHints - int(c.refused.size()) - (kHints - c.lastAsked));
+    }
 }

@@ -57,5 +57,18 @@ int PracticeSiteProcess::Stop()
         m_process.WaitForExit(std::chrono::seconds(5));
         return -1;
     }
+    m_farewell = QByteArray::fromStdString(m_process.TakeOutput());
     return m_process.ExitCode().value_or(-1);
+}
+
+int PracticeSiteProcess::RequestsServed(const QByteArray &kind) const
+{
+    const QByteArray start = "requests " + kind + " ";
+    for (const QByteArray &line : m_farewell.split('\n')) {
+        bool number = false;
+        const int count = line.startsWith(start) ? line.mid(start.size()).toInt(&number) : -1;
+        if (number)
+            return count;
+    }
+    return -1;
 }

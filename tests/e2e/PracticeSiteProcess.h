@@ -24,10 +24,14 @@ public:
 
     // SIGTERM, then the exit status (0 for a clean stop); -1 when it did not end in time.
     int Stop();
+    // After Stop: the requests one kind of page ("search", "index" or "hints") had; -1 when the
+    // site did not say.
+    int RequestsServed(const QByteArray &kind) const;
 
 private:
     ChildProcess m_process;
     QByteArray m_banner;
+    QByteArray m_farewell;  // what it printed once stopped
     Sites m_sites;
     bool m_serving = false;
 };

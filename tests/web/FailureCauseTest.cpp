@@ -47,7 +47,8 @@ INSTANTIATE_TEST_SUITE_P(
                                 false},
                     BlockedCase{"NotANumber", {FailureKind::NotANumber, 0, {}, {}}, false},
                     BlockedCase{"TooLarge", {FailureKind::TooLarge, 0, {}, {}}, false},
-                    BlockedCase{"BadSetting", {FailureKind::BadSetting, 0, {}, {}}, false}),
+                    BlockedCase{"BadSetting", {FailureKind::BadSetting, 0, {}, {}}, false},
+                    BlockedCase{"NotAsked", {FailureKind::NotAsked, 0, {}, {}}, false}),
     [](const auto &info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -61,7 +61,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "被拦截（不是预期的页面）"},
         TextCase{"NotANumber", {FailureKind::NotANumber, 0, "a.example", "'x' is not"}, "不是数字"},
         TextCase{"TooLarge", {FailureKind::TooLarge, 0, "a.example", {}}, "页面过大"},
-        TextCase{"BadSetting", {FailureKind::BadSetting, 0, {}, {}}, "设置不是整数"}),
+        TextCase{"BadSetting", {FailureKind::BadSetting, 0, {}, {}}, "设置不是整数"},
+        TextCase{
+            "NotAsked", {FailureKind::NotAsked, 0, "index.baidu.com", {}}, "未请求：网站拒绝"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -8,10 +8,14 @@ BlockPlan::BlockPlan(std::optional<std::uint64_t> after)
 
 bool BlockPlan::CountAndBlock(PracticeSite site, std::string_view target) const
 {
-    if (!m_after)
-        return false;
     const PracticeSite kind = PageKindOf(target).value_or(site);
-    return (*m_requests)[static_cast<std::size_t>(kind)].fetch_add(1) >= *m_after;
+    const std::uint64_t before = (*m_requests)[static_cast<std::size_t>(kind)].fetch_add(1);
+    return m_after && before >= *m_after;
+}
+
+std::uint64_t BlockPlan::Requests(PracticeSite kind) const
+{
+    return (*m_requests)[static_cast<std::size_t>(kind)].load();
 }
 
 std::optional<PracticeSite> PageKindOf(std::string_view target)

@@ -10,8 +10,9 @@
 #include "practice-site/PracticeSite.h"
 
 // After a set number of requests for one kind of page, that kind answers as a site that has
-// started to refuse us. The kinds are told apart by the target's path, not by the port, so the
-// count is right even when the three sites share one.
+// started to refuse us. The requests are counted with or without a block, for the closing report.
+// The kinds are told apart by the target's path, not by the port, so the count is right even when
+// the three sites share one.
 class BlockPlan
 {
 public:
@@ -21,6 +22,8 @@ public:
     // Counts one request and says whether it is to be refused. `site` is where it arrived, for
     // a target that names none of the pages.
     bool CountAndBlock(PracticeSite site, std::string_view target) const;
+    // The requests counted so far for one kind of page, blocked or not.
+    std::uint64_t Requests(PracticeSite kind) const;
 
 private:
     std::optional<std::uint64_t> m_after;

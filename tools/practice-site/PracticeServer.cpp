@@ -36,6 +36,16 @@ std::uint16_t PracticeServer::Port(PracticeSite site) const
     return m_ports[static_cast<std::size_t>(site)];
 }
 
+std::string PracticeServer::RequestLines() const
+{
+    std::string lines;
+    for (const PracticeSite kind : kPracticeSites) {
+        lines += "requests " + std::string(KindName(kind)) + " " +
+            std::to_string(m_context->blocks.Requests(kind)) + "\n";
+    }
+    return lines;
+}
+
 std::string PracticeServer::HostLines() const
 {
     std::string lines;

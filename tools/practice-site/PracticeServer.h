@@ -31,6 +31,9 @@ public:
     std::uint16_t Port(PracticeSite site) const;
     // "VORNIX_BAIDU_HOST=127.0.0.1:<port>" and the two others, one line each, in that order.
     std::string HostLines() const;
+    // "requests search N", "requests index N", "requests hints N": how many requests each kind
+    // of page has had, one line each, so that a test can count what a run asked of each site.
+    std::string RequestLines() const;
 
 private:
     void Accept(PracticeSite site);

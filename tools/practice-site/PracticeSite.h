@@ -41,3 +41,17 @@ constexpr std::string_view TargetPrefix(PracticeSite site)
     }
     return {};
 }
+
+// The kind of page the site serves, as the closing report names it.
+constexpr std::string_view KindName(PracticeSite site)
+{
+    switch (site) {
+    case PracticeSite::Baidu:
+        return "search";
+    case PracticeSite::Index:
+        return "index";
+    case PracticeSite::Sogou:
+        return "hints";
+    }
+    return {};
+}

@@ -33,6 +33,7 @@ int main(int argc, char *argv[])
         // Whoever started us reads these three lines to learn the ports, so they go out at once.
         std::cout << server.HostLines() << std::flush;
         io.run();
+        std::cout << server.RequestLines() << std::flush;
     } catch (const boost::system::system_error &error) {
         std::cerr << "practice-site: cannot listen: " << error.what() << "\n";
         return 1;
