@@ -585,6 +585,30 @@ private Q_SLOTS:
         QVERIFY(Control<QPushButton>("deleteRuns")->isEnabled());
     }
 
+    // Outside text holding "%1", "%2" and "%2F" reads as it was found: the seed in the run list,
+    // the refusal's address in the status cell.
+    void percentSignsInASeedAndAnAddressStayAsFound()
+    {
+        {
+            LibraryWriter writer(m_path);
+            const RunId run =
+                writer.BeginRun({.seed = Gbk("打折%2促销%1"), .engines = {Engine::Baidu}});
+            ResultRecord refused = Failed("促销%2F");
+            refused.cause = FailureCause{
+                FailureKind::RedirectedAway, 0, "http://verify.example/a%2Fb%1?u=%2", {}};
+            writer.AddRecord(run, refused);
+            writer.EndRun(run, RunOutcome::Refused, {0, 0, 1, 1});
+            writer.Flush();
+        }
+        m_window->Refresh();
+        QTRY_COMPARE(RunCell(1, 1), QStringLiteral("打折%2促销%1"));
+        Control<QCheckBox>("showUnlisted")->setChecked(true);
+        QTRY_VERIFY(RowOf("促销%2F") >= 0 && Settled());
+        QVERIFY2(Cell("促销%2F", KeywordColumn::Status)
+                     .endsWith(QStringLiteral("http://verify.example/a%2Fb%1?u=%2）")),
+                 qPrintable(Cell("促销%2F", KeywordColumn::Status)));
+    }
+
     void aSlowReadDoesNotHoldTheWindow()
     {
         m_window.reset();
