@@ -19,14 +19,16 @@ constexpr qint64 kLonePointMargin = 60 * 60 * 1000;
 
 }  // namespace
 
+// Made with its chart: a view made without one makes a default chart of its own, which setChart
+// would release without deleting.
 IndexTrendView::IndexTrendView(QWidget *parent)
-    : QChartView(parent)
+    : QChartView(new QChart, parent)
 {
     setObjectName(QStringLiteral("trendView"));
     m_trend = new QLineSeries;
     m_trend->setObjectName(QStringLiteral("trend"));
     m_trend->setPointsVisible(true);
-    auto *chart = new QChart;
+    QChart *chart = this->chart();
     chart->legend()->hide();
     chart->addSeries(m_trend);
     m_time = new QDateTimeAxis;
@@ -38,7 +40,6 @@ IndexTrendView::IndexTrendView(QWidget *parent)
     chart->addAxis(m_index, Qt::AlignLeft);
     m_trend->attachAxis(m_time);
     m_trend->attachAxis(m_index);
-    setChart(chart);
     setRenderHint(QPainter::Antialiasing);
     setFixedHeight(200);
     connect(m_trend, &QLineSeries::hovered, this, [](const QPointF &point, bool state) {
