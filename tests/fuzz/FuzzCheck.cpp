@@ -6,6 +6,7 @@
 
 #include <libpsl.h>
 
+#include "web/HeaderText.h"
 #include "web/TextOperations.h"
 
 void Require(bool holds, std::string_view property, std::string_view detail)
@@ -25,8 +26,10 @@ std::vector<std::string> InputParts(const std::uint8_t *data, std::size_t size)
     return SplitByMarker(input, "\n=====\n");
 }
 
-std::string SiteOf(const std::string &host)
+std::string SiteOf(std::string_view hostName)
 {
+    // Host names are case-blind, and the public suffix list holds lower-case names only.
+    const std::string host = AsciiLower(hostName);
     if (host.find_first_not_of("0123456789.") == std::string::npos)
         return host;
     static const psl_ctx_t *const list = [] {

@@ -20,4 +20,4 @@ std::vector<std::string> InputParts(const std::uint8_t *data, std::size_t size);
 
 // The registrable domain of a host name ("a.b.example.co.uk" -> "example.co.uk"), as libpsl
 // reads the public-suffix list; the host itself for an address or a public suffix.
-std::string SiteOf(const std::string &host);
+std::string SiteOf(std::string_view hostName);
