@@ -30,6 +30,8 @@ inline const Column kInterval("interval");
 inline const Column kLowIndexFilter("low_index_filter");
 inline const Column kMode("mode");
 inline const Column kOutcome("outcome");
+inline const Column kKind("kind");
+inline const Column kRetryOf("retry_of");
 inline const Column kFiltered("filtered");
 inline const Column kSkipped("skipped");
 inline const Column kRequests("requests");

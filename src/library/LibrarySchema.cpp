@@ -103,6 +103,16 @@ QStringList Version3()
     };
 }
 
+// Runs say what they did; a retry names the run it retried. Earlier runs all crawled.
+QStringList Version4()
+{
+    return {
+        QStringLiteral("ALTER TABLE runs ADD COLUMN kind TEXT NOT NULL DEFAULT 'crawl'"),
+        QStringLiteral("ALTER TABLE runs ADD COLUMN retry_of INTEGER"),
+        QStringLiteral("CREATE INDEX runs_retry_of ON runs(retry_of)"),
+    };
+}
+
 }  // namespace
 
 QSqlError MigrateLibrary(QSqlDatabase &db, int fromVersion)
@@ -119,6 +129,8 @@ QSqlError MigrateLibrary(QSqlDatabase &db, int fromVersion)
     } else if (fromVersion == 2 && !error.isValid()) {
         error = RecomputeAllKeywords(db);
     }
+    if (fromVersion < 4 && !error.isValid())
+        error = RunStatements(db, Version4());
     if (fromVersion < kLibraryVersion && !error.isValid()) {
         error =
             RunStatements(db, {QStringLiteral("PRAGMA user_version = %1").arg(kLibraryVersion)});

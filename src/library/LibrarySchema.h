@@ -8,7 +8,7 @@
 //   2: the merged keywords table, filled from the records already there
 //   3: values only where a page showed them: the stand-ins that version 2 kept as values are
 //      taken out of the records, and the merged table computed again
-inline constexpr int kLibraryVersion = 3;
+inline constexpr int kLibraryVersion = 4;
 
 // Creates the tables of a new library (version 0, no tables) or brings an older one up to
 // kLibraryVersion, one version at a time; inside the caller's transaction. The SQL error, if any.

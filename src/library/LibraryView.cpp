@@ -23,8 +23,8 @@ namespace {
 constexpr int kDeleteChunk = 500;
 
 const QString kRunsSql = QStringLiteral(
-    "SELECT id, started, seed, engines, mode, outcome, listed, filtered, skipped, requests "
-    "FROM runs ORDER BY started DESC, id DESC");
+    "SELECT id, started, seed, engines, mode, outcome, listed, filtered, skipped, requests, "
+    "kind, retry_of FROM runs ORDER BY started DESC, id DESC");
 
 // Of a run's records, the last found gives its value; a record without a measured value has none.
 const QString kTrendSql =
@@ -100,6 +100,9 @@ std::vector<RunSummary> LibraryView::Runs(std::optional<QString> *problem) const
             RunOutcomeNamed(query.value(5).toString()).value_or(RunOutcome::Interrupted),
             {query.value(6).toInt(), query.value(7).toInt(), query.value(8).toInt(),
              query.value(9).toInt()},
+            RunKindNamed(query.value(10).toString()).value_or(RunKind::Crawl),
+            query.value(11).isNull() ? std::nullopt
+                                     : std::optional<RunId>(query.value(11).toLongLong()),
         });
     }
     Say(problem, ReadProblem(query));

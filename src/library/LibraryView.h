@@ -24,6 +24,8 @@ struct RunSummary
     RunMode mode = RunMode::Window;
     RunOutcome outcome = RunOutcome::Running;
     RunCounts counts;
+    RunKind kind = RunKind::Crawl;
+    std::optional<RunId> retryOf;
 };
 
 // One run's index value of a keyword, for its trend.

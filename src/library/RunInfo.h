@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,18 @@ enum class RunMode
 {
     Window,
     Batch,
+};
+
+// A run's id in the library.
+using RunId = std::int64_t;
+
+// What a run does: crawls from its seed, retries what an earlier run failed to look up, or looks
+// saved keywords up again.
+enum class RunKind
+{
+    Crawl,
+    Retry,
+    Refresh,
 };
 
 // How a run ended; Running until it does. Interrupted: its program ended without saying.
@@ -46,7 +59,6 @@ struct RunInfo
     int interval = 0;
     bool lowIndexFilter = true;
     RunMode mode = RunMode::Window;
+    RunKind kind = RunKind::Crawl;
+    std::optional<RunId> retryOf;  // the run a retry retries
 };
-
-// A run's id in the library.
-using RunId = std::int64_t;

@@ -50,6 +50,12 @@ constexpr NameTable<RunMode, 2> kModeNames{{
     {RunMode::Batch, "batch"},
 }};
 
+constexpr NameTable<RunKind, 3> kKindOfRunNames{{
+    {RunKind::Crawl, "crawl"},
+    {RunKind::Retry, "retry"},
+    {RunKind::Refresh, "refresh"},
+}};
+
 template <typename Value, std::size_t N>
 QString NameIn(const NameTable<Value, N> &table, Value value)
 {
@@ -95,6 +101,11 @@ QString StoredName(RunMode mode)
     return NameIn(kModeNames, mode);
 }
 
+QString StoredName(RunKind kind)
+{
+    return NameIn(kKindOfRunNames, kind);
+}
+
 std::optional<RunOutcome> RunOutcomeNamed(const QString &name)
 {
     return ValueIn(kOutcomeNames, name);
@@ -103,6 +114,11 @@ std::optional<RunOutcome> RunOutcomeNamed(const QString &name)
 std::optional<RunMode> RunModeNamed(const QString &name)
 {
     return ValueIn(kModeNames, name);
+}
+
+std::optional<RunKind> RunKindNamed(const QString &name)
+{
+    return ValueIn(kKindOfRunNames, name);
 }
 
 EngineMask EngineBit(Engine engine)

@@ -18,9 +18,11 @@ QString StoredName(FailureKind kind);  // "timed_out", ...
 QString StoredName(Lookup lookup);  // "index", "page_count", "interval"
 QString StoredName(RunOutcome outcome);  // "running", "completed", ...
 QString StoredName(RunMode mode);  // "window", "batch"
+QString StoredName(RunKind kind);  // "crawl", "retry", "refresh"
 
 std::optional<RunOutcome> RunOutcomeNamed(const QString &name);
 std::optional<RunMode> RunModeNamed(const QString &name);
+std::optional<RunKind> RunKindNamed(const QString &name);
 
 // A set of engines as bits: 1 for Baidu, 2 for Sogou.
 using EngineMask = unsigned;

@@ -102,7 +102,7 @@ std::optional<QString> WriterConnection::Prepare()
         {&m_insertRun,
          InsertSql(kRuns,
                    {&kId, &kSession, &kStarted, &kSeed, &kSeedGbk, &kEngines, &kDepth, &kInterval,
-                    &kLowIndexFilter, &kMode, &kOutcome})},
+                    &kLowIndexFilter, &kMode, &kOutcome, &kKind, &kRetryOf})},
         {&m_insertRecord,
          InsertSql(kRecords,
                    {&kRun, &kEngine, &kLevel, &kKeyword, &kKeywordGbk, &kIndexValue, &kPageCount,
@@ -192,6 +192,9 @@ std::optional<QSqlError> WriterConnection::Write(const RunBegun &begun)
     m_insertRun.bindValue(kLowIndexFilter.placeholder, info.lowIndexFilter);
     m_insertRun.bindValue(kMode.placeholder, StoredName(info.mode));
     m_insertRun.bindValue(kOutcome.placeholder, StoredName(RunOutcome::Running));
+    m_insertRun.bindValue(kKind.placeholder, StoredName(info.kind));
+    m_insertRun.bindValue(kRetryOf.placeholder,
+                          info.retryOf ? QVariant(qint64(*info.retryOf)) : QVariant());
     return Exec(m_insertRun);
 }
 

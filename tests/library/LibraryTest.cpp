@@ -17,6 +17,7 @@
 
 #include "crawl/GbkText.h"
 #include "library/ChineseSortKey.h"
+#include "library/LibrarySchema.h"
 #include "library/LibraryView.h"
 #include "library/LibraryWriter.h"
 #include "library/RawLibraryFile.h"
@@ -47,14 +48,25 @@ TEST_F(Library, RunsAndRecordsArriveAsTheyWereGiven)
         skipped.failedLookup = Lookup::Index;
         writer.AddRecord(run, skipped);
         writer.EndRun(run, RunOutcome::Completed, {1, 1, 1, 12});
+        info.kind = RunKind::Retry;
+        info.retryOf = run;
+        info.started = info.started.addSecs(1);
+        writer.BeginRun(info);
         writer.Flush();
         EXPECT_FALSE(writer.Problem());
+        const std::vector<RunSummary> runs = LibraryView(m_path).Runs();
+        ASSERT_EQ(runs.size(), 2U);
+        EXPECT_EQ(runs[0].kind, RunKind::Retry);
+        EXPECT_EQ(runs[0].retryOf, run);
+        EXPECT_EQ(runs[1].kind, RunKind::Crawl);
+        EXPECT_FALSE(runs[1].retryOf);
     }
     RawFile file(m_path);
     EXPECT_EQ(file.Rows(QStringLiteral(
                   "SELECT seed, hex(seed_gbk), engines, depth, interval, mode, outcome, listed, "
-                  "filtered, skipped, requests, ended >= started FROM runs")),
-              QStringList{QStringLiteral("手机|CAD6BBFA|3|2|3|batch|completed|1|1|1|12|1")});
+                  "filtered, skipped, requests, ended >= started, kind FROM runs "
+                  "WHERE retry_of IS NULL")),
+              QStringList{QStringLiteral("手机|CAD6BBFA|3|2|3|batch|completed|1|1|1|12|1|crawl")});
     EXPECT_EQ(file.Rows(QStringLiteral(
                   "SELECT engine, level, keyword, index_value, page_count, origin, status, "
                   "cause_kind, cause_status, CAST(cause_address AS TEXT), failed_lookup "
@@ -239,7 +251,8 @@ TEST_F(Library, VersionOneFileGainsTheMergedTable)
     ASSERT_TRUE(view.Usable());
     EXPECT_FALSE(view.Problem());
     RawFile file(m_path);
-    EXPECT_EQ(file.Rows(QStringLiteral("PRAGMA user_version")), QStringList{QStringLiteral("3")});
+    EXPECT_EQ(file.Rows(QStringLiteral("PRAGMA user_version")),
+              QStringList{QString::number(kLibraryVersion)});
     EXPECT_EQ(file.Rows(QStringLiteral(
                   "SELECT keyword, index_value, page_count, engines, level, times, listed, "
                   "first_found, last_updated, origin, length(sort_key) > 0 FROM keywords "

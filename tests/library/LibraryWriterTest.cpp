@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "library/LibrarySchema.h"
 #include "library/LibraryView.h"
 #include "library/LibraryWriter.h"
 #include "library/RawLibraryFile.h"
@@ -142,7 +143,8 @@ TEST_F(LibraryWriting, VersionTwoFileLosesItsStandIns)
     writer.Flush();
     EXPECT_EQ(writer.Problem(), std::nullopt);
     RawFile file(m_path);
-    EXPECT_EQ(file.Rows(QStringLiteral("PRAGMA user_version")), QStringList{QStringLiteral("3")});
+    EXPECT_EQ(file.Rows(QStringLiteral("PRAGMA user_version")),
+              QStringList{QString::number(kLibraryVersion)});
     EXPECT_EQ(
         file.Rows(
             QStringLiteral("SELECT keyword, index_value, page_count FROM records ORDER BY id")),
