@@ -48,6 +48,19 @@ bool SaveSideBySide(const QString &path, std::initializer_list<QWidget *> window
     return shot.save(path);
 }
 
+// Opens the window's seed list from the status bar and starts it with `seeds`.
+SeedListDialog *StartList(WindowUnderTest &window, const QString &seeds)
+{
+    window.form->show();
+    window.Control<QPushButton>("btn_seeds")->click();
+    auto *list = window.form->findChild<SeedListDialog *>();
+    if (!list || !list->isVisible())
+        return nullptr;
+    list->findChild<QPlainTextEdit *>(QStringLiteral("seedsEdit"))->setPlainText(seeds);
+    list->findChild<QPushButton *>(QStringLiteral("btn_seedStart"))->click();
+    return list;
+}
+
 }  // namespace
 
 class SeedListRunTest : public QObject
@@ -64,16 +77,11 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString library = dir.filePath(QStringLiteral("library.sqlite"));
         WindowUnderTest window(m_site.SitesServed(), library);
-        window.form->show();
-        window.Control<QPushButton>("btn_seeds")->click();
-        auto *list = window.form->findChild<SeedListDialog *>();
-        QVERIFY(list && list->isVisible());
-        auto *seeds = list->findChild<QPlainTextEdit *>(QStringLiteral("seedsEdit"));
+        // A repeat and an empty line, left out and counted.
+        SeedListDialog *list = StartList(window, QStringLiteral("手机\n\n电脑\n手机\n汽车"));
+        QVERIFY(list);
         auto *progress = list->findChild<QLabel *>(QStringLiteral("seedProgress"));
         auto *resume = list->findChild<QPushButton *>(QStringLiteral("btn_seedResume"));
-        // A repeat and an empty line, left out and counted.
-        seeds->setPlainText(QStringLiteral("手机\n\n电脑\n手机\n汽车"));
-        list->findChild<QPushButton *>(QStringLiteral("btn_seedStart"))->click();
         QCOMPARE(list->findChild<QLabel *>(QStringLiteral("seedsRead"))->text(),
                  QStringLiteral("3 个种子，去掉重复 1 行、空行 1 行"));
         QVERIFY(!window.Depth()->isEnabled());
@@ -114,6 +122,29 @@ private Q_SLOTS:
             {QStringLiteral("汽车"), {RunOutcome::Completed}},
         };
         QTRY_VERIFY_WITH_TIMEOUT(RunsBySeed(library) == expected, 10000);
+    }
+
+    // A seed during which a site refused stops the list there, and the seeds after it wait.
+    void aRefusedSeedStopsTheList()
+    {
+        PracticeSiteProcess blocking(QStringLiteral(PRACTICE_SITE), kGraphSeed,
+                                     {QStringLiteral("--block-after"), QStringLiteral("3")});
+        QVERIFY2(blocking.IsServing(), blocking.Banner().constData());
+        QTemporaryDir dir;
+        const QString library = dir.filePath(QStringLiteral("library.sqlite"));
+        WindowUnderTest window(blocking.SitesServed(), library);
+        SeedListDialog *list = StartList(window, QStringLiteral("手机\n电脑"));
+        QVERIFY(list);
+        QTRY_VERIFY_WITH_TIMEOUT(!list->IsRunning(), kRunWait);
+        const QString said = list->findChild<QLabel *>(QStringLiteral("seedProgress"))->text();
+        QVERIFY2(said.startsWith(QStringLiteral("种子 1 / 2：手机 遇到网站拒绝")),
+                 qPrintable(said));
+        QVERIFY(list->findChild<QPushButton *>(QStringLiteral("btn_seedResume"))->isEnabled());
+        QVERIFY(window.Depth()->isEnabled());
+        const std::map<QString, std::vector<RunOutcome>> expected = {
+            {QStringLiteral("手机"), {RunOutcome::Refused}}};
+        QTRY_VERIFY_WITH_TIMEOUT(RunsBySeed(library) == expected, 10000);
+        QCOMPARE(blocking.Stop(), 0);
     }
 
 private:
