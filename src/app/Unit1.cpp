@@ -19,6 +19,8 @@
 
 #include "app/LibraryWindow.h"
 #include "app/ResultList.h"
+#include "app/SeedListDialog.h"
+#include "app/SeedListTexts.h"
 #include "app/StepProgressBar.h"
 #include "crawl/Engines.h"
 #include "crawl/GbkText.h"
@@ -73,6 +75,17 @@ QLineEdit *LabelledEdit(QWidget *parent, const QString &name, const QString &lab
 QPushButton *Button(QWidget *parent, const QString &name, const QString &caption, int left, int top)
 {
     return Place(new QPushButton(caption, parent), name, left, top, 65, 25);
+}
+
+// A status bar button as narrow as its caption: the engines' lines need the width.
+QPushButton *StatusBarButton(QStatusBar *bar, const QString &name, const QString &caption)
+{
+    auto *button = new QPushButton(caption, bar);
+    button->setObjectName(name);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setFixedWidth(button->fontMetrics().horizontalAdvance(caption) + 16);
+    bar->addPermanentWidget(button);
+    return button;
 }
 
 QCheckBox *CheckBox(QWidget *parent, const QString &name, const QString &caption, int left,
@@ -145,13 +158,10 @@ void TForm1::BuildControls()
         StatusBar1->addPermanentWidget(busy);
         connect(m_library.get(), &LibraryWriter::BusyChanged, busy, &QLabel::setVisible);
     }
-    btn_library = new QPushButton(kLibraryCaption, StatusBar1);
-    btn_library->setObjectName(QStringLiteral("btn_library"));
-    btn_library->setFocusPolicy(Qt::NoFocus);
-    // As narrow as its caption: the engines' lines need the width.
-    btn_library->setFixedWidth(btn_library->fontMetrics().horizontalAdvance(kLibraryCaption) + 16);
+    btn_seeds = StatusBarButton(StatusBar1, QStringLiteral("btn_seeds"), kSeedListCaption);
+    connect(btn_seeds, &QPushButton::clicked, this, &TForm1::OpenSeedList);
+    btn_library = StatusBarButton(StatusBar1, QStringLiteral("btn_library"), kLibraryCaption);
     btn_library->setEnabled(m_library != nullptr);
-    StatusBar1->addPermanentWidget(btn_library);
     connect(btn_library, &QPushButton::clicked, this, &TForm1::OpenLibrary);
     auto *openLibrary = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), this);
     connect(openLibrary, &QShortcut::activated, this, &TForm1::OpenLibrary);
@@ -327,6 +337,31 @@ void TForm1::Button1Click()
     Button1->setEnabled(false);
 }
 
+bool TForm1::StartSeed(const std::string &gbk)
+{
+    if (m_workers.Any())
+        return false;
+    TakeKeyword(gbk);
+    Button1Click();
+    return m_workers.Any();
+}
+
+void TForm1::LockRunSettings(bool locked)
+{
+    for (QWidget *control : std::initializer_list<QWidget *>{lbledt_key, lbledt_depth, lbledt_time,
+                                                             ckb_baidu, ckb_sogou, ckb_lost})
+        control->setEnabled(!locked);
+}
+
+void TForm1::OpenSeedList()
+{
+    if (!m_seedList)
+        m_seedList = new SeedListDialog(this);
+    m_seedList->show();
+    m_seedList->raise();
+    m_seedList->activateWindow();
+}
+
 void TForm1::Button2Click()
 {
     m_stopPressed = true;
@@ -450,7 +485,8 @@ void TForm1::ScrollToLastLine(Engine engine)
 void TForm1::BeginWorkerRun(Engine engine)
 {
     Button1->setEnabled(false);
-    Button2->setEnabled(true);
+    // A stop asked before this worker began stays asked.
+    Button2->setEnabled(!m_stopPressed);
     StepProgressBar *bar = ControlsOf(engine).bar;
     bar->setMaximum(EntryOf(engine).barMaximum);
     bar->setMinimum(0);
@@ -484,9 +520,9 @@ void TForm1::KeepRecord(Engine engine, const ResultRecord &record)
     ScheduleStatusUpdate();
 }
 
-void TForm1::EndRecordedRun()
+RunOutcome TForm1::EndRecordedRun()
 {
-    m_book.End(m_stopPressed);
+    return m_book.End(m_stopPressed);
 }
 
 void TForm1::ShowLibraryProblem(const QString &problem)
@@ -571,10 +607,11 @@ void TForm1::FinishRunIfLast(Engine engine)
 {
     if (!m_workers.FinishOne())
         return;
-    EndRecordedRun();
+    const RunOutcome outcome = EndRecordedRun();
     Button1->setEnabled(true);
     Button2->setEnabled(false);
     FillProgress(engine);
+    Q_EMIT RunEnded(outcome);
 }
 
 std::string TForm1::TypedKeyword() const

@@ -26,6 +26,7 @@ class LibraryWriter;
 class ResultList;
 class StepProgressBar;
 class QueuedRunControl;
+class SeedListDialog;
 
 // The main window. It holds all run state (buttons, bars, lists, the encoded keyword, the
 // running workers) and is the only thing that touches it; workers reach it through a
@@ -66,6 +67,13 @@ public:
     // What the workers read, as the controls show it now; handed to them on every change.
     RunSettings CurrentSettings() const;
 
+    // A seed list's way in: Start with the seed's GBK bytes in the keyword box; false when a run
+    // is on already or Start refused (and said why).
+    bool StartSeed(const std::string &gbk);
+    bool IsRunning() const { return m_workers.Any(); }
+    // The settings a seed list runs with stay as they are while it runs.
+    void LockRunSettings(bool locked);
+
     // True once the window has begun to close; nothing a worker hands over is carried out then.
     bool IsClosing() const { return m_closing; }
 
@@ -79,6 +87,10 @@ public:
     void ListBox2DblClick();
     void lbledt_keyDblClick();
     void lbledt_keyKeyPress(int key);
+
+Q_SIGNALS:
+    // A run has ended, and how; after the window has finished with it.
+    void RunEnded(RunOutcome outcome);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -108,8 +120,9 @@ private:
     void UpdateStatus();
     // The run's books: its tally, its records and the library.
     void KeepRecord(Engine engine, const ResultRecord &record);
-    void EndRecordedRun();
+    RunOutcome EndRecordedRun();
     void OpenLibrary();
+    void OpenSeedList();
     // The library's problem, shortened to its place in the status bar and whole in its tooltip.
     void ShowLibraryProblem(const QString &problem);
     // The keyword box as GBK: the bytes a double-click put there while the box still shows
@@ -142,6 +155,7 @@ private:
     QPushButton *btn_help;
     QPushButton *btn_exit;
     QPushButton *btn_library;
+    QPushButton *btn_seeds;
     QLabel *m_libraryProblem;
     QStatusBar *StatusBar1;
     std::array<QLabel *, kEngineCount> m_statusLabels{};
@@ -165,6 +179,7 @@ private:
     // Every keyword found in the run, listed or not, in crawl order, as the CSV export writes them.
     RunBook m_book;
     QPointer<LibraryWindow> m_libraryWindow;
+    QPointer<SeedListDialog> m_seedList;
     bool m_closing = false;
     bool m_centred = false;
     std::array<EngineControls, kEngineCount> m_engines{};

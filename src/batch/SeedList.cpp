@@ -22,6 +22,11 @@ bool IsSeedSpace(QChar c)
         c == QLatin1Char('\f') || c == QChar(0x3000);
 }
 
+bool IsLineEnd(QChar c)
+{
+    return c == QLatin1Char('\r') || c == QLatin1Char('\n');
+}
+
 QString TrimmedSeed(QStringView line)
 {
     while (!line.isEmpty() && IsSeedSpace(line.front()))
@@ -31,25 +36,86 @@ QString TrimmedSeed(QStringView line)
     return line.toString();
 }
 
+// Takes the seeds one line (or record) at a time, leaving out blanks and repeats.
+class SeedCollector
+{
+public:
+    void Take(QStringView line)
+    {
+        const QString seed = TrimmedSeed(line);
+        if (seed.isEmpty()) {
+            ++m_read.blanks;
+        } else if (m_seen.contains(seed)) {
+            ++m_read.repeats;
+        } else {
+            m_seen.insert(seed);
+            m_read.seeds.push_back({int(m_read.seeds.size()) + 1, seed, ToGbk(seed)});
+        }
+    }
+
+    SeedRead Result() { return std::move(m_read); }
+
+private:
+    SeedRead m_read;
+    QSet<QString> m_seen;
+};
+
+// The position after the line end at `end` (CR LF, a lone CR or a lone LF).
+qsizetype AfterLineEnd(const QString &text, qsizetype end)
+{
+    return end + (text.mid(end, 2) == QStringLiteral("\r\n") ? 2 : 1);
+}
+
 }  // namespace
+
+SeedRead ReadSeedLines(const QByteArray &bytes)
+{
+    SeedCollector seeds;
+    const QString text = DecodeSeedFile(bytes);
+    // A line end at the very end of the text opens no further line.
+    for (qsizetype start = 0; start < text.size();) {
+        qsizetype end = start;
+        while (end < text.size() && !IsLineEnd(text[end]))
+            ++end;
+        seeds.Take(QStringView(text).sliced(start, end - start));
+        start = AfterLineEnd(text, end);
+    }
+    return seeds.Result();
+}
 
 std::vector<Seed> ReadSeeds(const QByteArray &bytes)
 {
-    std::vector<Seed> seeds;
-    QSet<QString> seen;
+    return ReadSeedLines(bytes).seeds;
+}
+
+SeedRead ReadSeedCsv(const QByteArray &bytes)
+{
+    SeedCollector seeds;
     const QString text = DecodeSeedFile(bytes);
-    // CR LF, a lone CR and a lone LF each end a line.
-    for (qsizetype start = 0; start <= text.size();) {
-        qsizetype end = start;
-        while (end < text.size() && text[end] != QLatin1Char('\r') &&
-               text[end] != QLatin1Char('\n'))
-            ++end;
-        const QString line = TrimmedSeed(QStringView(text).sliced(start, end - start));
-        start = end + (text.mid(end, 2) == QStringLiteral("\r\n") ? 2 : 1);
-        if (line.isEmpty() || seen.contains(line))
-            continue;
-        seen.insert(line);
-        seeds.push_back({int(seeds.size()) + 1, line, ToGbk(line)});
+    const QChar quote = QLatin1Char('"');
+    for (qsizetype at = 0; at < text.size();) {
+        QString first;
+        bool quoted = false;
+        bool firstDone = false;
+        // One record: its first field is kept, the rest skipped up to the record's end.
+        while (at < text.size() && (quoted || !IsLineEnd(text[at]))) {
+            const QChar c = text[at++];
+            if (c == quote) {
+                if (quoted && at < text.size() && text[at] == quote) {
+                    ++at;
+                    if (!firstDone)
+                        first += quote;
+                } else {
+                    quoted = !quoted;
+                }
+            } else if (c == QLatin1Char(',') && !quoted) {
+                firstDone = true;
+            } else if (!firstDone) {
+                first += IsLineEnd(c) ? QLatin1Char(' ') : c;
+            }
+        }
+        seeds.Take(first);
+        at = AfterLineEnd(text, at);
     }
-    return seeds;
+    return seeds.Result();
 }

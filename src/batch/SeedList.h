@@ -14,7 +14,20 @@ struct Seed
     std::optional<std::string> gbk;  // nullopt when GBK cannot represent the text
 };
 
+// The seeds read from a file, and what was left out of it.
+struct SeedRead
+{
+    std::vector<Seed> seeds;
+    int repeats = 0;  // lines that repeated an earlier seed
+    int blanks = 0;  // lines empty once trimmed
+};
+
 // The seeds of a seed file, one per line (CR LF, CR or LF ends one): UTF-8 with or without a
 // byte-order mark, or GBK when the bytes are not valid UTF-8. Each line is trimmed of spaces and
 // tabs, ideographic ones included; blank lines and repeats are left out before numbering.
+SeedRead ReadSeedLines(const QByteArray &bytes);
 std::vector<Seed> ReadSeeds(const QByteArray &bytes);
+
+// The seeds of a CSV file's first column, one per record, read as ReadSeedLines reads lines:
+// a quoted field may hold commas, doubled quotes and line breaks (read as spaces).
+SeedRead ReadSeedCsv(const QByteArray &bytes);
