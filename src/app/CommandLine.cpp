@@ -219,16 +219,19 @@ CommandLineRequest CommandLine::Read(const QStringList &arguments)
         return WithMode(CommandLineRequest::Mode::Help);
     if (m_parser.isSet(m_version))
         return WithMode(CommandLineRequest::Mode::Version);
-    if (m_parser.isSet(m_batch)) {
+    if (m_parser.isSet(m_batch) && m_parser.isSet(m_refresh))
+        return Refused(QStringLiteral("'--batch' researches seeds, '--refresh' re-checks the "
+                                      "library: give one of them."));
+    if (m_parser.isSet(m_batch) || m_parser.isSet(m_refresh)) {
+        const QString mode =
+            m_parser.isSet(m_batch) ? QStringLiteral("batch") : QStringLiteral("refresh");
         for (const QCommandLineOption &qt : m_qtOptions) {
             if (m_parser.isSet(qt))
-                return Refused(QStringLiteral("'-%1' is for the window, not for '--batch'.")
-                                   .arg(qt.names().first()));
+                return Refused(QStringLiteral("'-%1' is for the window, not for '--%2'.")
+                                   .arg(qt.names().first(), mode));
         }
-        return ReadBatch();
+        return m_parser.isSet(m_batch) ? ReadBatch() : ReadRefresh();
     }
-    if (m_parser.isSet(m_refresh))
-        return ReadRefresh();
     for (const QCommandLineOption *option : {&m_olderThan, &m_filter, &m_limit}) {
         if (m_parser.isSet(*option))
             return Refused(
@@ -324,10 +327,12 @@ CommandLineRequest CommandLine::ReadRefresh() const
     for (const auto &[option, value] : numbers) {
         if (!m_parser.isSet(*option))
             continue;
-        *value = WholeNumber(m_parser.value(*option), option == &m_limit ? 1 : 0);
+        const int least = option == &m_limit ? 1 : 0;
+        *value = WholeNumber(m_parser.value(*option), least);
         if (!*value)
-            return Refused(QStringLiteral("'--%1' must be a whole number, not '%2'.")
-                               .arg(option->names().first(), m_parser.value(*option)));
+            return Refused(
+                QStringLiteral("'--%1' must be a whole number, %2 or more, not '%3'.")
+                    .arg(option->names().first(), QString::number(least), m_parser.value(*option)));
     }
     if (m_parser.isSet(m_interval)) {
         const std::optional<int> seconds = WholeNumber(m_parser.value(m_interval), 0);
