@@ -3,8 +3,8 @@
 #include <memory>
 
 #include <QAbstractItemModelTester>
-#include <QPixmap>
 #include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
