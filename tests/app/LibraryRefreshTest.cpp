@@ -103,9 +103,15 @@ private Q_SLOTS:
         QVERIFY(!Button("refresh")->isEnabled());
         QTRY_VERIFY2(Progress().startsWith(QStringLiteral("已查 2 / 20 · 更新 2 · 失败 0")),
                      qPrintable(Progress()));
-        // The README's picture, when asked for: the window during the re-check.
-        if (const QString shot = qEnvironmentVariable("VORNIX_REFRESH_SHOT"); !shot.isEmpty())
+        // The README's picture, when asked for: the window well into the re-check, its run
+        // listed and the first keyword's trend shown; the test ends there.
+        if (const QString shot = qEnvironmentVariable("VORNIX_REFRESH_SHOT"); !shot.isEmpty()) {
+            QTRY_COMPARE_WITH_TIMEOUT(Table("runs")->model()->rowCount(), 3, 10000);
+            Table("keywords")->selectRow(0);
+            QTRY_VERIFY(Progress().startsWith(QStringLiteral("已查 12 / 20")));
             QVERIFY(m_window->grab().save(shot));
+            QSKIP("the picture is taken");
+        }
         QTest::mouseClick(Button("stopRefresh"), Qt::LeftButton);
         QTRY_VERIFY(Button("refresh")->isEnabled());
         const QString stopped = Progress();
