@@ -37,6 +37,7 @@ QString FoundCounts(const QString &alias)
     // A keyword that only re-checks have left (its crawls' runs deleted) keeps the time of its
     // first record as its last found: the column is never empty.
     return QStringLiteral("sum(%1) AS times, sum(%2.status = 'listed' AND %1) AS listed, "
+                          "min(%2.found) AS first_found, "
                           "coalesce(max(CASE WHEN %1 THEN %2.found END), min(%2.found)) "
                           "AS last_updated")
         .arg(found, alias);
@@ -56,7 +57,7 @@ QString MergedKeywordsSql(const QString &records, const QString &keywords)
         LatestOf(QStringLiteral("page_count"), QStringLiteral("page_time"), records) +
         QStringLiteral(", sum(DISTINCT r.engine) AS engines, min(r.level) AS level, ") +
         FoundCounts(QStringLiteral("r")) +
-        QStringLiteral(", min(r.found) AS first_found, "
+        QStringLiteral(", "
                        "(SELECT x.origin FROM records x WHERE x.keyword_gbk = r.keyword_gbk AND ") +
         For(records, QStringLiteral("x")) +
         QStringLiteral(" ORDER BY x.found, x.id LIMIT 1) AS origin "

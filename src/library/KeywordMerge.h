@@ -17,7 +17,8 @@
 // crawls').
 QString FoundSql(const QString &alias);
 
-// The aggregates times, listed and last_updated of the records under `alias`, over its finds.
+// The aggregates times, listed, first_found and last_updated, in this order, of the records
+// under `alias`: over the finds, but for first_found, which a re-check never comes before.
 QString FoundCounts(const QString &alias);
 
 // 竞争度: page count ÷ index value; NULL without a page count or a positive index value.

@@ -29,7 +29,6 @@ const QString kChosenRunsSql = QStringLiteral(
     "WITH chosen(run) AS (SELECT value FROM json_each(:runs)), "
     "merged AS (SELECT r.keyword_gbk, min(r.keyword) AS keyword, "
     "sum(DISTINCT r.engine) AS engines, min(r.level) AS level, {found}, "
-    "min(r.found) AS first_found, "
     "CAST(substr(max(CASE WHEN r.index_value IS NOT NULL "
     "THEN printf('%013d%013d%d', r.found, r.id, r.index_value) END), 27) AS INTEGER) "
     "AS index_value, "
