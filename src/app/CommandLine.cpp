@@ -174,6 +174,19 @@ CommandLine::CommandLine(QtOptions qtOptions)
                 QStringLiteral("PATH"))
     , m_noLibrary(QStringLiteral("no-library"),
                   QStringLiteral("Batch: keep nothing in the keyword library."))
+    , m_refresh(QStringLiteral("refresh"),
+                QStringLiteral("Looks the index value and page count of the keywords kept in "
+                               "the library (--library) up again, without a window."))
+    , m_olderThan(QStringLiteral("older-than"),
+                  QStringLiteral("Refresh: only keywords whose index value is older than DAYS "
+                                 "or missing."),
+                  QStringLiteral("DAYS"))
+    , m_filter(QStringLiteral("filter"),
+               QStringLiteral("Refresh: only keywords with these words and without the -words, "
+                              "as the library window's filter reads them."),
+               QStringLiteral("WORDS"))
+    , m_limit(QStringLiteral("limit"),
+              QStringLiteral("Refresh: at most N keywords, the oldest first."), QStringLiteral("N"))
 {
     m_parser.setApplicationDescription(
         QStringLiteral("Keyword research on Baidu and Sogou. Without options, opens the window; "
@@ -184,7 +197,8 @@ CommandLine::CommandLine(QtOptions qtOptions)
     m_parser.addOption(m_version);
     for (const QCommandLineOption *option :
          {&m_batch, &m_out, &m_depth, &m_interval, &m_engines, &m_keepLowIndex, &m_blockPause,
-          &m_keepAsking, &m_from, &m_overwrite, &m_library, &m_noLibrary})
+          &m_keepAsking, &m_from, &m_overwrite, &m_library, &m_noLibrary, &m_refresh, &m_olderThan,
+          &m_filter, &m_limit})
         m_parser.addOption(*option);
     if (qtOptions == QtOptions::Accepted) {
         for (const QtOption &qt : kQtOptions)
@@ -205,13 +219,23 @@ CommandLineRequest CommandLine::Read(const QStringList &arguments)
         return WithMode(CommandLineRequest::Mode::Help);
     if (m_parser.isSet(m_version))
         return WithMode(CommandLineRequest::Mode::Version);
-    if (m_parser.isSet(m_batch)) {
+    if (m_parser.isSet(m_batch) && m_parser.isSet(m_refresh))
+        return Refused(QStringLiteral("'--batch' researches seeds, '--refresh' re-checks the "
+                                      "library: give one of them."));
+    if (m_parser.isSet(m_batch) || m_parser.isSet(m_refresh)) {
+        const QString mode =
+            m_parser.isSet(m_batch) ? QStringLiteral("batch") : QStringLiteral("refresh");
         for (const QCommandLineOption &qt : m_qtOptions) {
             if (m_parser.isSet(qt))
-                return Refused(QStringLiteral("'-%1' is for the window, not for '--batch'.")
-                                   .arg(qt.names().first()));
+                return Refused(QStringLiteral("'-%1' is for the window, not for '--%2'.")
+                                   .arg(qt.names().first(), mode));
         }
-        return ReadBatch();
+        return m_parser.isSet(m_batch) ? ReadBatch() : ReadRefresh();
+    }
+    for (const QCommandLineOption *option : {&m_olderThan, &m_filter, &m_limit}) {
+        if (m_parser.isSet(*option))
+            return Refused(
+                QStringLiteral("'--%1' needs '--refresh'.").arg(option->names().first()));
     }
     for (const QCommandLineOption *option :
          {&m_out, &m_depth, &m_interval, &m_engines, &m_keepLowIndex, &m_blockPause, &m_keepAsking,
@@ -287,6 +311,41 @@ CommandLineRequest CommandLine::ReadBatch() const
     return request;
 }
 
+CommandLineRequest CommandLine::ReadRefresh() const
+{
+    CommandLineRequest request = WithMode(CommandLineRequest::Mode::Refresh);
+    RefreshOptions &refresh = request.refresh;
+    for (const QCommandLineOption *option :
+         {&m_out, &m_depth, &m_engines, &m_keepLowIndex, &m_blockPause, &m_keepAsking, &m_from,
+          &m_overwrite, &m_noLibrary}) {
+        if (m_parser.isSet(*option))
+            return Refused(
+                QStringLiteral("'--%1' is not for '--refresh'.").arg(option->names().first()));
+    }
+    const std::pair<const QCommandLineOption *, std::optional<int> *> numbers[] = {
+        {&m_olderThan, &refresh.olderThanDays}, {&m_limit, &refresh.limit}};
+    for (const auto &[option, value] : numbers) {
+        if (!m_parser.isSet(*option))
+            continue;
+        const int least = option == &m_limit ? 1 : 0;
+        *value = WholeNumber(m_parser.value(*option), least);
+        if (!*value)
+            return Refused(
+                QStringLiteral("'--%1' must be a whole number, %2 or more, not '%3'.")
+                    .arg(option->names().first(), QString::number(least), m_parser.value(*option)));
+    }
+    if (m_parser.isSet(m_interval)) {
+        const std::optional<int> seconds = WholeNumber(m_parser.value(m_interval), 0);
+        if (!seconds)
+            return Refused(QStringLiteral("Interval must be whole seconds, 0 or more, not '%1'.")
+                               .arg(m_parser.value(m_interval)));
+        refresh.interval = *seconds;
+    }
+    refresh.filter = m_parser.value(m_filter);
+    refresh.library = m_parser.value(m_library);
+    return request;
+}
+
 QString CommandLine::HelpText() const
 {
     // The usage line names the installed command, as the manual page does, rather than
@@ -316,6 +375,7 @@ int CommandLine::Answer(const CommandLineRequest &request, QTextStream &out, QTe
         return kUsageErrorStatus;
     case CommandLineRequest::Mode::Window:
     case CommandLineRequest::Mode::Batch:
+    case CommandLineRequest::Mode::Refresh:
         break;  // they print nothing here
     }
     return 0;

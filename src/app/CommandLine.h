@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include "batch/BatchOptions.h"
+#include "batch/RefreshOptions.h"
 
 class QTextStream;
 
@@ -19,12 +20,14 @@ struct CommandLineRequest
         Help,
         Version,
         Batch,
+        Refresh,
         UsageError
     };
 
     Mode mode = Mode::Window;
     QString error;  // why the arguments were refused; UsageError only
     BatchOptions batch;  // Batch only
+    RefreshOptions refresh;  // Refresh only
 };
 
 // Exit status for arguments the program does not accept.
@@ -61,6 +64,7 @@ public:
 private:
     // The batch options checked as the window's settings would be; an error names the fault.
     CommandLineRequest ReadBatch() const;
+    CommandLineRequest ReadRefresh() const;
 
     QCommandLineParser m_parser;
     QCommandLineOption m_help;
@@ -77,5 +81,9 @@ private:
     QCommandLineOption m_overwrite;
     QCommandLineOption m_library;
     QCommandLineOption m_noLibrary;
+    QCommandLineOption m_refresh;
+    QCommandLineOption m_olderThan;
+    QCommandLineOption m_filter;
+    QCommandLineOption m_limit;
     QList<QCommandLineOption> m_qtOptions;  // empty when refused
 };

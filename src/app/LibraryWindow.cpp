@@ -20,6 +20,7 @@
 #include "app/KeywordTable.h"
 #include "app/LibraryFilterBar.h"
 #include "app/LibraryWindowTexts.h"
+#include "app/RefreshPanel.h"
 #include "app/RowTable.h"
 #include "app/RunListModel.h"
 #include "dialogs/MessageBox.h"
@@ -96,7 +97,7 @@ LibraryWindow::LibraryWindow(const QString &libraryPath, QWidget *parent)
         {kExportCsvText, "CSV (*.csv)", "csv", SaveTableCsv},
         {kExportExcelText, "Excel (*.xlsx)", "xlsx", SaveTableXlsx},
     };
-    auto *exports = new QHBoxLayout;
+    auto *exports = m_buttons = new QHBoxLayout;
     for (const ExportFormat &format : kFormats) {
         auto *button = new QPushButton(format.caption);
         button->setObjectName(QLatin1String(format.suffix) + QStringLiteral("Export"));
@@ -133,6 +134,21 @@ void LibraryWindow::Follow(LibraryWriter *writer)
         if (!m_committed.isActive())
             m_committed.start();
     });
+}
+
+void LibraryWindow::EnableRefresh(LibraryWriter *writer, Sites sites,
+                                  std::function<std::string()> interval)
+{
+    m_refresh = new RefreshPanel(
+        m_table, m_libraryPath, [this] { return Choice(); }, writer, std::move(sites),
+        std::move(interval));
+    m_buttons->addWidget(m_refresh, 1);
+}
+
+void LibraryWindow::EndRefresh()
+{
+    if (m_refresh)
+        m_refresh->EndAs(RunOutcome::Closed);
 }
 
 void LibraryWindow::Refresh()

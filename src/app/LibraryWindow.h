@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <QByteArray>
@@ -10,7 +12,9 @@
 #include <QWidget>
 
 #include "library/LibraryReader.h"
+#include "web/Sites.h"
 
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QTableView;
@@ -18,6 +22,7 @@ class IndexTrendView;
 class KeywordTable;
 class LibraryFilterBar;
 class LibraryWriter;
+class RefreshPanel;
 class RunListModel;
 
 // The library window, 词库: the runs on the left, newest first, and on the right one row per
@@ -39,6 +44,11 @@ public:
     void Refresh();
     // Refreshes after each transaction the writer commits, a second apart at most.
     void Follow(LibraryWriter *writer);
+    // Offers 更新指数, which re-checks keywords into `writer` against `sites`, waiting as the
+    // main window's interval setting (read by `interval`) says.
+    void EnableRefresh(LibraryWriter *writer, Sites sites, std::function<std::string()> interval);
+    // The main window closes: a re-check under way ends as closed while its writer still lives.
+    void EndRefresh();
 
 Q_SIGNALS:
     // A keyword was double-clicked, or Enter pressed on it: its GBK bytes.
@@ -79,6 +89,8 @@ private:
     LibraryFilterBar *m_filter = nullptr;
     KeywordTable *m_table = nullptr;
     IndexTrendView *m_trend = nullptr;
+    RefreshPanel *m_refresh = nullptr;
+    QHBoxLayout *m_buttons = nullptr;  // under the table: the exports, then the re-check
     bool m_runsFitted = false;  // the run table's columns, to its first runs
     bool m_placed = false;  // on screen once, when first shown
 };

@@ -13,9 +13,9 @@ inline const QString kLibraryWindowTitle = QStringLiteral("词库");
 inline const QString kAllText = QStringLiteral("全部");
 
 // The run table's header, and how a run ended.
-inline const std::array<QString, 7> kRunColumnNames = {
+inline const std::array<QString, 8> kRunColumnNames = {
     QStringLiteral("时间"), QStringLiteral("种子"), QStringLiteral("引擎"), QStringLiteral("结果"),
-    QStringLiteral("列出"), QStringLiteral("过滤"), QStringLiteral("失败")};
+    QStringLiteral("列出"), QStringLiteral("过滤"), QStringLiteral("失败"), QStringLiteral("类型")};
 inline const QString kRunningText = QStringLiteral("进行中");
 inline const QString kCompletedText = QStringLiteral("完成");
 inline const QString kStoppedText = QStringLiteral("已停止");
@@ -23,6 +23,10 @@ inline const QString kErrorText = QStringLiteral("出错");
 inline const QString kRefusedText = QStringLiteral("被拒绝");
 inline const QString kClosedText = QStringLiteral("已关闭");
 inline const QString kInterruptedText = QStringLiteral("中断");
+// What a run did.
+inline const QString kCrawlKindText = QStringLiteral("抓取");
+inline const QString kRetryKindText = QStringLiteral("重试");
+inline const QString kRefreshKindText = QStringLiteral("更新");
 
 // The keyword table's header, in the order of KeywordColumn.
 inline const std::array<QString, kKeywordColumnCount> kKeywordColumnNames = {
@@ -66,3 +70,12 @@ inline const QString kConfirmDeleteRunsText =
     QStringLiteral("删除选中的 %1 次运行和它们的记录吗？其他运行找到的关键字不受影响。");
 // %1: the file, %2: the system's reason.
 inline const QString kCannotSaveText = QStringLiteral("无法保存文件 %1：%2");
+
+// The re-check of saved keywords.
+inline const QString kRefreshText = QStringLiteral("更新指数");
+inline const QString kStopRefreshText = QStringLiteral("停止");
+// %1: how many keywords would be looked up again.
+inline const QString kConfirmRefreshText =
+    QStringLiteral("重新查询 %1 个关键字的百度指数和收录量吗？按设定的间隔可能需要较长时间。");
+// The progress, then what went wrong.
+inline const QString kRefreshNoticeText = QStringLiteral("%1 · %2");

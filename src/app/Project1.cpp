@@ -8,6 +8,7 @@
 #include "app/QtTranslation.h"
 #include "app/Unit1.h"
 #include "batch/BatchMode.h"
+#include "batch/RefreshMode.h"
 #include "dialogs/about.h"
 #include "dialogs/help.h"
 #include "library/LibraryPath.h"
@@ -21,11 +22,14 @@ int main(int argc, char *argv[])
     // options are let through for the window.
     CommandLine commandLine;
     const CommandLineRequest request = commandLine.Read(ArgumentsOf(argc, argv));
-    if (request.mode == CommandLineRequest::Mode::Batch) {
+    if (request.mode == CommandLineRequest::Mode::Batch ||
+        request.mode == CommandLineRequest::Mode::Refresh) {
         // No window system at all: a batch runs on a server or from a schedule.
         QCoreApplication app(argc, argv);
         QTextStream err(stderr);
-        const int status = RunBatch(request.batch, err);
+        const int status = request.mode == CommandLineRequest::Mode::Batch
+            ? RunBatch(request.batch, err)
+            : RunRefreshBatch(request.refresh, err);
         err.flush();
         // Workers whose last change has been carried out may still be unwinding.
         std::fflush(nullptr);

@@ -14,6 +14,7 @@ enum class RunColumn
     Listed,
     Filtered,
     Failed,
+    Kind,
 };
 
 }  // namespace
@@ -35,6 +36,19 @@ QString OutcomeText(RunOutcome outcome)
         return kClosedText;
     case RunOutcome::Interrupted:
         return kInterruptedText;
+    }
+    return {};
+}
+
+QString KindText(RunKind kind)
+{
+    switch (kind) {
+    case RunKind::Crawl:
+        return kCrawlKindText;
+    case RunKind::Retry:
+        return kRetryKindText;
+    case RunKind::Refresh:
+        return kRefreshKindText;
     }
     return {};
 }
@@ -75,7 +89,7 @@ QVariant RunListModel::data(const QModelIndex &index, int role) const
     if (!checkIndex(index, CheckIndexOption::IndexIsValid))
         return {};
     const auto column = RunColumn(index.column());
-    const bool number = column >= RunColumn::Listed;
+    const bool number = column >= RunColumn::Listed && column <= RunColumn::Failed;
     if (role == Qt::TextAlignmentRole)
         return int(Qt::AlignVCenter | (number ? Qt::AlignRight : Qt::AlignLeft));
     if (role != Qt::DisplayRole)
@@ -98,6 +112,8 @@ QVariant RunListModel::data(const QModelIndex &index, int role) const
         return run->counts.filtered;
     case RunColumn::Failed:
         return run->counts.skipped;
+    case RunColumn::Kind:
+        return KindText(run->kind);
     }
     return {};
 }

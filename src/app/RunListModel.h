@@ -9,7 +9,8 @@
 #include "library/LibraryView.h"
 
 // The library's runs, newest first, under a first row 全部 that stands for all of them: when
-// each started, its seed and engines, how it ended, and what it listed, filtered and failed.
+// each started, its seed and engines, how it ended, and what it listed, filtered and failed, and
+// what kind of run it was.
 class RunListModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -36,3 +37,5 @@ private:
 
 // How a run ended, in the words of the run table.
 QString OutcomeText(RunOutcome outcome);
+// What a run did, in the words of the run table: 抓取, 重试 or 更新.
+QString KindText(RunKind kind);

@@ -257,6 +257,8 @@ void TForm1::closeEvent(QCloseEvent *event)
     m_closing = true;
     if (m_workers.Any())
         m_book.EndAs(RunOutcome::Closed);
+    if (m_libraryWindow)
+        m_libraryWindow->EndRefresh();
     // The program ends without unwinding once the window is closed: what the library has been
     // handed goes to disk first, within a second.
     if (m_library)
@@ -541,6 +543,8 @@ void TForm1::OpenLibrary()
         m_libraryWindow->setWindowFlag(Qt::Window);
         m_libraryWindow->setAttribute(Qt::WA_DeleteOnClose);
         m_libraryWindow->Follow(m_library.get());
+        m_libraryWindow->EnableRefresh(m_library.get(), m_sites,
+                                       [this] { return CurrentSettings().interval; });
         // As a double-click in a result list does, and the keyword's box comes to the front.
         connect(m_libraryWindow, &LibraryWindow::KeywordChosen, this,
                 [this](const QByteArray &gbk) {

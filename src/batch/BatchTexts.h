@@ -25,3 +25,13 @@ inline const QString kNotABatchCsvText = QStringLiteral("not the CSV of a batch,
 inline const QString kFolderNotMadeText = QStringLiteral("the folder cannot be made");
 // The CSV's leading column.
 inline const QString kSeedColumnText = QStringLiteral("种子");
+
+// A re-check of saved keywords: "keyword 3 of 20: 手机壳: index 1234, pages 5678", or why it
+// failed.
+inline const QString kRefreshKeywordText = QStringLiteral("keyword %1 of %2: %3: %4");
+inline const QString kRefreshValuesText = QStringLiteral("index %1, pages %2");
+// In place of a value that the page did not show (an index page without today's row).
+inline const QString kNotMeasuredText = QStringLiteral("none");
+inline const QString kRefreshSummaryText =
+    QStringLiteral("%1 keywords re-checked, %2 s; measured %3, failed %4, refused %5");
+inline const QString kNoKeywordsToRefreshText = QStringLiteral("no saved keywords to re-check");

@@ -31,15 +31,33 @@ QString LatestOf(const QString &column, const QString &timeColumn, const QString
 
 }  // namespace
 
+QString FoundCounts(const QString &alias)
+{
+    const QString found = FoundSql(alias);
+    // A keyword that only re-checks have left (its crawls' runs deleted) keeps the time of its
+    // first record as its last found: the column is never empty.
+    return QStringLiteral("sum(%1) AS times, sum(%2.status = 'listed' AND %1) AS listed, "
+                          "min(%2.found) AS first_found, "
+                          "coalesce(max(CASE WHEN %1 THEN %2.found END), min(%2.found)) "
+                          "AS last_updated")
+        .arg(found, alias);
+}
+
+QString FoundSql(const QString &alias)
+{
+    return QStringLiteral("(%1.run NOT IN (SELECT id FROM runs WHERE kind = 'refresh'))")
+        .arg(alias);
+}
+
 QString MergedKeywordsSql(const QString &records, const QString &keywords)
 {
     return QStringLiteral("SELECT r.keyword_gbk, min(r.keyword) AS keyword, kw.sort_key, ") +
         LatestOf(QStringLiteral("index_value"), QStringLiteral("index_time"), records) +
         QStringLiteral(", ") +
         LatestOf(QStringLiteral("page_count"), QStringLiteral("page_time"), records) +
-        QStringLiteral(", sum(DISTINCT r.engine) AS engines, min(r.level) AS level, "
-                       "count(*) AS times, sum(r.status = 'listed') AS listed, "
-                       "min(r.found) AS first_found, max(r.found) AS last_updated, "
+        QStringLiteral(", sum(DISTINCT r.engine) AS engines, min(r.level) AS level, ") +
+        FoundCounts(QStringLiteral("r")) +
+        QStringLiteral(", "
                        "(SELECT x.origin FROM records x WHERE x.keyword_gbk = r.keyword_gbk AND ") +
         For(records, QStringLiteral("x")) +
         QStringLiteral(" ORDER BY x.found, x.id LIMIT 1) AS origin "

@@ -11,6 +11,16 @@
 // keeps each row current as records arrive (KeywordTotals.h); everything else recomputes rows
 // from the records with the one query below, so both ways agree.
 
+// Whether the record under `alias` is a find: a re-check's record looks a saved keyword up again
+// and finds nothing, so it gives the merged row its values and their times but does not count
+// as found (times, listed, the level, engines, first and last found and the origin stay the
+// crawls').
+QString FoundSql(const QString &alias);
+
+// The aggregates times, listed, first_found and last_updated, in this order, of the records
+// under `alias`: over the finds, but for first_found, which a re-check never comes before.
+QString FoundCounts(const QString &alias);
+
 // 竞争度: page count ÷ index value; NULL without a page count or a positive index value.
 inline const QString kCompetitionSql =
     QStringLiteral("CASE WHEN index_value > 0 AND page_count IS NOT NULL "

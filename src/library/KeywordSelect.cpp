@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include "library/KeywordMerge.h"
 #include "library/StoredValues.h"
 
 namespace {
@@ -27,9 +28,7 @@ const QString kAllRunsSql = QStringLiteral(
 const QString kChosenRunsSql = QStringLiteral(
     "WITH chosen(run) AS (SELECT value FROM json_each(:runs)), "
     "merged AS (SELECT r.keyword_gbk, min(r.keyword) AS keyword, "
-    "sum(DISTINCT r.engine) AS engines, min(r.level) AS level, count(*) AS times, "
-    "sum(r.status = 'listed') AS listed, min(r.found) AS first_found, "
-    "max(r.found) AS last_updated, "
+    "sum(DISTINCT r.engine) AS engines, min(r.level) AS level, {found}, "
     "CAST(substr(max(CASE WHEN r.index_value IS NOT NULL "
     "THEN printf('%013d%013d%d', r.found, r.id, r.index_value) END), 27) AS INTEGER) "
     "AS index_value, "
@@ -63,6 +62,12 @@ const QString kFilterSql =
                    "AND (:exclude = '[]' OR NOT EXISTS (SELECT 1 FROM json_each(:exclude) w "
                    "WHERE k.keyword LIKE w.value ESCAPE '\\'))");
 
+// The saved keywords a re-check looks up, never measured first, then the longest unmeasured.
+const QString kRefreshSql =
+    QStringLiteral("SELECT k.keyword_gbk, k.level, k.engines FROM keywords k WHERE {filter} "
+                   "AND (:before IS NULL OR k.index_time IS NULL OR k.index_time < :before) "
+                   "ORDER BY k.index_time IS NOT NULL, k.index_time, k.id LIMIT :limit");
+
 // The shown columns, the GBK bytes, the latest record's cause and the count where it is known,
 // over either select above.
 const QString kOuterSql = QStringLiteral(
@@ -95,18 +100,8 @@ QVariant Optional(const std::optional<qint64> &value)
     return value ? QVariant(*value) : QVariant(QMetaType(QMetaType::LongLong));
 }
 
-}  // namespace
-
-QString RunsJson(const std::vector<RunId> &runs)
-{
-    QJsonArray ids;
-    for (const RunId run : runs)
-        ids.append(qint64(run));
-    return JsonText(ids);
-}
-
-BoundSql KeywordSelect(const std::vector<RunId> &runs, const KeywordFilter &filter,
-                       const KeywordOrder &order)
+// The filter's values under the names kFilterSql binds.
+void BindFilter(const KeywordFilter &filter, QVariantMap &values)
 {
     QJsonArray include;
     QJsonArray exclude;
@@ -120,7 +115,30 @@ BoundSql KeywordSelect(const std::vector<RunId> &runs, const KeywordFilter &filt
         else
             include.append(LikePattern(word));
     }
+    values[QStringLiteral(":showUnlisted")] = int(filter.showUnlisted);
+    values[QStringLiteral(":minIndex")] = Optional(filter.minIndex);
+    values[QStringLiteral(":maxIndex")] = Optional(filter.maxIndex);
+    values[QStringLiteral(":minPages")] = Optional(filter.minPages);
+    values[QStringLiteral(":maxPages")] = Optional(filter.maxPages);
+    values[QStringLiteral(":engine")] =
+        filter.engine ? QVariant(EngineBit(*filter.engine)) : QVariant(QMetaType(QMetaType::UInt));
+    values[QStringLiteral(":include")] = JsonText(include);
+    values[QStringLiteral(":exclude")] = JsonText(exclude);
+}
 
+}  // namespace
+
+QString RunsJson(const std::vector<RunId> &runs)
+{
+    QJsonArray ids;
+    for (const RunId run : runs)
+        ids.append(qint64(run));
+    return JsonText(ids);
+}
+
+BoundSql KeywordSelect(const std::vector<RunId> &runs, const KeywordFilter &filter,
+                       const KeywordOrder &order)
+{
     BoundSql select;
     // Put together by name: the statements hold printf's own % signs.
     const QString orderBy = QLatin1StringView(kSortBy[int(order.column)]) +
@@ -129,17 +147,28 @@ BoundSql KeywordSelect(const std::vector<RunId> &runs, const KeywordFilter &filt
         QString(kOuterSql)
             .replace(QStringLiteral("{source}"), runs.empty() ? kAllRunsSql : kChosenRunsSql)
             .replace(QStringLiteral("{filter}"), kFilterSql)
+            .replace(QStringLiteral("{found}"), FoundCounts(QStringLiteral("r")))
             .replace(QStringLiteral("{order}"), orderBy);
     if (!runs.empty())
         select.values[QStringLiteral(":runs")] = RunsJson(runs);
-    select.values[QStringLiteral(":showUnlisted")] = int(filter.showUnlisted);
-    select.values[QStringLiteral(":minIndex")] = Optional(filter.minIndex);
-    select.values[QStringLiteral(":maxIndex")] = Optional(filter.maxIndex);
-    select.values[QStringLiteral(":minPages")] = Optional(filter.minPages);
-    select.values[QStringLiteral(":maxPages")] = Optional(filter.maxPages);
-    select.values[QStringLiteral(":engine")] =
-        filter.engine ? QVariant(EngineBit(*filter.engine)) : QVariant(QMetaType(QMetaType::UInt));
-    select.values[QStringLiteral(":include")] = JsonText(include);
-    select.values[QStringLiteral(":exclude")] = JsonText(exclude);
+    BindFilter(filter, select.values);
+    return select;
+}
+
+BoundSql RefreshSelect(const KeywordFilter &filter, std::optional<qint64> measuredBefore,
+                       std::optional<qint64> limit)
+{
+    BoundSql select;
+    select.sql = QString(kRefreshSql).replace(QStringLiteral("{filter}"), kFilterSql);
+    BindFilter(filter, select.values);
+    select.values[QStringLiteral(":before")] = Optional(measuredBefore);
+    select.values[QStringLiteral(":limit")] = limit.value_or(-1);
+    return select;
+}
+
+BoundSql SavedKeywordsOf(BoundSql select)
+{
+    select.sql = QStringLiteral("SELECT keyword_gbk, level, engines FROM (") + select.sql +
+        QStringLiteral(")");
     return select;
 }

@@ -72,5 +72,14 @@ struct BoundSql
 BoundSql KeywordSelect(const std::vector<RunId> &runs, const KeywordFilter &filter,
                        const KeywordOrder &order);
 
+// The saved keywords of the merged table that a re-check looks up: those the filter lets through
+// whose index value was last measured before `measuredBefore` (ms since 1970 UTC) or never, at
+// most `limit`, the never measured first, then the oldest. Columns: keyword_gbk, level, engines.
+BoundSql RefreshSelect(const KeywordFilter &filter, std::optional<qint64> measuredBefore,
+                       std::optional<qint64> limit);
+
+// The keywords a keyword select gives, in its order, with the columns of RefreshSelect.
+BoundSql SavedKeywordsOf(BoundSql select);
+
 // Runs as one bound value, a JSON array that json_each(:runs) reads.
 QString RunsJson(const std::vector<RunId> &runs);

@@ -40,12 +40,8 @@ void KeywordTotals::Add(const KeywordFinding &finding)
 {
     const auto [at, made] = m_totals.try_emplace(finding.keywordGbk);
     KeywordTotal &total = at->second;
-    if (made) {
+    if (made)
         total.keyword = finding.keyword;
-        total.level = finding.level;
-        total.firstFound = finding.found;
-        total.origin = finding.origin;
-    }
     // Found as late or later: a later record of the same time wins, as in the merged query.
     if (finding.indexValue && (!total.indexValue || finding.found >= total.indexTime)) {
         total.indexValue = finding.indexValue;
@@ -55,6 +51,18 @@ void KeywordTotals::Add(const KeywordFinding &finding)
         total.pageCount = finding.pageCount;
         total.pageTime = finding.found;
     }
+    // A re-check's record makes a row only for a keyword whose row is gone.
+    if (!finding.isFind && !made)
+        return;
+    if (total.times == 0) {
+        total.engines = finding.engine;
+        total.level = finding.level;
+        total.firstFound = finding.found;
+        total.lastUpdated = finding.found;
+        total.origin = finding.origin;
+    }
+    if (!finding.isFind)
+        return;
     total.engines |= finding.engine;
     total.level = std::min(total.level, finding.level);
     ++total.times;
@@ -147,15 +155,19 @@ std::optional<QSqlError> KeywordRowWriter::Write(const std::string &keywordGbk,
         change(kPageCount, pageCount, *total.pageCount);
         change(kPageTime, pageTime, total.pageTime);
     }
-    change(kEngines, engines, engines | total.engines);
-    change(kLevel, level, std::min(level, total.level));
-    change(kTimes, times, times + total.times);
-    change(kListed, listed, listed + total.listed);
-    if (total.firstFound < firstFound) {
-        changes[&kFirstFound] = qint64(total.firstFound);
-        changes[&kOrigin] = total.origin;
+    if (total.times > 0) {
+        change(kEngines, engines, engines | total.engines);
+        change(kLevel, level, std::min(level, total.level));
+        change(kTimes, times, times + total.times);
+        change(kListed, listed, listed + total.listed);
+        if (total.firstFound < firstFound) {
+            changes[&kFirstFound] = qint64(total.firstFound);
+            changes[&kOrigin] = total.origin;
+        }
+        change(kLastUpdated, lastUpdated, std::max(lastUpdated, qint64(total.lastUpdated)));
     }
-    change(kLastUpdated, lastUpdated, std::max(lastUpdated, qint64(total.lastUpdated)));
+    if (changes.empty())
+        return std::nullopt;
 
     unsigned mask = 0;
     for (const auto &entry : changes)

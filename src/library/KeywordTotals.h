@@ -27,7 +27,7 @@ struct KeywordTotal
     std::int64_t pageTime = 0;
     EngineMask engines = 0;
     int level = 0;
-    int times = 0;
+    int times = 0;  // 0: only re-checks, which leave an existing row's finds as they are
     int listed = 0;
     std::int64_t firstFound = 0;
     std::int64_t lastUpdated = 0;
@@ -46,6 +46,7 @@ struct KeywordFinding
     bool listed;
     std::int64_t found;
     const QString &origin;
+    bool isFind = true;  // false for a re-check's record, see FoundSql
 };
 
 class KeywordTotals

@@ -122,6 +122,9 @@ QSqlError MigrateLibrary(QSqlDatabase &db, int fromVersion)
         error = RunStatements(db, Version1());
     else if (fromVersion < 3)
         error = RunStatements(db, Version3());
+    // The merge below reads the runs' kinds.
+    if (fromVersion < 4 && !error.isValid())
+        error = RunStatements(db, Version4());
     if (fromVersion < 2 && !error.isValid()) {
         error = RunStatements(db, Version2());
         if (!error.isValid())
@@ -129,8 +132,6 @@ QSqlError MigrateLibrary(QSqlDatabase &db, int fromVersion)
     } else if (fromVersion == 2 && !error.isValid()) {
         error = RecomputeAllKeywords(db);
     }
-    if (fromVersion < 4 && !error.isValid())
-        error = RunStatements(db, Version4());
     if (fromVersion < kLibraryVersion && !error.isValid()) {
         error =
             RunStatements(db, {QStringLiteral("PRAGMA user_version = %1").arg(kLibraryVersion)});

@@ -34,3 +34,7 @@ inline const QString kLibraryRecordsLost =
     QStringLiteral("词库被其他程序占用太久，等待写入的记录已达 %1 条，此后找到的关键字未存入词库");
 // "词库无法读取：", followed by the reason: a read of the library window failed.
 inline const QString kLibraryCannotRead = QStringLiteral("词库无法读取：%1");
+
+// A re-check of saved keywords as it goes: done of all, then how the sites answered.
+inline const QString kRefreshProgressText =
+    QStringLiteral("已查 %1 / %2 · 更新 %3 · 失败 %4 · 被拒绝 %5");

@@ -138,6 +138,17 @@ std::vector<IndexPoint> LibraryView::IndexTrend(const QByteArray &keywordGbk,
     return points;
 }
 
+std::vector<SavedKeyword> LibraryView::SavedKeywords(const BoundSql &select,
+                                                     std::optional<QString> *problem) const
+{
+    QSqlQuery query = Prepared(select);
+    std::vector<SavedKeyword> keywords;
+    while (query.next())
+        keywords.push_back(SavedKeywordOf(query.value(0), query.value(1), query.value(2)));
+    Say(problem, ReadProblem(query));
+    return keywords;
+}
+
 bool LibraryView::DeleteRuns(const std::vector<RunId> &runs, const std::atomic<bool> *stop)
 {
     if (!m_usable)
@@ -216,4 +227,11 @@ QSqlQuery LibraryView::Prepared(const BoundSql &statement) const
         query.bindValue(value.key(), value.value());
     query.exec();
     return query;
+}
+
+SavedKeyword SavedKeywordOf(const QVariant &gbk, const QVariant &level, const QVariant &engines)
+{
+    const std::vector<Engine> found = EnginesIn(EngineMask(engines.toUInt()));
+    return {gbk.toByteArray().toStdString(), level.toInt(),
+            found.empty() ? Engine::Baidu : found.front()};
 }

@@ -10,6 +10,7 @@
 #include <QSqlQuery>
 #include <QString>
 
+#include "crawl/RefreshWorker.h"
 #include "library/KeywordSelect.h"
 #include "library/RunInfo.h"
 #include "library/StoredValues.h"
@@ -60,6 +61,9 @@ public:
     // The keyword's measured index value in each run that has one, oldest run first.
     std::vector<IndexPoint> IndexTrend(const QByteArray &keywordGbk,
                                        std::optional<QString> *problem = nullptr) const;
+    // The saved keywords that a select with RefreshSelect's columns gives, for a re-check.
+    std::vector<SavedKeyword> SavedKeywords(const BoundSql &select,
+                                            std::optional<QString> *problem = nullptr) const;
     // Removes the runs and their records, and recomputes the merged rows of their keywords from
     // the records left; nothing else is deleted. Goes in small transactions with pauses between,
     // each leaving the library whole, so that a writer elsewhere gets its turn; `stop` ends it
@@ -77,6 +81,9 @@ private:
     bool m_usable = false;
     std::optional<QString> m_problem;
 };
+
+// A keyword as a re-check takes it from a row: its GBK bytes, level and engine mask.
+SavedKeyword SavedKeywordOf(const QVariant &gbk, const QVariant &level, const QVariant &engines);
 
 // The user's sentence for a query that failed, or none.
 std::optional<QString> ReadProblem(const QSqlQuery &query);

@@ -193,6 +193,8 @@ std::optional<QSqlError> WriterConnection::Write(const RunBegun &begun)
     m_insertRun.bindValue(kMode.placeholder, StoredName(info.mode));
     m_insertRun.bindValue(kOutcome.placeholder, StoredName(RunOutcome::Running));
     m_insertRun.bindValue(kKind.placeholder, StoredName(info.kind));
+    if (info.kind == RunKind::Refresh)
+        m_refreshRuns.insert(begun.run);
     m_insertRun.bindValue(kRetryOf.placeholder,
                           info.retryOf ? QVariant(qint64(*info.retryOf)) : QVariant());
     return Exec(m_insertRun);
@@ -234,7 +236,8 @@ std::optional<QSqlError> WriterConnection::Write(const RecordFound &found)
     if (auto error = Exec(m_insertRecord))
         return error;
     m_totals.Add({record.keyword, keyword, index, pages, EngineBit(record.engine), record.level,
-                  record.status == RecordStatus::Listed, found.found, origin});
+                  record.status == RecordStatus::Listed, found.found, origin,
+                  !m_refreshRuns.contains(found.run)});
     return std::nullopt;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 #include <QSqlDatabase>
@@ -66,4 +67,6 @@ private:
     QSqlQuery m_endRun;
     KeywordRowWriter m_keywordRows;
     KeywordTotals m_totals;
+    // The re-check runs begun on this connection: their records are no finds.
+    std::unordered_set<RunId> m_refreshRuns;
 };

@@ -115,6 +115,24 @@ void CommandLineTest::readsArguments_data()
     QTest::newRow("overwrite alone")
         << QStringList{QStringLiteral("--overwrite")} << Mode::UsageError
         << QStringLiteral("'--overwrite' needs '--batch'.");
+    QTest::newRow("refresh")
+        << QStringList{QStringLiteral("--refresh"), QStringLiteral("--library"),
+                       QStringLiteral("l.sqlite"),  QStringLiteral("--older-than"),
+                       QStringLiteral("30"),        QStringLiteral("--filter"),
+                       QStringLiteral("手机 -壳"),  QStringLiteral("--limit"),
+                       QStringLiteral("5"),         QStringLiteral("--interval"),
+                       QStringLiteral("2")}
+        << Mode::Refresh << QString();
+    QTest::newRow("refresh limit 0")
+        << QStringList{QStringLiteral("--refresh"), QStringLiteral("--limit"), QStringLiteral("0")}
+        << Mode::UsageError
+        << QStringLiteral("'--limit' must be a whole number, 1 or more, not '0'.");
+    QTest::newRow("refresh with a batch option")
+        << QStringList{QStringLiteral("--refresh"), QStringLiteral("--depth"), QStringLiteral("2")}
+        << Mode::UsageError << QStringLiteral("'--depth' is not for '--refresh'.");
+    QTest::newRow("older than alone")
+        << QStringList{QStringLiteral("--older-than"), QStringLiteral("3")} << Mode::UsageError
+        << QStringLiteral("'--older-than' needs '--refresh'.");
 }
 
 void CommandLineTest::readsArguments()
@@ -138,6 +156,14 @@ void CommandLineTest::readsArguments()
         QCOMPARE(batch.from, valueOf(QStringLiteral("--from")));
         QCOMPARE(batch.overwrite, arguments.contains(QStringLiteral("--overwrite")));
         QCOMPARE(batch.keepAsking, arguments.contains(QStringLiteral("--keep-asking")));
+    }
+    if (mode == CommandLineRequest::Mode::Refresh) {
+        const RefreshOptions &refresh = request.refresh;
+        QCOMPARE(refresh.library, QStringLiteral("l.sqlite"));
+        QCOMPARE(refresh.olderThanDays, std::optional(30));
+        QCOMPARE(refresh.filter, QStringLiteral("手机 -壳"));
+        QCOMPARE(refresh.limit, std::optional(5));
+        QCOMPARE(refresh.interval, 2);
     }
 }
 

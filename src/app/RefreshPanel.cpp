@@ -1,0 +1,109 @@
+#include "RefreshPanel.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include "app/KeywordRowModel.h"
+#include "app/KeywordTable.h"
+#include "app/LibraryWindowTexts.h"
+#include "crawl/TallyText.h"
+#include "dialogs/MessageBox.h"
+#include "library/LibraryView.h"
+
+RefreshPanel::RefreshPanel(KeywordTable *table, QString libraryPath,
+                           std::function<KeywordChoice()> choice, LibraryWriter *writer,
+                           Sites sites, std::function<std::string()> interval, QWidget *parent)
+    : QWidget(parent)
+    , m_table(table)
+    , m_libraryPath(std::move(libraryPath))
+    , m_choice(std::move(choice))
+    , m_interval(std::move(interval))
+    , m_run(writer, std::move(sites), RunMode::Window)
+{
+    m_start = new QPushButton(kRefreshText);
+    m_start->setObjectName(QStringLiteral("refresh"));
+    m_stop = new QPushButton(kStopRefreshText);
+    m_stop->setObjectName(QStringLiteral("stopRefresh"));
+    m_stop->setEnabled(false);
+    m_bar = new QProgressBar;
+    m_bar->setObjectName(QStringLiteral("refreshBar"));
+    m_bar->setMaximumWidth(120);
+    m_bar->setTextVisible(false);
+    m_bar->hide();
+    m_progress = new QLabel;
+    m_progress->setObjectName(QStringLiteral("refreshProgress"));
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_start);
+    layout->addWidget(m_stop);
+    layout->addWidget(m_bar);
+    layout->addWidget(m_progress, 1);
+    connect(m_start, &QPushButton::clicked, this, &RefreshPanel::Begin);
+    connect(m_stop, &QPushButton::clicked, this, [this] {
+        m_stop->setEnabled(false);
+        m_run.Stop();
+    });
+    connect(&m_run, &RefreshRun::ProgressChanged, this, &RefreshPanel::ShowProgress);
+}
+
+std::optional<std::vector<SavedKeyword>> RefreshPanel::ChosenKeywords()
+{
+    std::vector<SavedKeyword> keywords;
+    const KeywordRowModel *rows = m_table->Model();
+    for (const int row : m_table->SelectedRows()) {
+        const QVariantList &values = rows->Row(row);
+        keywords.push_back(SavedKeywordOf(values.value(kKeywordGbkColumn),
+                                          values.value(int(KeywordColumn::Level)),
+                                          values.value(int(KeywordColumn::Engines))));
+    }
+    if (keywords.empty()) {
+        // All that the table shows, as it shows them; read once, here, to know what to look up.
+        const KeywordChoice choice = m_choice();
+        const LibraryView view(m_libraryPath);
+        std::optional<QString> problem = view.Problem();
+        if (view.Usable())
+            keywords = view.SavedKeywords(
+                SavedKeywordsOf(KeywordSelect(choice.runs, choice.filter, choice.order)), &problem);
+        if (problem) {
+            MessageBox::Critical(this, *problem);
+            return std::nullopt;
+        }
+    }
+    if (keywords.size() > kAskAbove &&
+        MessageBox::Question(this, kConfirmRefreshText.arg(QString::number(keywords.size()))) !=
+            QMessageBox::Yes)
+        return std::nullopt;
+    return keywords;
+}
+
+void RefreshPanel::Begin()
+{
+    if (m_run.Running())
+        return;
+    std::optional<std::vector<SavedKeyword>> keywords = ChosenKeywords();
+    if (!keywords || keywords->empty())
+        return;
+    m_start->setEnabled(false);
+    m_stop->setEnabled(true);
+    m_bar->show();
+    m_run.Start(*std::move(keywords), m_interval());
+}
+
+void RefreshPanel::ShowProgress()
+{
+    const RefreshProgress &progress = m_run.Progress();
+    m_bar->setMaximum(std::max(progress.total, 1));
+    m_bar->setValue(progress.done);
+    QString text = RefreshProgressText(progress);
+    const EngineTally &tally = m_run.Tally().Of(Engine::Baidu);
+    if (const QString notice = TallyShortNotice(Engine::Baidu, tally); !notice.isEmpty())
+        text = kRefreshNoticeText.arg(text, notice);
+    m_progress->setText(text);
+    m_progress->setToolTip(TallyNotice(Engine::Baidu, tally));
+    if (!m_run.Running()) {
+        m_start->setEnabled(true);
+        m_stop->setEnabled(false);
+    }
+}
