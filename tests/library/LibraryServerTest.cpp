@@ -1,0 +1,129 @@
+// Runs under pg_virtualenv, which starts a throwaway PostgreSQL 15 server for this program alone
+// and sets PGHOST, PGPORT, PGUSER, PGDATABASE and PGPASSWORD for it; CTest says so through
+// VORNIX_TEST_SERVER. Without it every test skips: nothing here talks to another server.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include "library/LibraryConnection.h"
+#include "library/LibraryFile.h"
+#include "library/LibraryLocation.h"
+#include "library/LibraryTexts.h"
+#include "library/LibraryView.h"
+
+namespace {
+
+const QString kConnection = QStringLiteral("vornix-server-test");
+
+class LibraryServer : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (qEnvironmentVariable("VORNIX_TEST_SERVER") != QStringLiteral("throwaway"))
+            GTEST_SKIP() << "No throwaway PostgreSQL server: these tests run under pg_virtualenv; "
+                            "run `bash scripts/install-test-deps.sh` and configure again.";
+        ASSERT_TRUE(QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL")))
+            << "Qt's PostgreSQL driver is missing: run `bash scripts/install-deps.sh`.";
+    }
+
+    void TearDown() override { QSqlDatabase::removeDatabase(kConnection); }
+
+    // The server's own address, on 127.0.0.1, without the password, which libpq reads from
+    // PGPASSWORD.
+    static QString Address(const QString &query = {})
+    {
+        return QStringLiteral("postgresql://%1@127.0.0.1:%2/%3%4")
+            .arg(qEnvironmentVariable("PGUSER"), qEnvironmentVariable("PGPORT"),
+                 qEnvironmentVariable("PGDATABASE"), query);
+    }
+
+    // What the server says of the connection that `address` makes: user, database, where it
+    // was reached and the application name; empty when it could not be made.
+    static QStringList Reached(const QString &address)
+    {
+        const LocationReading reading = ReadLibraryLocation(address);
+        if (!reading.location)
+            return {QStringLiteral("refused: ") + *reading.problem};
+        QSqlDatabase db = LibraryConnection(kConnection, *reading.location);
+        if (!db.open())
+            return {QStringLiteral("not open: ") + db.lastError().text()};
+        QSqlQuery query(db);
+        if (!query.exec(QStringLiteral("SELECT current_user, current_database(), "
+                                       "coalesce(host(inet_server_addr()), 'socket'), "
+                                       "current_setting('application_name')")) ||
+            !query.next())
+            return {QStringLiteral("no answer: ") + query.lastError().text()};
+        return {query.value(0).toString(), query.value(1).toString(), query.value(2).toString(),
+                query.value(3).toString()};
+    }
+};
+
+// The address gives what it names and libpq fills in the rest from the environment, the
+// password included; its parameters reach the server.
+TEST_F(LibraryServer, AddressesReachTheServerWithLibpqFillingTheRest)
+{
+    const QString user = qEnvironmentVariable("PGUSER");
+    const QString database = qEnvironmentVariable("PGDATABASE");
+    EXPECT_EQ(Reached(Address()), QStringList({user, database, QStringLiteral("127.0.0.1"), {}}));
+    EXPECT_EQ(Reached(Address(QStringLiteral("?sslmode=disable&application_name=vornix"))),
+              QStringList({user, database, QStringLiteral("127.0.0.1"), QStringLiteral("vornix")}));
+    // Host, port and user from PGHOST, PGPORT and PGUSER.
+    EXPECT_EQ(Reached(QStringLiteral("postgres:///") + database).mid(0, 2),
+              QStringList({user, database}));
+}
+
+struct OpeningCase
+{
+    const char *name;
+    QString address;
+    QString problem;
+};
+
+// Opening says in one sentence what became of the address, and never holds the password.
+TEST_F(LibraryServer, OpeningSaysWhatBecameOfTheAddress)
+{
+    const QString reached = Address();
+    const QString password = qEnvironmentVariable("PGPASSWORD");
+    const QString withPassword =
+        QStringLiteral("postgresql://%1:%2@127.0.0.1:%3/%4")
+            .arg(qEnvironmentVariable("PGUSER"), password, qEnvironmentVariable("PGPORT"),
+                 qEnvironmentVariable("PGDATABASE"));
+    const OpeningCase cases[] = {
+        {"reached", reached,
+         CannotWriteLibrary(
+             kLibraryServerNotYet.arg(ReadLibraryLocation(reached).location->Display()))},
+        {"password", withPassword, CannotWriteLibrary(kLibraryAddressWithPassword)},
+        {"no such database", Address().append(QStringLiteral("_none")), {}},
+        {"nothing listening", QStringLiteral("postgresql://127.0.0.1:1/keywords"), {}},
+    };
+    for (const OpeningCase &c : cases) {
+        const LibraryOpening opening = OpenLibrary(kConnection, c.address);
+        QSqlDatabase::removeDatabase(kConnection);
+        EXPECT_FALSE(opening.usable) << c.name;
+        ASSERT_TRUE(opening.problem) << c.name;
+        if (c.problem.isEmpty()) {
+            const QString display = ReadLibraryLocation(c.address).location->Display();
+            EXPECT_TRUE(opening.problem->startsWith(
+                CannotWriteLibrary(kLibraryServerUnreachable.arg(display, QString()))))
+                << c.name << ": " << opening.problem->toStdString();
+        } else {
+            EXPECT_EQ(*opening.problem, c.problem) << c.name;
+        }
+        EXPECT_FALSE(opening.problem->contains(password)) << c.name;
+        const LibraryView view(c.address);
+        EXPECT_EQ(view.Problem(), opening.problem) << c.name;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
