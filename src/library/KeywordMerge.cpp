@@ -29,6 +29,17 @@ QString LatestOf(const QString &column, const QString &timeColumn, const QString
         .arg(column, from, timeColumn);
 }
 
+// Stores merged rows over the rows of their keywords; the rows keep their ids.
+QString StoreMerged(const QString &merged)
+{
+    QStringList updates;
+    for (const QString &column : kMergedColumns.split(QStringLiteral(", ")).mid(1))
+        updates << column + QStringLiteral(" = excluded.") + column;
+    return QStringLiteral("INSERT INTO keywords(") + kMergedColumns + QStringLiteral(") ") +
+        merged + QStringLiteral(" ON CONFLICT(keyword_gbk) DO UPDATE SET ") +
+        updates.join(QStringLiteral(", "));
+}
+
 }  // namespace
 
 QString MergedKeywordsSql(const QString &records, const QString &keywords)
@@ -38,27 +49,27 @@ QString MergedKeywordsSql(const QString &records, const QString &keywords)
         QStringLiteral(", ") +
         LatestOf(QStringLiteral("page_count"), QStringLiteral("page_time"), records) +
         QStringLiteral(", sum(DISTINCT r.engine) AS engines, min(r.level) AS level, "
-                       "count(*) AS times, sum(r.status = 'listed') AS listed, "
+                       "count(*) AS times, "
+                       "sum(CASE WHEN r.status = 'listed' THEN 1 ELSE 0 END) AS listed, "
                        "min(r.found) AS first_found, max(r.found) AS last_updated, "
                        "(SELECT x.origin FROM records x WHERE x.keyword_gbk = r.keyword_gbk AND ") +
         For(records, QStringLiteral("x")) +
         QStringLiteral(" ORDER BY x.found, x.id LIMIT 1) AS origin "
                        "FROM records r JOIN keywords kw ON kw.keyword_gbk = r.keyword_gbk WHERE ") +
         For(records, QStringLiteral("r")) + QStringLiteral(" AND ") + keywords +
-        QStringLiteral(" GROUP BY r.keyword_gbk");
+        QStringLiteral(" GROUP BY r.keyword_gbk, kw.sort_key");
 }
 
 QSqlError RecomputeAffectedKeywords(QSqlDatabase &db)
 {
+    const QString affected = QStringLiteral("(SELECT keyword_gbk FROM affected_keywords)");
     return RunStatements(
         db,
-        {QStringLiteral("DELETE FROM keywords WHERE keyword_gbk IN temp.affected_keywords "
-                        "AND NOT EXISTS (SELECT 1 FROM records r "
-                        "WHERE r.keyword_gbk = keywords.keyword_gbk)"),
-         QStringLiteral("INSERT OR REPLACE INTO keywords(") + kMergedColumns +
-             QStringLiteral(") ") +
-             MergedKeywordsSql(QStringLiteral("1"),
-                               QStringLiteral("r.keyword_gbk IN temp.affected_keywords"))});
+        {QStringLiteral("DELETE FROM keywords WHERE keyword_gbk IN ") + affected +
+             QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM records r "
+                            "WHERE r.keyword_gbk = keywords.keyword_gbk)"),
+         StoreMerged(MergedKeywordsSql(QStringLiteral("TRUE"),
+                                       QStringLiteral("r.keyword_gbk IN ") + affected))});
 }
 
 QSqlError FillKeywords(QSqlDatabase &db)
@@ -88,10 +99,8 @@ QSqlError FillKeywords(QSqlDatabase &db)
 
 QSqlError RecomputeAllKeywords(QSqlDatabase &db)
 {
-    return RunStatements(db,
-                         {QStringLiteral("INSERT OR REPLACE INTO keywords(") + kMergedColumns +
-                          QStringLiteral(") ") +
-                          MergedKeywordsSql(QStringLiteral("1"), QStringLiteral("1"))});
+    return RunStatements(
+        db, {StoreMerged(MergedKeywordsSql(QStringLiteral("TRUE"), QStringLiteral("TRUE")))});
 }
 
 QSqlError RunStatements(QSqlDatabase &db, const QStringList &statements)

@@ -14,7 +14,7 @@
 // 竞争度: page count ÷ index value; NULL without a page count or a positive index value.
 inline const QString kCompetitionSql =
     QStringLiteral("CASE WHEN index_value > 0 AND page_count IS NOT NULL "
-                   "THEN CAST(page_count AS REAL) / index_value END");
+                   "THEN CAST(page_count AS {real}) / index_value END");
 
 // The merged rows, as the keywords table's columns from keyword_gbk to origin (by name), of the
 // keywords that `keywords` (a condition on the records' alias r) chooses, computed from the records

@@ -1,18 +1,26 @@
 // Runs under pg_virtualenv, which starts a throwaway PostgreSQL 15 server for this program alone
 // and sets PGHOST, PGPORT, PGUSER, PGDATABASE and PGPASSWORD for it; CTest says so through
 // VORNIX_TEST_SERVER. Without it every test skips: nothing here talks to another server.
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 
 #include "library/LibraryConnection.h"
 #include "library/LibraryFile.h"
 #include "library/LibraryLocation.h"
+#include "library/LibrarySchema.h"
 #include "library/LibraryTexts.h"
 #include "library/LibraryView.h"
+#include "library/ServerLibrary.h"
 
 namespace {
 
@@ -117,6 +125,130 @@ TEST_F(LibraryServer, OpeningSaysWhatBecameOfTheAddress)
         const LibraryView view(c.address);
         EXPECT_EQ(view.Problem(), opening.problem) << c.name;
     }
+}
+
+// The answers of `sql`, one column, sorted: the engines order text by different collations.
+QStringList Sorted(QSqlDatabase db, const QString &sql)
+{
+    QSqlQuery query(db);
+    if (!query.exec(sql))
+        return {QStringLiteral("failed: ") + query.lastError().text()};
+    QStringList rows;
+    while (query.next())
+        rows << query.value(0).toString();
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+// Every table's columns as "table.column", then the indexes the library makes itself.
+QStringList FileCatalogue(QSqlDatabase db)
+{
+    return Sorted(db,
+                  QStringLiteral("SELECT m.name || '.' || c.name FROM sqlite_master m, "
+                                 "pragma_table_xinfo(m.name) c WHERE m.type = 'table'")) +
+        Sorted(db,
+               QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' "
+                              "AND sql IS NOT NULL"));
+}
+
+QStringList ServerCatalogue(QSqlDatabase db)
+{
+    return Sorted(db,
+                  QStringLiteral("SELECT table_name || '.' || column_name "
+                                 "FROM information_schema.columns "
+                                 "WHERE table_schema = current_schema() AND table_name <> '") +
+                      kServerVersionTable + QStringLiteral("'")) +
+        Sorted(db,
+               QStringLiteral("SELECT indexname FROM pg_indexes "
+                              "WHERE schemaname = current_schema() "
+                              "AND indexname NOT IN (SELECT conname FROM pg_constraint)"));
+}
+
+class ServerSchema : public LibraryServer
+{
+protected:
+    void SetUp() override
+    {
+        LibraryServer::SetUp();
+        if (IsSkipped())
+            return;
+        QSqlDatabase db = Open(kConnection);
+        ASSERT_TRUE(db.isOpen()) << db.lastError().text().toStdString();
+        // Each case starts from an empty database.
+        QSqlQuery query(db);
+        ASSERT_TRUE(query.exec(QStringLiteral("DROP SCHEMA public CASCADE")) &&
+                    query.exec(QStringLiteral("CREATE SCHEMA public")))
+            << query.lastError().text().toStdString();
+    }
+
+    static QSqlDatabase Open(const QString &name)
+    {
+        QSqlDatabase db = LibraryConnection(name, *ReadLibraryLocation(Address()).location);
+        db.open();
+        return db;
+    }
+
+    static QStringList Versions(QSqlDatabase db)
+    {
+        return Sorted(db, QStringLiteral("SELECT version FROM ") + kServerVersionTable);
+    }
+};
+
+// An empty database gets the tables, columns and indexes that a new library file gets, and the
+// version; opening again finds them ready and adds nothing.
+TEST_F(ServerSchema, EmptyDatabaseGetsTheFileTablesOnce)
+{
+    QTemporaryDir dir;
+    const QString fileConnection = QStringLiteral("vornix-file");
+    ASSERT_TRUE(OpenLibrary(fileConnection, dir.filePath(QStringLiteral("library.sqlite"))).usable);
+    const QStringList fileCatalogue = FileCatalogue(QSqlDatabase::database(fileConnection));
+    QSqlDatabase::removeDatabase(fileConnection);
+
+    QSqlDatabase db = QSqlDatabase::database(kConnection);
+    for (int opening = 1; opening <= 2; ++opening) {
+        const std::optional<QString> problem = PrepareServerLibrary(db);
+        EXPECT_FALSE(problem) << "opening " << opening << ": " << problem->toStdString();
+        EXPECT_EQ(ServerCatalogue(db), fileCatalogue) << "opening " << opening;
+        EXPECT_EQ(Versions(db), QStringList{QString::number(kLibraryVersion)})
+            << "opening " << opening;
+    }
+}
+
+// Programs that open one empty database at once make its tables once, and neither fails.
+TEST_F(ServerSchema, SimultaneousOpeningsMakeTheTablesOnce)
+{
+    constexpr int kPrograms = 4;
+    std::array<std::optional<QString>, kPrograms> problems;
+    std::vector<std::thread> programs;
+    for (int i = 0; i < kPrograms; ++i) {
+        programs.emplace_back([i, &problems] {
+            const QString name = QStringLiteral("vornix-program-%1").arg(i);
+            {
+                QSqlDatabase db = Open(name);
+                problems[i] = db.isOpen() ? PrepareServerLibrary(db) : db.lastError().text();
+            }
+            QSqlDatabase::removeDatabase(name);
+        });
+    }
+    for (std::thread &program : programs)
+        program.join();
+    for (const std::optional<QString> &problem : problems)
+        EXPECT_FALSE(problem) << problem->toStdString();
+    EXPECT_EQ(Versions(QSqlDatabase::database(kConnection)),
+              QStringList{QString::number(kLibraryVersion)});
+}
+
+// A database made by a newer version of the program is left as it is.
+TEST_F(ServerSchema, NewerLibraryIsRefusedUntouched)
+{
+    QSqlDatabase db = QSqlDatabase::database(kConnection);
+    ASSERT_EQ(PrepareServerLibrary(db), std::nullopt);
+    QSqlQuery(db).exec(QStringLiteral("UPDATE ") + kServerVersionTable +
+                       QStringLiteral(" SET version = 99"));
+    const QStringList catalogue = ServerCatalogue(db);
+    EXPECT_EQ(PrepareServerLibrary(db), CannotWriteLibrary(kLibraryFromNewerVersion));
+    EXPECT_EQ(ServerCatalogue(db), catalogue);
+    EXPECT_EQ(Versions(db), QStringList{QStringLiteral("99")});
 }
 
 }  // namespace
