@@ -22,8 +22,9 @@ inline const QString kCompetitionSql =
 // row in the keywords table already: the collation key comes from there.
 QString MergedKeywordsSql(const QString &records, const QString &keywords);
 
-// Recomputes from the records the rows of the keywords listed in temp.affected_keywords and
-// removes those that no record is left for. Here and below: the SQL error, if any.
+// Recomputes from the records the rows of the keywords listed in the temporary table
+// affected_keywords and removes those that no record is left for. Here and below: the SQL error, if
+// any.
 QSqlError RecomputeAffectedKeywords(QSqlDatabase &db);
 
 // Fills the keywords table from all records; for a library that had none.
