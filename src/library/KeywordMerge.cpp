@@ -1,5 +1,8 @@
 #include "KeywordMerge.h"
 
+#include <utility>
+#include <vector>
+
 #include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
@@ -76,19 +79,25 @@ QSqlError FillKeywords(QSqlDatabase &db)
 {
     // Rows with their collation keys first, which only this program can make; the merged
     // values then come from the records as for any other recomputation.
-    QSqlQuery keywords(db);
-    keywords.setForwardOnly(true);
-    if (!keywords.exec(
-            QStringLiteral("SELECT keyword_gbk, min(keyword) FROM records GROUP BY keyword_gbk")))
-        return keywords.lastError();
+    // All read before the first insert: PostgreSQL's driver drops what a forward-only query has
+    // not yet fetched when the connection runs another statement.
+    std::vector<std::pair<QVariant, QString>> found;
+    {
+        QSqlQuery keywords(db);
+        keywords.setForwardOnly(true);
+        if (!keywords.exec(QStringLiteral(
+                "SELECT keyword_gbk, min(keyword) FROM records GROUP BY keyword_gbk")))
+            return keywords.lastError();
+        while (keywords.next())
+            found.emplace_back(keywords.value(0), keywords.value(1).toString());
+    }
     QSqlQuery insert(db);
     if (!insert.prepare(QStringLiteral(
             "INSERT INTO keywords(keyword_gbk, keyword, sort_key, engines, level, times, "
             "listed, first_found, last_updated, origin) VALUES(?, ?, ?, 0, 0, 0, 0, 0, 0, '')")))
         return insert.lastError();
-    while (keywords.next()) {
-        const QString keyword = keywords.value(1).toString();
-        insert.addBindValue(keywords.value(0));
+    for (const auto &[bytes, keyword] : found) {
+        insert.addBindValue(bytes);
         insert.addBindValue(keyword);
         insert.addBindValue(ChineseSortKey(keyword));
         if (!insert.exec())

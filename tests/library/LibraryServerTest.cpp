@@ -14,6 +14,8 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include "crawl/GbkText.h"
+#include "library/KeywordMerge.h"
 #include "library/LibraryConnection.h"
 #include "library/LibraryFile.h"
 #include "library/LibraryLocation.h"
@@ -249,6 +251,96 @@ TEST_F(ServerSchema, NewerLibraryIsRefusedUntouched)
     EXPECT_EQ(PrepareServerLibrary(db), CannotWriteLibrary(kLibraryFromNewerVersion));
     EXPECT_EQ(ServerCatalogue(db), catalogue);
     EXPECT_EQ(Versions(db), QStringList{QStringLiteral("99")});
+}
+
+// One run's records, as the writer stores them: the same keyword from two engines and depths, a
+// lookup that failed (no values), a page count without an index, and two records found at the
+// same moment.
+void StoreOneRun(QSqlDatabase db)
+{
+    QSqlQuery run(db);
+    ASSERT_TRUE(run.exec(QStringLiteral(
+        "INSERT INTO runs(session, started, ended, seed, seed_gbk, engines, depth, interval, "
+        "low_index_filter, mode, outcome) VALUES('s', 1000, 2000, '手机', '', 3, 2, 0, 1, "
+        "'window', 'completed')")))
+        << run.lastError().text().toStdString();
+    struct Record
+    {
+        int engine;
+        int level;
+        const char *keyword;
+        std::optional<int> index;
+        std::optional<int> pages;
+        const char *status;
+        int found;
+    };
+    const Record records[] = {
+        {1, 1, "手机", 500, 2000, "listed", 1100},
+        {2, 1, "手机", 700, std::nullopt, "listed", 1200},
+        {1, 2, "手机壳", std::nullopt, std::nullopt, "failed", 1300},
+        {2, 2, "手机壳", std::nullopt, 30, "listed", 1400},
+        {1, 2, "阿里手机", 9, 90, "filtered", 1500},
+        {2, 2, "阿里手机", 8, 0, "listed", 1500},
+    };
+    QSqlQuery insert(db);
+    ASSERT_TRUE(insert.prepare(QStringLiteral(
+        "INSERT INTO records(run, engine, level, keyword, keyword_gbk, index_value, page_count, "
+        "origin, status, found) VALUES((SELECT min(id) FROM runs), ?, ?, ?, ?, ?, ?, ?, ?, ?)")));
+    for (const Record &record : records) {
+        const QString keyword = QString::fromUtf8(record.keyword);
+        insert.addBindValue(record.engine);
+        insert.addBindValue(record.level);
+        insert.addBindValue(keyword);
+        insert.addBindValue(QByteArray::fromStdString(*ToGbk(keyword)));
+        insert.addBindValue(record.index ? QVariant(*record.index)
+                                         : QVariant(QMetaType::fromType<int>()));
+        insert.addBindValue(record.pages ? QVariant(*record.pages)
+                                         : QVariant(QMetaType::fromType<int>()));
+        insert.addBindValue(QStringLiteral("手机 > ") + keyword);
+        insert.addBindValue(QString::fromLatin1(record.status));
+        insert.addBindValue(record.found);
+        ASSERT_TRUE(insert.exec()) << insert.lastError().text().toStdString();
+    }
+}
+
+QStringList MergedRows(QSqlDatabase db)
+{
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral(
+            "SELECT keyword, index_value, index_time, page_count, page_time, competition, engines, "
+            "level, times, listed, first_found, last_updated, origin, sort_key FROM keywords "
+            "ORDER BY sort_key")))
+        return {QStringLiteral("failed: ") + query.lastError().text()};
+    QStringList rows;
+    while (query.next()) {
+        QStringList row;
+        for (int column = 0; column < 13; ++column)
+            row << (query.isNull(column) ? QStringLiteral("NULL") : query.value(column).toString());
+        row << QString::fromLatin1(query.value(13).toByteArray().toHex());
+        rows << row.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+// The merged rows that a library file computes from one run's records, the server computes alike,
+// in the same Chinese order.
+TEST_F(ServerSchema, MergedRowsAgreeWithTheFile)
+{
+    QTemporaryDir dir;
+    const QString fileConnection = QStringLiteral("vornix-file");
+    ASSERT_TRUE(OpenLibrary(fileConnection, dir.filePath(QStringLiteral("library.sqlite"))).usable);
+    QSqlDatabase file = QSqlDatabase::database(fileConnection);
+    QSqlDatabase server = QSqlDatabase::database(kConnection);
+    ASSERT_FALSE(PrepareServerLibrary(server));
+    for (QSqlDatabase db : {file, server}) {
+        StoreOneRun(db);
+        ASSERT_FALSE(FillKeywords(db).isValid()) << FillKeywords(db).text().toStdString();
+    }
+    const QStringList rows = MergedRows(file);
+    EXPECT_EQ(rows.size(), 3);
+    EXPECT_EQ(MergedRows(server), rows);
+    file = {};
+    QSqlDatabase::removeDatabase(fileConnection);
 }
 
 }  // namespace
