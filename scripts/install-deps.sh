@@ -17,6 +17,8 @@ packages=(
     # overtaken read through SQLite), Qt Charts for its trends (Debian's qt6-charts-dev needs the
     # OpenGL development files without depending on them), libxlsxwriter for workbooks.
     libqt6sql6-sqlite libsqlite3-dev qt6-charts-dev libqt6opengl6-dev libxlsxwriter-dev
+    # A team's library on a PostgreSQL server: Qt's PostgreSQL driver.
+    libqt6sql6-psql
     # The keyword library's collation keys come from ICU, as QCollator's order does.
     libicu-dev
 )

@@ -19,6 +19,8 @@ packages=(
     clang-format
     # The package checks: menu entry, metadata and the package itself.
     desktop-file-utils appstream lintian
+    # The library's tests on a server: a throwaway PostgreSQL 15 per test program (pg_virtualenv).
+    postgresql-15 postgresql-common
 )
 
 # The windows-cross preset: page access built for Windows and tested under Wine. GoogleTest is

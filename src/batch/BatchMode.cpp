@@ -74,10 +74,11 @@ int RunBatch(const BatchOptions &options, QTextStream &err)
         err << "vornix: " << error.what() << '\n';
         return kUnusableInputStatus;
     }
-    // A file that is no library is neither written nor moved aside: the batch does not start.
+    // A file that is no library is neither written nor moved aside, and an address with a
+    // password is not used: the batch does not start.
     if (options.keepInLibrary) {
-        const QString library = options.library.isEmpty() ? LibraryPath() : options.library;
-        if (const auto refusal = ForeignLibraryFile(library)) {
+        if (const auto refusal =
+                UnusableLibrary(options.library.isEmpty() ? LibraryPath() : options.library)) {
             err << "vornix: " << *refusal << '\n';
             return kUnusableInputStatus;
         }

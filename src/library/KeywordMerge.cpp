@@ -1,5 +1,8 @@
 #include "KeywordMerge.h"
 
+#include <utility>
+#include <vector>
+
 #include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
@@ -29,6 +32,17 @@ QString LatestOf(const QString &column, const QString &timeColumn, const QString
         .arg(column, from, timeColumn);
 }
 
+// Stores merged rows over the rows of their keywords; the rows keep their ids.
+QString StoreMerged(const QString &merged)
+{
+    QStringList updates;
+    for (const QString &column : kMergedColumns.split(QStringLiteral(", ")).mid(1))
+        updates << column + QStringLiteral(" = excluded.") + column;
+    return QStringLiteral("INSERT INTO keywords(") + kMergedColumns + QStringLiteral(") ") +
+        merged + QStringLiteral(" ON CONFLICT(keyword_gbk) DO UPDATE SET ") +
+        updates.join(QStringLiteral(", "));
+}
+
 }  // namespace
 
 QString FoundCounts(const QString &alias)
@@ -36,7 +50,8 @@ QString FoundCounts(const QString &alias)
     const QString found = FoundSql(alias);
     // A keyword that only re-checks have left (its crawls' runs deleted) keeps the time of its
     // first record as its last found: the column is never empty.
-    return QStringLiteral("sum(%1) AS times, sum(%2.status = 'listed' AND %1) AS listed, "
+    return QStringLiteral("sum(CASE WHEN %1 THEN 1 ELSE 0 END) AS times, "
+                          "sum(CASE WHEN %2.status = 'listed' AND %1 THEN 1 ELSE 0 END) AS listed, "
                           "min(%2.found) AS first_found, "
                           "coalesce(max(CASE WHEN %1 THEN %2.found END), min(%2.found)) "
                           "AS last_updated")
@@ -63,39 +78,44 @@ QString MergedKeywordsSql(const QString &records, const QString &keywords)
         QStringLiteral(" ORDER BY x.found, x.id LIMIT 1) AS origin "
                        "FROM records r JOIN keywords kw ON kw.keyword_gbk = r.keyword_gbk WHERE ") +
         For(records, QStringLiteral("r")) + QStringLiteral(" AND ") + keywords +
-        QStringLiteral(" GROUP BY r.keyword_gbk");
+        QStringLiteral(" GROUP BY r.keyword_gbk, kw.sort_key");
 }
 
 QSqlError RecomputeAffectedKeywords(QSqlDatabase &db)
 {
+    const QString affected = QStringLiteral("(SELECT keyword_gbk FROM affected_keywords)");
     return RunStatements(
         db,
-        {QStringLiteral("DELETE FROM keywords WHERE keyword_gbk IN temp.affected_keywords "
-                        "AND NOT EXISTS (SELECT 1 FROM records r "
-                        "WHERE r.keyword_gbk = keywords.keyword_gbk)"),
-         QStringLiteral("INSERT OR REPLACE INTO keywords(") + kMergedColumns +
-             QStringLiteral(") ") +
-             MergedKeywordsSql(QStringLiteral("1"),
-                               QStringLiteral("r.keyword_gbk IN temp.affected_keywords"))});
+        {QStringLiteral("DELETE FROM keywords WHERE keyword_gbk IN ") + affected +
+             QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM records r "
+                            "WHERE r.keyword_gbk = keywords.keyword_gbk)"),
+         StoreMerged(MergedKeywordsSql(QStringLiteral("TRUE"),
+                                       QStringLiteral("r.keyword_gbk IN ") + affected))});
 }
 
 QSqlError FillKeywords(QSqlDatabase &db)
 {
     // Rows with their collation keys first, which only this program can make; the merged
     // values then come from the records as for any other recomputation.
-    QSqlQuery keywords(db);
-    keywords.setForwardOnly(true);
-    if (!keywords.exec(
-            QStringLiteral("SELECT keyword_gbk, min(keyword) FROM records GROUP BY keyword_gbk")))
-        return keywords.lastError();
+    // All read before the first insert: PostgreSQL's driver drops what a forward-only query has
+    // not yet fetched when the connection runs another statement.
+    std::vector<std::pair<QVariant, QString>> found;
+    {
+        QSqlQuery keywords(db);
+        keywords.setForwardOnly(true);
+        if (!keywords.exec(QStringLiteral(
+                "SELECT keyword_gbk, min(keyword) FROM records GROUP BY keyword_gbk")))
+            return keywords.lastError();
+        while (keywords.next())
+            found.emplace_back(keywords.value(0), keywords.value(1).toString());
+    }
     QSqlQuery insert(db);
     if (!insert.prepare(QStringLiteral(
             "INSERT INTO keywords(keyword_gbk, keyword, sort_key, engines, level, times, "
             "listed, first_found, last_updated, origin) VALUES(?, ?, ?, 0, 0, 0, 0, 0, 0, '')")))
         return insert.lastError();
-    while (keywords.next()) {
-        const QString keyword = keywords.value(1).toString();
-        insert.addBindValue(keywords.value(0));
+    for (const auto &[bytes, keyword] : found) {
+        insert.addBindValue(bytes);
         insert.addBindValue(keyword);
         insert.addBindValue(ChineseSortKey(keyword));
         if (!insert.exec())
@@ -106,10 +126,8 @@ QSqlError FillKeywords(QSqlDatabase &db)
 
 QSqlError RecomputeAllKeywords(QSqlDatabase &db)
 {
-    return RunStatements(db,
-                         {QStringLiteral("INSERT OR REPLACE INTO keywords(") + kMergedColumns +
-                          QStringLiteral(") ") +
-                          MergedKeywordsSql(QStringLiteral("1"), QStringLiteral("1"))});
+    return RunStatements(
+        db, {StoreMerged(MergedKeywordsSql(QStringLiteral("TRUE"), QStringLiteral("TRUE")))});
 }
 
 QSqlError RunStatements(QSqlDatabase &db, const QStringList &statements)

@@ -24,7 +24,7 @@ QString FoundCounts(const QString &alias);
 // 竞争度: page count ÷ index value; NULL without a page count or a positive index value.
 inline const QString kCompetitionSql =
     QStringLiteral("CASE WHEN index_value > 0 AND page_count IS NOT NULL "
-                   "THEN CAST(page_count AS REAL) / index_value END");
+                   "THEN CAST(page_count AS {real}) / index_value END");
 
 // The merged rows, as the keywords table's columns from keyword_gbk to origin (by name), of the
 // keywords that `keywords` (a condition on the records' alias r) chooses, computed from the records
@@ -32,8 +32,9 @@ inline const QString kCompetitionSql =
 // row in the keywords table already: the collation key comes from there.
 QString MergedKeywordsSql(const QString &records, const QString &keywords);
 
-// Recomputes from the records the rows of the keywords listed in temp.affected_keywords and
-// removes those that no record is left for. Here and below: the SQL error, if any.
+// Recomputes from the records the rows of the keywords listed in the temporary table
+// affected_keywords and removes those that no record is left for. Here and below: the SQL error, if
+// any.
 QSqlError RecomputeAffectedKeywords(QSqlDatabase &db);
 
 // Fills the keywords table from all records; for a library that had none.

@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QThread>
 
+#include "library/LibraryConnection.h"
+#include "library/LibraryLocation.h"
 #include "library/LibrarySchema.h"
 #include "library/LibraryTexts.h"
 
@@ -112,15 +114,10 @@ FileCheck CheckPages(QSqlDatabase &db)
     return {FileState::Unreadable, answer};
 }
 
-FileCheck OpenAndPrepare(const QString &connection, const QString &path, const QString &options,
-                         LibraryCheck pages)
+FileCheck OpenAndPrepare(const QString &connection, const LibraryLocation &file,
+                         const QString &options, LibraryCheck pages)
 {
-    QSqlDatabase db = QSqlDatabase::contains(connection)
-        ? QSqlDatabase::database(connection, false)
-        : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-    db.setDatabaseName(path);
-    // A writer holds the file for at most about a second; wait well past that.
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000;") + options);
+    QSqlDatabase db = LibraryConnection(connection, file, options);
     if (!db.open())
         return Failure(db.lastError());
 
@@ -180,11 +177,32 @@ bool MoveAside(const QString &path, const QString &aside)
     return true;
 }
 
+LibraryOpening OpenOnServer(const QString &connection, const LibraryLocation &server)
+{
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL")))
+        return {false, CannotWriteLibrary(kLibraryServerDriverMissing)};
+    QSqlDatabase db = LibraryConnection(connection, server);
+    if (!db.open()) {
+        return {false,
+                CannotWriteLibrary(kLibraryServerUnreachable.arg(
+                    server.Display(), db.lastError().text().simplified()))};
+    }
+    db.close();
+    return {false, CannotWriteLibrary(kLibraryServerNotYet.arg(server.Display()))};
+}
+
 }  // namespace
 
-LibraryOpening OpenLibrary(const QString &connection, const QString &path, const QString &options,
-                           LibraryCheck pages)
+LibraryOpening OpenLibrary(const QString &connection, const QString &library,
+                           const QString &options, LibraryCheck pages)
 {
+    const LocationReading reading = ReadLibraryLocation(library);
+    if (!reading.location)
+        return {false, CannotWriteLibrary(*reading.problem)};
+    if (reading.location->kind == LibraryLocation::Kind::Server)
+        return OpenOnServer(connection, *reading.location);
+    const LibraryLocation &file = *reading.location;
+    const QString &path = file.path;
     if (auto foreign = ForeignLibraryFile(path))
         return {false, foreign};
     const QString folder = QFileInfo(path).absolutePath();
@@ -192,7 +210,7 @@ LibraryOpening OpenLibrary(const QString &connection, const QString &path, const
         return {false,
                 CannotWriteLibrary(kLibraryFolderMissing.arg(QDir::toNativeSeparators(folder)))};
 
-    FileCheck check = OpenAndPrepare(connection, path, options, pages);
+    FileCheck check = OpenAndPrepare(connection, file, options, pages);
     std::optional<QString> movedAside;
     if (check.state == FileState::Unreadable) {
         QSqlDatabase::database(connection, false).close();
@@ -203,11 +221,21 @@ LibraryOpening OpenLibrary(const QString &connection, const QString &path, const
                 CannotWriteLibrary(kLibraryCannotMoveAside.arg(QDir::toNativeSeparators(aside)))};
         }
         movedAside = kLibraryMovedAside.arg(QDir::toNativeSeparators(aside));
-        check = OpenAndPrepare(connection, path, options, pages);
+        check = OpenAndPrepare(connection, file, options, pages);
     }
     if (check.state != FileState::Ready)
         return {false, CannotWriteLibrary(check.reason), check.busy};
     return {true, movedAside ? movedAside : check.notice};
+}
+
+std::optional<QString> UnusableLibrary(const QString &library)
+{
+    const LocationReading reading = ReadLibraryLocation(library);
+    if (!reading.location)
+        return CannotWriteLibrary(*reading.problem);
+    if (reading.location->kind == LibraryLocation::Kind::File)
+        return ForeignLibraryFile(reading.location->path);
+    return std::nullopt;
 }
 
 std::optional<QString> ForeignLibraryFile(const QString &path)

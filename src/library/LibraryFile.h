@@ -24,15 +24,23 @@ enum class LibraryCheck
     Pages,
 };
 
-// Opens the library at `path` as the Qt SQL connection named `connection` on the calling thread,
-// making the folder, the file and its tables, or bringing older tables up to date. The window
-// and a batch share the file: WAL journal, and a wait for the other's lock. A file that is no
-// SQLite database is refused and left untouched; a damaged one, or a database of another
-// program, is renamed aside whole (path.corrupt-yyyyMMdd-HHmmss, with its -wal and -shm files)
-// and a new library started. `options` go after the connection's own (tests wait less with them,
-// or open read-only). The caller removes the connection.
-LibraryOpening OpenLibrary(const QString &connection, const QString &path,
+// Opens the library that `library` names (a file's path or a server's address, see
+// LibraryLocation) as the Qt SQL connection named `connection` on the calling thread. An address
+// that cannot be used (a password in it) is refused unopened; a server is reached, but this
+// version keeps no library on it yet and says so. A file: making the folder, the file and its
+// tables, or bringing older tables up to date. The window and a batch share the file: WAL
+// journal, and a wait for the other's lock. A file that is no SQLite database is refused and left
+// untouched; a damaged one, or a database of another program, is renamed aside whole
+// (path.corrupt-yyyyMMdd-HHmmss, with its -wal and -shm files) and a new library started.
+// `options` go after a file connection's own (tests wait less with them, or open read-only). The
+// caller removes the connection.
+LibraryOpening OpenLibrary(const QString &connection, const QString &library,
                            const QString &options = {}, LibraryCheck check = LibraryCheck::Tables);
+
+// Why the library that `library` names may not be used, without opening it: an address that
+// cannot be used (a password in it), or a file that ForeignLibraryFile refuses; nothing when it
+// may.
+std::optional<QString> UnusableLibrary(const QString &library);
 
 // Why the file at `path` may not be used as a library without opening it: it exists, holds bytes
 // and does not start as an SQLite database does ("词库无法写入：..."); nothing when it may.

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include "library/KeywordMerge.h"
+#include "library/SqlDialect.h"
 
 namespace {
 
@@ -13,40 +14,40 @@ QStringList Version1()
 {
     return {
         QStringLiteral("CREATE TABLE runs("
-                       "id INTEGER PRIMARY KEY, "
+                       "id {id}, "
                        "session TEXT NOT NULL, "  // the writer that owns a running run
-                       "started INTEGER NOT NULL, "
-                       "ended INTEGER, "
+                       "started {int} NOT NULL, "
+                       "ended {int}, "
                        "seed TEXT NOT NULL, "
-                       "seed_gbk BLOB NOT NULL, "
-                       "engines INTEGER NOT NULL, "
-                       "depth INTEGER NOT NULL, "
-                       "interval INTEGER NOT NULL, "
-                       "low_index_filter INTEGER NOT NULL, "
+                       "seed_gbk {bytes} NOT NULL, "
+                       "engines {int} NOT NULL, "
+                       "depth {int} NOT NULL, "
+                       "interval {int} NOT NULL, "
+                       "low_index_filter {int} NOT NULL, "
                        "mode TEXT NOT NULL, "
                        "outcome TEXT NOT NULL, "
-                       "listed INTEGER NOT NULL DEFAULT 0, "
-                       "filtered INTEGER NOT NULL DEFAULT 0, "
-                       "skipped INTEGER NOT NULL DEFAULT 0, "
-                       "requests INTEGER NOT NULL DEFAULT 0)"),
+                       "listed {int} NOT NULL DEFAULT 0, "
+                       "filtered {int} NOT NULL DEFAULT 0, "
+                       "skipped {int} NOT NULL DEFAULT 0, "
+                       "requests {int} NOT NULL DEFAULT 0)"),
         QStringLiteral("CREATE INDEX runs_started ON runs(started)"),
         QStringLiteral("CREATE TABLE records("
-                       "id INTEGER PRIMARY KEY, "
-                       "run INTEGER NOT NULL, "
-                       "engine INTEGER NOT NULL, "
-                       "level INTEGER NOT NULL, "
+                       "id {id}, "
+                       "run {int} NOT NULL, "
+                       "engine {int} NOT NULL, "
+                       "level {int} NOT NULL, "
                        "keyword TEXT NOT NULL, "
-                       "keyword_gbk BLOB NOT NULL, "
-                       "index_value INTEGER, "  // NULL where its lookup failed
-                       "page_count INTEGER, "
+                       "keyword_gbk {bytes} NOT NULL, "
+                       "index_value {int}, "  // NULL where its lookup failed
+                       "page_count {int}, "
                        "origin TEXT NOT NULL, "
                        "status TEXT NOT NULL, "
                        "cause_kind TEXT, "
-                       "cause_status INTEGER, "
-                       "cause_address BLOB, "  // the bytes as the cause holds them
-                       "cause_detail BLOB, "
+                       "cause_status {int}, "
+                       "cause_address {bytes}, "  // the bytes as the cause holds them
+                       "cause_detail {bytes}, "
                        "failed_lookup TEXT, "
-                       "found INTEGER NOT NULL)"),
+                       "found {int} NOT NULL)"),
         QStringLiteral("CREATE INDEX records_run ON records(run)"),
         QStringLiteral("CREATE INDEX records_keyword ON records(keyword_gbk, found)"),
     };
@@ -56,23 +57,23 @@ QStringList Version2()
 {
     QStringList statements{
         QStringLiteral("CREATE TABLE keywords("
-                       "id INTEGER PRIMARY KEY, "
-                       "keyword_gbk BLOB NOT NULL UNIQUE, "
+                       "id {id}, "
+                       "keyword_gbk {bytes} NOT NULL UNIQUE, "
                        "keyword TEXT NOT NULL, "
-                       "sort_key BLOB NOT NULL, "
-                       "index_value INTEGER, "
-                       "index_time INTEGER, "
-                       "page_count INTEGER, "
-                       "page_time INTEGER, "
-                       "competition REAL GENERATED ALWAYS AS (") +
+                       "sort_key {bytes} NOT NULL, "
+                       "index_value {int}, "
+                       "index_time {int}, "
+                       "page_count {int}, "
+                       "page_time {int}, "
+                       "competition {real} GENERATED ALWAYS AS (") +
             kCompetitionSql +
-            QStringLiteral(") VIRTUAL, "
-                           "engines INTEGER NOT NULL, "
-                           "level INTEGER NOT NULL, "
-                           "times INTEGER NOT NULL, "
-                           "listed INTEGER NOT NULL, "
-                           "first_found INTEGER NOT NULL, "
-                           "last_updated INTEGER NOT NULL, "
+            QStringLiteral(") {virtual}, "
+                           "engines {int} NOT NULL, "
+                           "level {int} NOT NULL, "
+                           "times {int} NOT NULL, "
+                           "listed {int} NOT NULL, "
+                           "first_found {int} NOT NULL, "
+                           "last_updated {int} NOT NULL, "
                            "origin TEXT NOT NULL)"),
     };
     // The view sorts by any of these.
@@ -108,33 +109,59 @@ QStringList Version4()
 {
     return {
         QStringLiteral("ALTER TABLE runs ADD COLUMN kind TEXT NOT NULL DEFAULT 'crawl'"),
-        QStringLiteral("ALTER TABLE runs ADD COLUMN retry_of INTEGER"),
+        QStringLiteral("ALTER TABLE runs ADD COLUMN retry_of {int}"),
         QStringLiteral("CREATE INDEX runs_retry_of ON runs(retry_of)"),
     };
 }
 
 }  // namespace
 
+namespace {
+
+// The version is kept as SQLite keeps it for any file, and on PostgreSQL, which has nothing of the
+// kind, in the one row of a table of its own that the first version makes.
+QStringList VersionStatements(SqlDialect dialect, int fromVersion)
+{
+    const QString version = QString::number(kLibraryVersion);
+    if (dialect == SqlDialect::Sqlite)
+        return {QStringLiteral("PRAGMA user_version = ") + version};
+    if (fromVersion < 1) {
+        return {QStringLiteral("CREATE TABLE ") + kServerVersionTable +
+                    QStringLiteral("(version {int} NOT NULL)"),
+                QStringLiteral("INSERT INTO ") + kServerVersionTable + QStringLiteral(" VALUES(") +
+                    version + QStringLiteral(")")};
+    }
+    return {QStringLiteral("UPDATE ") + kServerVersionTable + QStringLiteral(" SET version = ") +
+            version};
+}
+
+}  // namespace
+
 QSqlError MigrateLibrary(QSqlDatabase &db, int fromVersion)
 {
+    const SqlDialect dialect = DialectOf(db);
+    const auto run = [&](const QStringList &statements) {
+        QStringList filled;
+        for (const QString &statement : statements)
+            filled << SqlIn(dialect, statement);
+        return RunStatements(db, filled);
+    };
     QSqlError error;
     if (fromVersion < 1)
-        error = RunStatements(db, Version1());
+        error = run(Version1());
     else if (fromVersion < 3)
-        error = RunStatements(db, Version3());
+        error = run(Version3());
     // The merge below reads the runs' kinds.
     if (fromVersion < 4 && !error.isValid())
-        error = RunStatements(db, Version4());
+        error = run(Version4());
     if (fromVersion < 2 && !error.isValid()) {
-        error = RunStatements(db, Version2());
+        error = run(Version2());
         if (!error.isValid())
             error = FillKeywords(db);
     } else if (fromVersion == 2 && !error.isValid()) {
         error = RecomputeAllKeywords(db);
     }
-    if (fromVersion < kLibraryVersion && !error.isValid()) {
-        error =
-            RunStatements(db, {QStringLiteral("PRAGMA user_version = %1").arg(kLibraryVersion)});
-    }
+    if (fromVersion < kLibraryVersion && !error.isValid())
+        error = run(VersionStatements(dialect, fromVersion));
     return error;
 }

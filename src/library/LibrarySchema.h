@@ -2,14 +2,20 @@
 
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QString>
 
-// The library's tables, numbered in PRAGMA user_version:
+// The library's tables, numbered in PRAGMA user_version on SQLite and in the one row of the table
+// kServerVersionTable on PostgreSQL:
 //   1: runs and their records
 //   2: the merged keywords table, filled from the records already there
 //   3: values only where a page showed them: the stand-ins that version 2 kept as values are
 //      taken out of the records, and the merged table computed again
+//   4: runs say what they did, and a retry names the run it retried
 inline constexpr int kLibraryVersion = 4;
 
+inline const QString kServerVersionTable = QStringLiteral("library_version");
+
 // Creates the tables of a new library (version 0, no tables) or brings an older one up to
-// kLibraryVersion, one version at a time; inside the caller's transaction. The SQL error, if any.
+// kLibraryVersion, one version at a time; inside the caller's transaction; in the dialect of the
+// connection's driver (SqlDialect.h). The SQL error, if any.
 QSqlError MigrateLibrary(QSqlDatabase &db, int fromVersion);

@@ -38,3 +38,20 @@ inline const QString kLibraryCannotRead = QStringLiteral("词库无法读取：%
 // A re-check of saved keywords as it goes: done of all, then how the sites answered.
 inline const QString kRefreshProgressText =
     QStringLiteral("已查 %1 / %2 · 更新 %3 · 失败 %4 · 被拒绝 %5");
+
+// Reasons after kLibraryCannotWrite for a library address (postgresql://...): one with a
+// password in it is refused whole, and the reason never repeats it.
+inline const QString kLibraryAddressWithPassword =
+    QStringLiteral("词库地址中含有密码，未连接；请把密码写入 ~/.pgpass 或环境变量 PGPASSWORD，"
+                   "地址中只写用户名，例如 postgresql://用户名@主机/数据库");
+inline const QString kLibraryAddressUnreadable =
+    QStringLiteral("词库地址无法识别，应为 postgresql://用户名@主机:端口/数据库，"
+                   "可带 ?sslmode=require 等连接参数");
+// Qt's PostgreSQL driver is not installed.
+inline const QString kLibraryServerDriverMissing = QStringLiteral(
+    "缺少 Qt 的 PostgreSQL 驱动，无法连接词库服务器（Debian 软件包 libqt6sql6-psql）");
+// The server at %1 (the address) could not be reached or refused the connection (%2 why).
+inline const QString kLibraryServerUnreachable = QStringLiteral("无法连接词库服务器 %1：%2");
+// The server at %1 answered, but this version keeps its library only in a file.
+inline const QString kLibraryServerNotYet =
+    QStringLiteral("已连接词库服务器 %1，但本版本尚不能在 PostgreSQL 上建立词库，请暂用词库文件");

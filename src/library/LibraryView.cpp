@@ -12,6 +12,7 @@
 #include "library/KeywordMerge.h"
 #include "library/LibraryFile.h"
 #include "library/LibraryTexts.h"
+#include "library/SqlDialect.h"
 
 #ifdef VORNIX_SQLITE_INTERRUPT
 #include <sqlite3.h>
@@ -35,19 +36,20 @@ const QString kTrendSql =
 
 const QString kCountSql = QStringLiteral("SELECT count(*) FROM ({select})");
 
+// Written for both engines (SqlDialect.h): unqualified names find the temporary tables first.
 const QString kDeleteSql[] = {
-    QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS doomed_records(id INTEGER PRIMARY KEY)"),
+    QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS doomed_records(id {int} PRIMARY KEY)"),
     QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS affected_keywords("
-                   "keyword_gbk BLOB PRIMARY KEY)"),
+                   "keyword_gbk {bytes} PRIMARY KEY)"),
 };
 const QString kChunkSql[] = {
-    QStringLiteral("DELETE FROM temp.doomed_records"),
-    QStringLiteral("DELETE FROM temp.affected_keywords"),
-    QStringLiteral("INSERT INTO temp.doomed_records SELECT id FROM records WHERE run = :run "
+    QStringLiteral("DELETE FROM doomed_records"),
+    QStringLiteral("DELETE FROM affected_keywords"),
+    QStringLiteral("INSERT INTO doomed_records SELECT id FROM records WHERE run = :run "
                    "LIMIT :chunk"),
-    QStringLiteral("INSERT OR IGNORE INTO temp.affected_keywords "
-                   "SELECT keyword_gbk FROM records WHERE id IN temp.doomed_records"),
-    QStringLiteral("DELETE FROM records WHERE id IN temp.doomed_records"),
+    QStringLiteral("INSERT INTO affected_keywords SELECT keyword_gbk FROM records "
+                   "WHERE id IN (SELECT id FROM doomed_records) ON CONFLICT DO NOTHING"),
+    QStringLiteral("DELETE FROM records WHERE id IN (SELECT id FROM doomed_records)"),
 };
 const QString kDeleteRunSql = QStringLiteral("DELETE FROM runs WHERE id = :run AND NOT EXISTS "
                                              "(SELECT 1 FROM records WHERE run = :run)");
@@ -154,7 +156,9 @@ bool LibraryView::DeleteRuns(const std::vector<RunId> &runs, const std::atomic<b
     if (!m_usable)
         return false;
     QSqlDatabase db = QSqlDatabase::database(m_name, false);
-    QSqlError error = RunStatements(db, {kDeleteSql[0], kDeleteSql[1]});
+    const SqlDialect dialect = DialectOf(db);
+    QSqlError error =
+        RunStatements(db, {SqlIn(dialect, kDeleteSql[0]), SqlIn(dialect, kDeleteSql[1])});
     QSqlQuery query(db);
     const auto exec = [&](const QString &sql, const QVariantMap &values) {
         if (error.isValid())

@@ -14,6 +14,7 @@
 #include <QRandomGenerator>
 
 #include "library/LibraryFile.h"
+#include "library/LibraryLocation.h"
 #include "library/LibraryTexts.h"
 #include "library/WriterConnection.h"
 
@@ -28,16 +29,26 @@ constexpr std::chrono::milliseconds kGatherTime{250};
 // connection's own busy wait.
 constexpr std::chrono::milliseconds kBusyPause{50};
 
+bool IsFile(const QString &library)
+{
+    const LocationReading reading = ReadLibraryLocation(library);
+    return reading.location && reading.location->kind == LibraryLocation::Kind::File;
+}
+
 }  // namespace
 
 LibraryWriter::LibraryWriter(QString path, QString options)
     : m_path(std::move(path))
     , m_options(std::move(options))
     , m_session(QString::number(QRandomGenerator::system()->generate64(), 16))
-    , m_lock(WriterConnection::LockName(m_path, m_session))
+    , m_onFile(IsFile(m_path))
+    , m_lock(m_onFile ? WriterConnection::LockName(m_path, m_session) : QString())
     , m_queue([this](std::vector<LibraryWork> &work) { Write(work); }, kGatherTime,
               {[this] { Open(); }, [this] { Shut(); }})
 {
+    // The folder and the lock file are a library file's; an address is OpenLibrary's to read.
+    if (!m_onFile)
+        return;
     // Without the lock (a folder that takes no new files) the writer still writes; another
     // program would then take its running runs for interrupted ones.
     QDir().mkpath(QFileInfo(m_path).absolutePath());

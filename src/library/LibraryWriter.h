@@ -32,8 +32,9 @@ class LibraryWriter : public QObject
 public:
     using Clock = std::chrono::steady_clock;
 
-    // Opens `path` on the writer's thread (see OpenLibrary for `options`), marks the runs that an
-    // ended program left running as interrupted and removes the lock files it left.
+    // Opens the library that `path` names, a file or a server's address, on the writer's thread
+    // (see OpenLibrary for `options`), marks the runs that an ended program left running as
+    // interrupted and removes the lock files it left.
     explicit LibraryWriter(QString path, QString options = {});
     // Writes what is queued, then closes, unless Close gave up already.
     ~LibraryWriter() override;
@@ -83,6 +84,7 @@ private:
     const QString m_path;
     const QString m_options;
     const QString m_session;
+    const bool m_onFile;  // a library file, not a server's
     QLockFile m_lock;  // says that the session lives; held from the thread that made the writer
     mutable std::mutex m_mutex;
     std::optional<QString> m_problem;

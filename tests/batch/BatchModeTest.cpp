@@ -528,17 +528,32 @@ private Q_SLOTS:
                      std::string("mine"));
     }
 
-    void libraryThatIsNoDatabaseIsRefusedAndLeftAsItIs()
+    void unusableLibraryIsRefusedAndLeftAsItIs_data()
     {
+        QTest::addColumn<QString>("library");  // empty: the seed file itself
+        QTest::addColumn<QString>("said");
+        QTest::newRow("no database") << QString() << QStringLiteral("不是SQLite数据库");
+        // The sentence says where a password goes, and never repeats it.
+        QTest::newRow("password in the address")
+            << QStringLiteral("postgresql://kw:s3cret@127.0.0.1:1/keywords")
+            << QStringLiteral("~/.pgpass");
+    }
+
+    void unusableLibraryIsRefusedAndLeftAsItIs()
+    {
+        QFETCH(QString, library);
+        QFETCH(QString, said);
         QTemporaryDir dir;
         const QString seeds = SeedFile(dir, "手机\n汽车\n");
         const QString out = dir.filePath(QStringLiteral("out"));
+        if (library.isEmpty())
+            library = seeds;
         QByteArray err;
         QCOMPARE(RunBatch(m_site.SitesServed(),
-                          Arguments(seeds, out, {QStringLiteral("--library"), seeds}), &err),
+                          Arguments(seeds, out, {QStringLiteral("--library"), library}), &err),
                  2);
-        QVERIFY2(QString::fromUtf8(err).contains(QStringLiteral("不是SQLite数据库")),
-                 err.constData());
+        QVERIFY2(QString::fromUtf8(err).contains(said), err.constData());
+        QVERIFY2(!err.contains("s3cret"), err.constData());
         QCOMPARE(FileBytes(seeds), std::string("手机\n汽车\n"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
                  QStringList{QStringLiteral("seeds.txt")});

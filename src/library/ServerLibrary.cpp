@@ -1,0 +1,59 @@
+#include "ServerLibrary.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include "library/LibraryFile.h"
+#include "library/LibrarySchema.h"
+#include "library/LibraryTexts.h"
+
+namespace {
+
+// The version the database keeps, 0 before the library's tables are there; false when it cannot
+// be read.
+bool ReadVersion(QSqlQuery &query, int &version)
+{
+    if (!query.exec(QStringLiteral("SELECT to_regclass('") + kServerVersionTable +
+                    QStringLiteral("') IS NOT NULL")) ||
+        !query.next())
+        return false;
+    version = 0;
+    if (!query.value(0).toBool())
+        return true;
+    if (!query.exec(QStringLiteral("SELECT version FROM ") + kServerVersionTable) || !query.next())
+        return false;
+    version = query.value(0).toInt();
+    return true;
+}
+
+std::optional<QString> Prepare(QSqlDatabase &db)
+{
+    QSqlQuery query(db);
+    // Held to the end of the transaction: a second program waits here, then finds the tables made.
+    if (!query.exec(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('vornix library'))")))
+        return query.lastError().text();
+    int version = 0;
+    if (!ReadVersion(query, version))
+        return query.lastError().text();
+    if (version > kLibraryVersion)
+        return kLibraryFromNewerVersion;
+    query.finish();
+    if (const QSqlError error = MigrateLibrary(db, version); error.isValid())
+        return error.text();
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<QString> PrepareServerLibrary(QSqlDatabase &db)
+{
+    if (!db.transaction())
+        return CannotWriteLibrary(db.lastError().text());
+    if (const std::optional<QString> problem = Prepare(db)) {
+        db.rollback();
+        return CannotWriteLibrary(*problem);
+    }
+    if (!db.commit())
+        return CannotWriteLibrary(db.lastError().text());
+    return std::nullopt;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+
+// The library's statements are written once for both engines. Where SQLite and PostgreSQL spell
+// a type differently, a statement names it by a token that SqlIn fills in:
+//   {id}      the row's own key, given by the engine when an insert leaves it out
+//   {int}     a 64-bit integer (SQLite's INTEGER; times are milliseconds since 1970)
+//   {real}    a double
+//   {bytes}   bytes
+//   {virtual} how a generated column is kept: computed on reading (SQLite), or stored
+//             (PostgreSQL 15 knows only that)
+enum class SqlDialect
+{
+    Sqlite,
+    PostgreSql,
+};
+
+// The dialect of the connection's driver.
+SqlDialect DialectOf(const QSqlDatabase &db);
+
+// `statement` with its tokens filled in for `dialect`.
+QString SqlIn(SqlDialect dialect, const QString &statement);

@@ -1,0 +1,353 @@
+// Runs under pg_virtualenv, which starts a throwaway PostgreSQL 15 server for this program alone
+// and sets PGHOST, PGPORT, PGUSER, PGDATABASE and PGPASSWORD for it; CTest says so through
+// VORNIX_TEST_SERVER. Without it every test skips: nothing here talks to another server.
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include "crawl/GbkText.h"
+#include "library/KeywordMerge.h"
+#include "library/LibraryConnection.h"
+#include "library/LibraryFile.h"
+#include "library/LibraryLocation.h"
+#include "library/LibrarySchema.h"
+#include "library/LibraryTexts.h"
+#include "library/LibraryView.h"
+#include "library/ServerLibrary.h"
+
+namespace {
+
+const QString kConnection = QStringLiteral("vornix-server-test");
+
+class LibraryServer : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (qEnvironmentVariable("VORNIX_TEST_SERVER") != QStringLiteral("throwaway"))
+            GTEST_SKIP() << "No throwaway PostgreSQL server: these tests run under pg_virtualenv; "
+                            "run `bash scripts/install-test-deps.sh` and configure again.";
+        ASSERT_TRUE(QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL")))
+            << "Qt's PostgreSQL driver is missing: run `bash scripts/install-deps.sh`.";
+    }
+
+    void TearDown() override { QSqlDatabase::removeDatabase(kConnection); }
+
+    // The server's own address, on 127.0.0.1, without the password, which libpq reads from
+    // PGPASSWORD.
+    static QString Address(const QString &query = {})
+    {
+        return QStringLiteral("postgresql://%1@127.0.0.1:%2/%3%4")
+            .arg(qEnvironmentVariable("PGUSER"), qEnvironmentVariable("PGPORT"),
+                 qEnvironmentVariable("PGDATABASE"), query);
+    }
+
+    // What the server says of the connection that `address` makes: user, database, where it
+    // was reached and the application name; empty when it could not be made.
+    static QStringList Reached(const QString &address)
+    {
+        const LocationReading reading = ReadLibraryLocation(address);
+        if (!reading.location)
+            return {QStringLiteral("refused: ") + *reading.problem};
+        QSqlDatabase db = LibraryConnection(kConnection, *reading.location);
+        if (!db.open())
+            return {QStringLiteral("not open: ") + db.lastError().text()};
+        QSqlQuery query(db);
+        if (!query.exec(QStringLiteral("SELECT current_user, current_database(), "
+                                       "coalesce(host(inet_server_addr()), 'socket'), "
+                                       "current_setting('application_name')")) ||
+            !query.next())
+            return {QStringLiteral("no answer: ") + query.lastError().text()};
+        return {query.value(0).toString(), query.value(1).toString(), query.value(2).toString(),
+                query.value(3).toString()};
+    }
+};
+
+// The address gives what it names and libpq fills in the rest from the environment, the
+// password included; its parameters reach the server.
+TEST_F(LibraryServer, AddressesReachTheServerWithLibpqFillingTheRest)
+{
+    const QString user = qEnvironmentVariable("PGUSER");
+    const QString database = qEnvironmentVariable("PGDATABASE");
+    EXPECT_EQ(Reached(Address()), QStringList({user, database, QStringLiteral("127.0.0.1"), {}}));
+    EXPECT_EQ(Reached(Address(QStringLiteral("?sslmode=disable&application_name=vornix"))),
+              QStringList({user, database, QStringLiteral("127.0.0.1"), QStringLiteral("vornix")}));
+    // Host, port and user from PGHOST, PGPORT and PGUSER.
+    EXPECT_EQ(Reached(QStringLiteral("postgres:///") + database).mid(0, 2),
+              QStringList({user, database}));
+}
+
+struct OpeningCase
+{
+    const char *name;
+    QString address;
+    QString problem;
+};
+
+// Opening says in one sentence what became of the address, and never holds the password.
+TEST_F(LibraryServer, OpeningSaysWhatBecameOfTheAddress)
+{
+    const QString reached = Address();
+    const QString password = qEnvironmentVariable("PGPASSWORD");
+    const QString withPassword =
+        QStringLiteral("postgresql://%1:%2@127.0.0.1:%3/%4")
+            .arg(qEnvironmentVariable("PGUSER"), password, qEnvironmentVariable("PGPORT"),
+                 qEnvironmentVariable("PGDATABASE"));
+    const OpeningCase cases[] = {
+        {"reached", reached,
+         CannotWriteLibrary(
+             kLibraryServerNotYet.arg(ReadLibraryLocation(reached).location->Display()))},
+        {"password", withPassword, CannotWriteLibrary(kLibraryAddressWithPassword)},
+        {"no such database", Address().append(QStringLiteral("_none")), {}},
+        {"nothing listening", QStringLiteral("postgresql://127.0.0.1:1/keywords"), {}},
+    };
+    for (const OpeningCase &c : cases) {
+        const LibraryOpening opening = OpenLibrary(kConnection, c.address);
+        QSqlDatabase::removeDatabase(kConnection);
+        EXPECT_FALSE(opening.usable) << c.name;
+        ASSERT_TRUE(opening.problem) << c.name;
+        if (c.problem.isEmpty()) {
+            const QString display = ReadLibraryLocation(c.address).location->Display();
+            EXPECT_TRUE(opening.problem->startsWith(
+                CannotWriteLibrary(kLibraryServerUnreachable.arg(display, QString()))))
+                << c.name << ": " << opening.problem->toStdString();
+        } else {
+            EXPECT_EQ(*opening.problem, c.problem) << c.name;
+        }
+        EXPECT_FALSE(opening.problem->contains(password)) << c.name;
+        const LibraryView view(c.address);
+        EXPECT_EQ(view.Problem(), opening.problem) << c.name;
+    }
+}
+
+// The answers of `sql`, one column, sorted: the engines order text by different collations.
+QStringList Sorted(QSqlDatabase db, const QString &sql)
+{
+    QSqlQuery query(db);
+    if (!query.exec(sql))
+        return {QStringLiteral("failed: ") + query.lastError().text()};
+    QStringList rows;
+    while (query.next())
+        rows << query.value(0).toString();
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+// Every table's columns as "table.column", then the indexes the library makes itself.
+QStringList FileCatalogue(QSqlDatabase db)
+{
+    return Sorted(db,
+                  QStringLiteral("SELECT m.name || '.' || c.name FROM sqlite_master m, "
+                                 "pragma_table_xinfo(m.name) c WHERE m.type = 'table'")) +
+        Sorted(db,
+               QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' "
+                              "AND sql IS NOT NULL"));
+}
+
+QStringList ServerCatalogue(QSqlDatabase db)
+{
+    return Sorted(db,
+                  QStringLiteral("SELECT table_name || '.' || column_name "
+                                 "FROM information_schema.columns "
+                                 "WHERE table_schema = current_schema() AND table_name <> '") +
+                      kServerVersionTable + QStringLiteral("'")) +
+        Sorted(db,
+               QStringLiteral("SELECT indexname FROM pg_indexes "
+                              "WHERE schemaname = current_schema() "
+                              "AND indexname NOT IN (SELECT conname FROM pg_constraint)"));
+}
+
+class ServerSchema : public LibraryServer
+{
+protected:
+    void SetUp() override
+    {
+        LibraryServer::SetUp();
+        if (IsSkipped())
+            return;
+        QSqlDatabase db = Open(kConnection);
+        ASSERT_TRUE(db.isOpen()) << db.lastError().text().toStdString();
+        // Each case starts from an empty database.
+        QSqlQuery query(db);
+        ASSERT_TRUE(query.exec(QStringLiteral("DROP SCHEMA public CASCADE")) &&
+                    query.exec(QStringLiteral("CREATE SCHEMA public")))
+            << query.lastError().text().toStdString();
+    }
+
+    static QSqlDatabase Open(const QString &name)
+    {
+        QSqlDatabase db = LibraryConnection(name, *ReadLibraryLocation(Address()).location);
+        db.open();
+        return db;
+    }
+
+    static QStringList Versions(QSqlDatabase db)
+    {
+        return Sorted(db, QStringLiteral("SELECT version FROM ") + kServerVersionTable);
+    }
+};
+
+// An empty database gets the tables, columns and indexes that a new library file gets, and the
+// version; opening again finds them ready and adds nothing.
+TEST_F(ServerSchema, EmptyDatabaseGetsTheFileTablesOnce)
+{
+    QTemporaryDir dir;
+    const QString fileConnection = QStringLiteral("vornix-file");
+    ASSERT_TRUE(OpenLibrary(fileConnection, dir.filePath(QStringLiteral("library.sqlite"))).usable);
+    const QStringList fileCatalogue = FileCatalogue(QSqlDatabase::database(fileConnection));
+    QSqlDatabase::removeDatabase(fileConnection);
+
+    QSqlDatabase db = QSqlDatabase::database(kConnection);
+    for (int opening = 1; opening <= 2; ++opening) {
+        const std::optional<QString> problem = PrepareServerLibrary(db);
+        EXPECT_FALSE(problem) << "opening " << opening << ": " << problem->toStdString();
+        EXPECT_EQ(ServerCatalogue(db), fileCatalogue) << "opening " << opening;
+        EXPECT_EQ(Versions(db), QStringList{QString::number(kLibraryVersion)})
+            << "opening " << opening;
+    }
+}
+
+// Programs that open one empty database at once make its tables once, and neither fails.
+TEST_F(ServerSchema, SimultaneousOpeningsMakeTheTablesOnce)
+{
+    constexpr int kPrograms = 4;
+    std::array<std::optional<QString>, kPrograms> problems;
+    std::vector<std::thread> programs;
+    for (int i = 0; i < kPrograms; ++i) {
+        programs.emplace_back([i, &problems] {
+            const QString name = QStringLiteral("vornix-program-%1").arg(i);
+            {
+                QSqlDatabase db = Open(name);
+                problems[i] = db.isOpen() ? PrepareServerLibrary(db) : db.lastError().text();
+            }
+            QSqlDatabase::removeDatabase(name);
+        });
+    }
+    for (std::thread &program : programs)
+        program.join();
+    for (const std::optional<QString> &problem : problems)
+        EXPECT_FALSE(problem) << problem->toStdString();
+    EXPECT_EQ(Versions(QSqlDatabase::database(kConnection)),
+              QStringList{QString::number(kLibraryVersion)});
+}
+
+// A database made by a newer version of the program is left as it is.
+TEST_F(ServerSchema, NewerLibraryIsRefusedUntouched)
+{
+    QSqlDatabase db = QSqlDatabase::database(kConnection);
+    ASSERT_EQ(PrepareServerLibrary(db), std::nullopt);
+    QSqlQuery(db).exec(QStringLiteral("UPDATE ") + kServerVersionTable +
+                       QStringLiteral(" SET version = 99"));
+    const QStringList catalogue = ServerCatalogue(db);
+    EXPECT_EQ(PrepareServerLibrary(db), CannotWriteLibrary(kLibraryFromNewerVersion));
+    EXPECT_EQ(ServerCatalogue(db), catalogue);
+    EXPECT_EQ(Versions(db), QStringList{QStringLiteral("99")});
+}
+
+// One run's records, as the writer stores them: the same keyword from two engines and depths, a
+// lookup that failed (no values), a page count without an index, and two records found at the
+// same moment.
+void StoreOneRun(QSqlDatabase db)
+{
+    QSqlQuery run(db);
+    ASSERT_TRUE(run.exec(QStringLiteral(
+        "INSERT INTO runs(session, started, ended, seed, seed_gbk, engines, depth, interval, "
+        "low_index_filter, mode, outcome) VALUES('s', 1000, 2000, '手机', '', 3, 2, 0, 1, "
+        "'window', 'completed')")))
+        << run.lastError().text().toStdString();
+    struct Record
+    {
+        int engine;
+        int level;
+        const char *keyword;
+        std::optional<int> index;
+        std::optional<int> pages;
+        const char *status;
+        int found;
+    };
+    const Record records[] = {
+        {1, 1, "手机", 500, 2000, "listed", 1100},
+        {2, 1, "手机", 700, std::nullopt, "listed", 1200},
+        {1, 2, "手机壳", std::nullopt, std::nullopt, "failed", 1300},
+        {2, 2, "手机壳", std::nullopt, 30, "listed", 1400},
+        {1, 2, "阿里手机", 9, 90, "filtered", 1500},
+        {2, 2, "阿里手机", 8, 0, "listed", 1500},
+    };
+    QSqlQuery insert(db);
+    ASSERT_TRUE(insert.prepare(QStringLiteral(
+        "INSERT INTO records(run, engine, level, keyword, keyword_gbk, index_value, page_count, "
+        "origin, status, found) VALUES((SELECT min(id) FROM runs), ?, ?, ?, ?, ?, ?, ?, ?, ?)")));
+    for (const Record &record : records) {
+        const QString keyword = QString::fromUtf8(record.keyword);
+        insert.addBindValue(record.engine);
+        insert.addBindValue(record.level);
+        insert.addBindValue(keyword);
+        insert.addBindValue(QByteArray::fromStdString(*ToGbk(keyword)));
+        insert.addBindValue(record.index ? QVariant(*record.index)
+                                         : QVariant(QMetaType::fromType<int>()));
+        insert.addBindValue(record.pages ? QVariant(*record.pages)
+                                         : QVariant(QMetaType::fromType<int>()));
+        insert.addBindValue(QStringLiteral("手机 > ") + keyword);
+        insert.addBindValue(QString::fromLatin1(record.status));
+        insert.addBindValue(record.found);
+        ASSERT_TRUE(insert.exec()) << insert.lastError().text().toStdString();
+    }
+}
+
+QStringList MergedRows(QSqlDatabase db)
+{
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral(
+            "SELECT keyword, index_value, index_time, page_count, page_time, competition, engines, "
+            "level, times, listed, first_found, last_updated, origin, sort_key FROM keywords "
+            "ORDER BY sort_key")))
+        return {QStringLiteral("failed: ") + query.lastError().text()};
+    QStringList rows;
+    while (query.next()) {
+        QStringList row;
+        for (int column = 0; column < 13; ++column)
+            row << (query.isNull(column) ? QStringLiteral("NULL") : query.value(column).toString());
+        row << QString::fromLatin1(query.value(13).toByteArray().toHex());
+        rows << row.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+// The merged rows that a library file computes from one run's records, the server computes alike,
+// in the same Chinese order.
+TEST_F(ServerSchema, MergedRowsAgreeWithTheFile)
+{
+    QTemporaryDir dir;
+    const QString fileConnection = QStringLiteral("vornix-file");
+    ASSERT_TRUE(OpenLibrary(fileConnection, dir.filePath(QStringLiteral("library.sqlite"))).usable);
+    QSqlDatabase file = QSqlDatabase::database(fileConnection);
+    QSqlDatabase server = QSqlDatabase::database(kConnection);
+    ASSERT_FALSE(PrepareServerLibrary(server));
+    for (QSqlDatabase db : {file, server}) {
+        StoreOneRun(db);
+        ASSERT_FALSE(FillKeywords(db).isValid()) << FillKeywords(db).text().toStdString();
+    }
+    const QStringList rows = MergedRows(file);
+    EXPECT_EQ(rows.size(), 3);
+    EXPECT_EQ(MergedRows(server), rows);
+    file = {};
+    QSqlDatabase::removeDatabase(fileConnection);
+}
+
+}  // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
