@@ -66,6 +66,7 @@ private:
     QCommandLineOption m_help;
     QCommandLineOption m_version;
     QCommandLineOption m_batch;
+    QCommandLineOption m_retryFailed;
     QCommandLineOption m_out;
     QCommandLineOption m_depth;
     QCommandLineOption m_interval;

@@ -13,9 +13,16 @@ inline const QString kLibraryWindowTitle = QStringLiteral("词库");
 inline const QString kAllText = QStringLiteral("全部");
 
 // The run table's header, and how a run ended.
-inline const std::array<QString, 7> kRunColumnNames = {
+inline const std::array<QString, 8> kRunColumnNames = {
     QStringLiteral("时间"), QStringLiteral("种子"), QStringLiteral("引擎"), QStringLiteral("结果"),
-    QStringLiteral("列出"), QStringLiteral("过滤"), QStringLiteral("失败")};
+    QStringLiteral("列出"), QStringLiteral("过滤"), QStringLiteral("失败"), QStringLiteral("类型")};
+// What a run did; a retry names the run it retried by its start and seed.
+inline const QString kCrawlKindText = QStringLiteral("抓取");
+inline const QString kRetryKindText = QStringLiteral("重试");
+inline const QString kRefreshKindText = QStringLiteral("更新");
+inline const QString kRetryOfText = QStringLiteral("重试 %1 %2");
+// Retries the chosen run's failed keywords and pages in the main window.
+inline const QString kRetryRunText = QStringLiteral("重试失败");
 inline const QString kRunningText = QStringLiteral("进行中");
 inline const QString kCompletedText = QStringLiteral("完成");
 inline const QString kStoppedText = QStringLiteral("已停止");

@@ -14,6 +14,7 @@ enum class RunColumn
     Listed,
     Filtered,
     Failed,
+    Kind,
 };
 
 }  // namespace
@@ -75,7 +76,7 @@ QVariant RunListModel::data(const QModelIndex &index, int role) const
     if (!checkIndex(index, CheckIndexOption::IndexIsValid))
         return {};
     const auto column = RunColumn(index.column());
-    const bool number = column >= RunColumn::Listed;
+    const bool number = column >= RunColumn::Listed && column <= RunColumn::Failed;
     if (role == Qt::TextAlignmentRole)
         return int(Qt::AlignVCenter | (number ? Qt::AlignRight : Qt::AlignLeft));
     if (role != Qt::DisplayRole)
@@ -98,8 +99,26 @@ QVariant RunListModel::data(const QModelIndex &index, int role) const
         return run->counts.filtered;
     case RunColumn::Failed:
         return run->counts.skipped;
+    case RunColumn::Kind:
+        return KindText(*run);
     }
     return {};
+}
+
+QString RunListModel::KindText(const RunSummary &run) const
+{
+    switch (run.kind) {
+    case RunKind::Crawl:
+        return kCrawlKindText;
+    case RunKind::Refresh:
+        return kRefreshKindText;
+    case RunKind::Retry:
+        break;
+    }
+    const std::optional<int> row = run.retryOf ? RowOf(*run.retryOf) : std::nullopt;
+    const RunSummary *retried = row ? RunAt(*row) : nullptr;
+    return retried ? kRetryOfText.arg(TableCellText(retried->started), retried->seed)
+                   : kRetryKindText;
 }
 
 QVariant RunListModel::headerData(int section, Qt::Orientation orientation, int role) const

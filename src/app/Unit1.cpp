@@ -46,6 +46,9 @@ const QString kWaitForTheRunText = QStringLiteral("请等待查询结束后进�
 constexpr int kStatusBarHeight = 40;
 
 const QString kLibraryCaption = QStringLiteral("词库");
+const QString kRetryCaption = QStringLiteral("重试失败");
+const QString kNothingToRetryText = QStringLiteral("该运行没有查询失败的关键字或页面");
+const QString kRetryWhileRunningText = QStringLiteral("正在运行，请在运行结束后重试");
 // What the library's problem may take of the status bar; the engines' lines need the rest.
 constexpr int kLibraryProblemWidth = 220;
 
@@ -145,6 +148,12 @@ void TForm1::BuildControls()
         StatusBar1->addPermanentWidget(busy);
         connect(m_library.get(), &LibraryWriter::BusyChanged, busy, &QLabel::setVisible);
     }
+    btn_retry = new QPushButton(kRetryCaption, StatusBar1);
+    btn_retry->setObjectName(QStringLiteral("btn_retry"));
+    btn_retry->setFocusPolicy(Qt::NoFocus);
+    btn_retry->hide();
+    StatusBar1->addPermanentWidget(btn_retry);
+    connect(btn_retry, &QPushButton::clicked, this, [this] { StartRetry(m_book.Failed()); });
     btn_library = new QPushButton(kLibraryCaption, StatusBar1);
     btn_library->setObjectName(QStringLiteral("btn_library"));
     btn_library->setFocusPolicy(Qt::NoFocus);
@@ -223,6 +232,11 @@ void TForm1::PublishSettings()
 
 RunSettings TForm1::CurrentSettings() const
 {
+    if (m_retrySettings) {
+        RunSettings settings = *m_retrySettings;
+        settings.stopRequested = StopRequested();
+        return settings;
+    }
     return {TypedKeyword(),
             m_encodedKeyword,
             ToGbkReplacing(lbledt_depth->text()),
@@ -302,16 +316,13 @@ void TForm1::Button1Click()
         ShowWarning(QStringLiteral("百度或搜狗必须选择一个"));
         return;
     }
-    for (const EngineControls &controls : m_engines)
-        controls.list->clear();
-    m_stopPressed = false;
     m_encodedKeyword = EncodeKeyword(*keyword);
-    PublishSettings();
     RunInfo run;
     run.seed = *keyword;
+    EngineChoice engines{};
     for (const EngineEntry &entry : AllEngines()) {
         const bool chosen = ControlsOf(entry.engine).box->isChecked();
-        m_runEngines[IndexOf(entry.engine)] = chosen;
+        engines[IndexOf(entry.engine)] = chosen;
         if (chosen)
             run.engines.push_back(entry.engine);
     }
@@ -320,8 +331,43 @@ void TForm1::Button1Click()
     run.interval = lbledt_time->text().toInt();
     run.lowIndexFilter = ckb_lost->isChecked();
     run.mode = RunMode::Window;
+    m_retrySettings.reset();
+    StartRun(run, engines, nullptr);
+}
+
+void TForm1::StartRetry(const FailedRun &failed)
+{
+    if (m_workers.Any() || failed.plan.Empty())
+        return;
+    m_retrySettings = failed.plan.Settings();
+    StartRun(failed.RetryInfo(RunMode::Window), failed.plan.Engines(), &failed.plan);
+}
+
+void TForm1::RetryRun(RunId run)
+{
+    if (m_workers.Any())
+        return ShowWarning(kRetryWhileRunningText);
+    // One run's failed records: few enough to read here.
+    std::optional<QString> problem;
+    const std::optional<FailedRun> failed = FailedRuns(m_libraryPath).Of(run, &problem);
+    if (problem)
+        return ShowWarning(*problem);
+    if (!failed || failed->plan.Empty())
+        return ShowWarning(kNothingToRetryText);
+    StartRetry(*failed);
+    raise();
+}
+
+void TForm1::StartRun(const RunInfo &run, const EngineChoice &engines, const RetryPlan *retry)
+{
+    for (const EngineControls &controls : m_engines)
+        controls.list->clear();
+    m_stopPressed = false;
+    m_runEngines = engines;
+    PublishSettings();
     m_book.Begin(run);
-    m_workers.Start(m_runEngines, m_runControl, m_sites);
+    m_workers.Start(m_runEngines, m_runControl, m_sites, false, retry);
+    btn_retry->hide();
     UpdateStatus();
     // The workers disable Start themselves; doing it now closes the gap before they get to it.
     Button1->setEnabled(false);
@@ -512,6 +558,7 @@ void TForm1::OpenLibrary()
                     raise();
                     activateWindow();
                 });
+        connect(m_libraryWindow, &LibraryWindow::RetryRequested, this, &TForm1::RetryRun);
     }
     m_libraryWindow->show();
     m_libraryWindow->raise();
@@ -528,6 +575,11 @@ void TForm1::NoteRefusal(Engine engine, FailureCause cause)
 {
     m_book.NoteRefusal(engine, cause);
     ScheduleStatusUpdate();
+}
+
+void TForm1::NotePageFailure(Engine engine, ResultRecord record)
+{
+    m_book.NotePageFailure(engine, record);
 }
 
 void TForm1::ScheduleStatusUpdate()
@@ -572,6 +624,9 @@ void TForm1::FinishRunIfLast(Engine engine)
     if (!m_workers.FinishOne())
         return;
     EndRecordedRun();
+    m_retrySettings.reset();
+    PublishSettings();
+    btn_retry->setVisible(m_book.HasFailures());
     Button1->setEnabled(true);
     Button2->setEnabled(false);
     FillProgress(engine);

@@ -243,26 +243,26 @@ private Q_SLOTS:
     void runsAreListedNewestFirstUnderAll()
     {
         QCOMPARE(Runs()->model()->rowCount(), 4);
-        QCOMPARE(Runs()->model()->columnCount(), 7);
+        QCOMPARE(Runs()->model()->columnCount(), 8);
         QCOMPARE(RunCell(0, 0), kAllText);
         QStringList header;
-        for (int column = 0; column < 7; ++column)
+        for (int column = 0; column < 8; ++column)
             header << Runs()->model()->headerData(column, Qt::Horizontal).toString();
         QCOMPARE(header, QStringList(kRunColumnNames.begin(), kRunColumnNames.end()));
         const auto row = [this](int row) {
             QStringList cells;
-            for (int column = 0; column < 7; ++column)
+            for (int column = 0; column < 8; ++column)
                 cells << RunCell(row, column);
             return cells;
         };
         QCOMPARE(row(1).mid(1),
                  (QStringList{QStringLiteral("手机"), QStringLiteral("百度+搜狗"),
                               QStringLiteral("完成"), QStringLiteral("3"), QStringLiteral("0"),
-                              QStringLiteral("0")}));
+                              QStringLiteral("0"), QStringLiteral("抓取")}));
         QCOMPARE(row(2),
                  (QStringList{QStringLiteral("2026-03-01 10:00"), QStringLiteral("汽车"),
                               QStringLiteral("百度"), QStringLiteral("已停止"), QStringLiteral("3"),
-                              QStringLiteral("1"), QStringLiteral("1")}));
+                              QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("抓取")}));
         QCOMPARE(RunCell(3, 3), QStringLiteral("进行中"));
         // Each column is as wide as its widest cell, and the last takes the room left.
         const QHeaderView *columns = Runs()->horizontalHeader();

@@ -47,7 +47,7 @@ const char16_t *const kFixedUsageLines[] = {
 };
 
 // The fixed lines, what the window and its library offer (9 lines), then six closing lines.
-constexpr int kUsageLineCount = 44;
+constexpr int kUsageLineCount = 47;
 
 QStringList MemoLines(const QPlainTextEdit &memo)
 {
@@ -110,12 +110,14 @@ void HelpDialogTest::usageText()
         QVERIFY(!gbk.hasError());
         QVERIFY2(bytes.size() <= 62, qPrintable(lines.at(i)));
     }
-    // The status bar, the library with its shortcut and the lists' menu are told of; the text
-    // ends with the licence, the author, where newer versions are and the maker's services.
-    const QString added = lines.mid(fixedCount, 9).join(QString());
+    // The status bar, the library with its shortcut, the lists' menu and the retry are told of;
+    // the text ends with the licence, the author, where newer versions are and the maker's
+    // services.
+    const QString added = lines.mid(fixedCount, 12).join(QString());
     for (const QString &told :
          {QStringLiteral("状态栏"), QStringLiteral("失败"), QStringLiteral("词库"),
-          QStringLiteral("Ctrl+L"), QStringLiteral("右键"), QStringLiteral("导出为CSV")})
+          QStringLiteral("Ctrl+L"), QStringLiteral("右键"), QStringLiteral("导出为CSV"),
+          QStringLiteral("重试失败")})
         QVERIFY2(added.contains(told), qPrintable(told));
     const QString notice = lines.at(kUsageLineCount - 4) + lines.at(kUsageLineCount - 3);
     QVERIFY(notice.contains(QStringLiteral("https://vornix.example.com")));
