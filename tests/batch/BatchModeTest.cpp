@@ -18,6 +18,7 @@
 #include "e2e/PracticeSiteProcess.h"
 #include "library/LibraryView.h"
 #include "library/LibraryWriter.h"
+#include "practice-site/FailurePlan.h"
 #include "results/ResultCsv.h"
 #include "support/ChildProcess.h"
 
@@ -619,35 +620,73 @@ private Q_SLOTS:
         QVERIFY2(seedEnd != lines.end() && seedEnd->endsWith(expected), err.constData());
     }
 
-    // Seeds run while the site blocks, so that keywords and whole search pages fail: a retry
-    // against a site that refuses everything fails again (3 when every run was blocked, 1 for
-    // one run), one against the healthy site finds what a clean batch finds, and nothing is left
-    // for a further retry.
-    void retryFailedRecoversWhatABlockedBatchMissed()
+    // Seeds run while one answer in ten fails, so that keywords and a seed's whole search page
+    // fail: a retry against a site that refuses everything fails again (3 when every run was
+    // blocked, 1 for one run), one against the healthy site finds what a clean batch finds,
+    // the descent below the failed page too, and nothing is left for a further retry.
+    void retryFailedRecoversWhatAFailingBatchMissed()
     {
+        constexpr double kShare = 0.1;
+        const FailurePlan plan(kGraphSeed, kShare);
+        const PracticeGraph graph(kGraphSeed);
+        const auto fate = [&](PracticeSite site, const std::string &keyword) {
+            return plan.FateOf(site, keyword);
+        };
+        // A seed whose search page fails, and two whose keywords fail fast (no silent answer).
+        std::string pageFails;
+        std::vector<std::string> keywordsFail;
+        for (const std::string &candidate : graph.Related(*ToGbk(QStringLiteral("手机")))) {
+            for (const std::string &seed : graph.Related(candidate)) {
+                if (fate(PracticeSite::Index, seed) != AnswerFate::Serve)
+                    continue;
+                const AnswerFate page = fate(PracticeSite::Baidu, seed);
+                if (page == AnswerFate::NotFound && pageFails.empty()) {
+                    pageFails = seed;
+                    continue;
+                }
+                bool silent = page != AnswerFate::Serve;
+                bool fails = false;
+                for (const std::string &keyword : graph.Related(seed)) {
+                    for (const PracticeSite site : {PracticeSite::Index, PracticeSite::Baidu}) {
+                        silent = silent || fate(site, keyword) == AnswerFate::Silent;
+                        fails = fails || fate(site, keyword) == AnswerFate::NotFound;
+                    }
+                }
+                if (!silent && fails && keywordsFail.size() < 2 &&
+                    std::find(keywordsFail.begin(), keywordsFail.end(), seed) == keywordsFail.end())
+                    keywordsFail.push_back(seed);
+            }
+        }
+        QVERIFY(!pageFails.empty() && keywordsFail.size() == 2);
         QTemporaryDir dir;
-        const QString seeds = SeedFile(dir, "手机\n汽车\n电脑\n");
+        const QString seeds =
+            SeedFile(dir,
+                     QByteArray::fromStdString(pageFails + "\n" + keywordsFail[0] + "\n" +
+                                               keywordsFail[1] + "\n"));
         const QString library = dir.filePath(QStringLiteral("library.sqlite"));
         const QString clean = dir.filePath(QStringLiteral("clean.sqlite"));
-        const QStringList settings{QStringLiteral("--depth"), QStringLiteral("2"),
-                                   QStringLiteral("--block-pause"), QStringLiteral("0")};
         QCOMPARE(RunBatch(m_site.SitesServed(),
                           Arguments(seeds, dir.filePath(QStringLiteral("clean")),
-                                    settings + QStringList{QStringLiteral("--library"), clean})),
+                                    {QStringLiteral("--library"), clean})),
                  0);
         {
-            PracticeSiteProcess blocking(QStringLiteral(PRACTICE_SITE), kGraphSeed,
-                                         {QStringLiteral("--block-after"), QStringLiteral("12")});
-            QVERIFY2(blocking.IsServing(), blocking.Banner().constData());
-            QCOMPARE(
-                RunBatch(blocking.SitesServed(),
-                         Arguments(seeds, dir.filePath(QStringLiteral("blocked")),
-                                   settings + QStringList{QStringLiteral("--library"), library})),
-                3);
-            QCOMPARE(blocking.Stop(), 0);
+            PracticeSiteProcess failing(QStringLiteral(PRACTICE_SITE), kGraphSeed,
+                                        {QStringLiteral("--fail-share"), QString::number(kShare)});
+            QVERIFY2(failing.IsServing(), failing.Banner().constData());
+            QCOMPARE(RunBatch(failing.SitesServed(),
+                              Arguments(seeds, dir.filePath(QStringLiteral("failing")),
+                                        {QStringLiteral("--library"), library})),
+                     1);
+            QCOMPARE(failing.Stop(), 0);
         }
-        // The descent below the seeds' refused search pages is what a retry must make.
-        QVERIFY(Count(library, "SELECT count(*) FROM records WHERE failed_lookup = 'page'") >= 2);
+        // The descent below the seed's failed search page is what a retry must make.
+        QCOMPARE(Count(library,
+                       "SELECT count(*) FROM records WHERE failed_lookup = 'page' AND "
+                       "level = 0"),
+                 1);
+        QVERIFY(Count(library,
+                      "SELECT count(*) FROM records WHERE status = 'skipped' AND "
+                      "level = 1") >= 2);
         QVERIFY(Listed(library) != Listed(clean));
 
         const auto retry = [&](const Sites &sites, const char *out, QByteArray *err) {
