@@ -32,6 +32,7 @@
 #include "dialogs/about.h"
 #include "dialogs/help.h"
 #include "library/LibraryTexts.h"
+#include "library/LibraryView.h"
 #include "library/LibraryWriter.h"
 #include "results/ResultCsv.h"
 #include "results/ResultFile.h"
@@ -349,7 +350,7 @@ void TForm1::RetryRun(RunId run)
         return ShowWarning(kRetryWhileRunningText);
     // One run's failed records: few enough to read here.
     std::optional<QString> problem;
-    const std::optional<FailedRun> failed = FailedRuns(m_libraryPath).Of(run, &problem);
+    const std::optional<FailedRun> failed = FailedRunOf(LibraryView(m_libraryPath), run, &problem);
     if (problem)
         return ShowWarning(*problem);
     if (!failed || failed->plan.Empty())

@@ -14,6 +14,7 @@
 #include "library/FailedRuns.h"
 #include "library/LibraryFile.h"
 #include "library/LibraryPath.h"
+#include "library/LibraryView.h"
 #include "web/Sites.h"
 
 namespace {
@@ -134,12 +135,12 @@ int RetryFailedRuns(const BatchOptions &options, QTextStream &err)
     std::vector<FailedRun> retries;
     std::vector<Seed> seeds;
     {
-        const FailedRuns failedRuns(library);
+        const LibraryView view(library);
         std::optional<QString> problem;
-        for (const RunId id : failedRuns.ToRetry(&problem)) {
+        for (const RunId id : RunsToRetry(view, &problem)) {
             std::optional<FailedRun> failed;
             if (!problem)
-                failed = failedRuns.Of(id, &problem);
+                failed = FailedRunOf(view, id, &problem);
             if (failed && !failed->plan.Empty()) {
                 seeds.push_back(
                     {int(seeds.size()) + 1, FromGbk(failed->plan.seed), failed->plan.seed});

@@ -1,14 +1,11 @@
 #include "FailedRuns.h"
 
-#include <QRandomGenerator>
-#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
 
 #include "crawl/GbkText.h"
 #include "crawl/KeywordForms.h"
-#include "library/LibraryFile.h"
 #include "library/LibraryView.h"
 #include "library/StoredStatus.h"
 #include "library/StoredValues.h"
@@ -74,43 +71,29 @@ RunInfo FailedRun::RetryInfo(RunMode mode) const
     return info;
 }
 
-FailedRuns::FailedRuns(const QString &path, const QString &options)
-    : m_name(QStringLiteral("vornix-library-retry-") +
-             QString::number(QRandomGenerator::system()->generate64(), 16))
-{
-    const LibraryOpening opening = OpenLibrary(m_name, path, options);
-    m_usable = opening.usable;
-    m_problem = opening.problem;
-}
-
-FailedRuns::~FailedRuns()
-{
-    QSqlDatabase::removeDatabase(m_name);
-}
-
-std::vector<RunId> FailedRuns::ToRetry(std::optional<QString> *problem) const
+std::vector<RunId> RunsToRetry(const LibraryView &view, std::optional<QString> *problem)
 {
     std::vector<RunId> runs;
-    if (!m_usable) {
-        *problem = m_problem;
+    if (!view.Usable()) {
+        *problem = view.Problem();
         return runs;
     }
-    QSqlQuery query(QSqlDatabase::database(m_name, false));
-    query.setForwardOnly(true);
-    query.exec(kToRetrySql);
+    QSqlQuery query = view.Prepared({kToRetrySql, {}});
     while (query.next())
         runs.push_back(query.value(0).toLongLong());
     *problem = ReadProblem(query);
     return runs;
 }
 
-std::optional<FailedRun> FailedRuns::Of(RunId run, std::optional<QString> *problem) const
+std::optional<FailedRun> FailedRunOf(const LibraryView &view, RunId run,
+                                     std::optional<QString> *problem)
 {
-    QSqlQuery query(QSqlDatabase::database(m_name, false));
-    query.setForwardOnly(true);
-    query.prepare(kRunSql);
-    query.bindValue(QStringLiteral(":run"), qint64(run));
-    query.exec();
+    if (!view.Usable()) {
+        *problem = view.Problem();
+        return std::nullopt;
+    }
+    const QVariantMap values{{QStringLiteral(":run"), qint64(run)}};
+    QSqlQuery query = view.Prepared({kRunSql, values});
     *problem = ReadProblem(query);
     if (!query.next())
         return std::nullopt;
@@ -121,9 +104,7 @@ std::optional<FailedRun> FailedRuns::Of(RunId run, std::optional<QString> *probl
     failed.plan.depth = query.value(2).toInt();
     failed.plan.interval = query.value(3).toInt();
     failed.plan.lowIndexFilter = query.value(4).toBool();
-    query.prepare(kFailedSql);
-    query.bindValue(QStringLiteral(":run"), qint64(run));
-    query.exec();
+    query = view.Prepared({kFailedSql, values});
     while (query.next()) {
         ResultRecord record = FailedRecord(query);
         failed.plan.failed[IndexOf(record.engine)].push_back(std::move(record));
