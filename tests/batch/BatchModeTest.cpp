@@ -743,7 +743,8 @@ private Q_SLOTS:
             QCOMPARE(
                 RunBatch(refusing.SitesServed(),
                          {QStringLiteral("--retry-failed"), QStringLiteral("--library"), single,
-                          QStringLiteral("--out"), dir.filePath(QString::fromLatin1(out))},
+                          QStringLiteral("--out"), dir.filePath(QString::fromLatin1(out)),
+                          QStringLiteral("--block-pause"), QStringLiteral("0")},
                          &err),
                 1);
             QVERIFY2(err.contains("seed 1 of "), err.constData());
