@@ -24,7 +24,7 @@ const QString kEnvironmentAndStatusHelp = QStringLiteral(
     "\n"
     "Exit status:\n"
     "  0    the window closed, or every seed of the batch ran\n"
-    "  1    a seed was skipped, a crawl failed or a file was not written\n"
+    "  1    a seed was skipped, a crawl failed or a file was not written; a retry failed again\n"
     "  2    unusable arguments, seeds, sites or output folder; nothing written\n"
     "  3    three seeds in a row were blocked; the last line says where to resume\n"
     "  130  stopped by Ctrl+C or SIGTERM\n");
@@ -137,6 +137,12 @@ CommandLine::CommandLine(QtOptions qtOptions)
               QStringLiteral("Researches every seed of SEEDS (a file, one keyword a line, or - for "
                              "standard input) without a window."),
               QStringLiteral("SEEDS"))
+    , m_retryFailed(QStringLiteral("retry-failed"),
+                    QStringLiteral("Retries, without a window, every run of the library with "
+                                   "failed keywords or pages and no completed retry, each with "
+                                   "its own settings; the batch options --out, --interval, "
+                                   "--library, --overwrite, --block-pause and --keep-asking "
+                                   "apply."))
     , m_out(QStringLiteral("out"),
             QStringLiteral("Batch: folder for the result files (the working directory)."),
             QStringLiteral("DIR"))
@@ -196,9 +202,9 @@ CommandLine::CommandLine(QtOptions qtOptions)
     m_parser.addOption(m_help);
     m_parser.addOption(m_version);
     for (const QCommandLineOption *option :
-         {&m_batch, &m_out, &m_depth, &m_interval, &m_engines, &m_keepLowIndex, &m_blockPause,
-          &m_keepAsking, &m_from, &m_overwrite, &m_library, &m_noLibrary, &m_refresh, &m_olderThan,
-          &m_filter, &m_limit})
+         {&m_batch, &m_retryFailed, &m_out, &m_depth, &m_interval, &m_engines, &m_keepLowIndex,
+          &m_blockPause, &m_keepAsking, &m_from, &m_overwrite, &m_library, &m_noLibrary, &m_refresh,
+          &m_olderThan, &m_filter, &m_limit})
         m_parser.addOption(*option);
     if (qtOptions == QtOptions::Accepted) {
         for (const QtOption &qt : kQtOptions)
@@ -219,18 +225,35 @@ CommandLineRequest CommandLine::Read(const QStringList &arguments)
         return WithMode(CommandLineRequest::Mode::Help);
     if (m_parser.isSet(m_version))
         return WithMode(CommandLineRequest::Mode::Version);
-    if (m_parser.isSet(m_batch) && m_parser.isSet(m_refresh))
-        return Refused(QStringLiteral("'--batch' researches seeds, '--refresh' re-checks the "
-                                      "library: give one of them."));
-    if (m_parser.isSet(m_batch) || m_parser.isSet(m_refresh)) {
-        const QString mode =
-            m_parser.isSet(m_batch) ? QStringLiteral("batch") : QStringLiteral("refresh");
+    if (m_parser.isSet(m_refresh) && (m_parser.isSet(m_batch) || m_parser.isSet(m_retryFailed))) {
+        return Refused(
+            QStringLiteral("'--batch' researches seeds, '--retry-failed' retries failed "
+                           "runs, '--refresh' re-checks the library: give one of them."));
+    }
+    if (m_parser.isSet(m_batch) || m_parser.isSet(m_retryFailed) || m_parser.isSet(m_refresh)) {
+        const QString mode = m_parser.isSet(m_refresh) ? QStringLiteral("refresh")
+            : m_parser.isSet(m_retryFailed)            ? QStringLiteral("retry-failed")
+                                                       : QStringLiteral("batch");
         for (const QCommandLineOption &qt : m_qtOptions) {
             if (m_parser.isSet(qt))
                 return Refused(QStringLiteral("'-%1' is for the window, not for '--%2'.")
                                    .arg(qt.names().first(), mode));
         }
-        return m_parser.isSet(m_batch) ? ReadBatch() : ReadRefresh();
+        if (m_parser.isSet(m_refresh))
+            return ReadRefresh();
+        if (!m_parser.isSet(m_retryFailed))
+            return ReadBatch();
+        // A retry runs with the settings of the runs it retries.
+        for (const QCommandLineOption *option :
+             {&m_batch, &m_depth, &m_engines, &m_keepLowIndex, &m_from, &m_noLibrary}) {
+            if (m_parser.isSet(*option)) {
+                return Refused(QStringLiteral("'--%1' does not go with '--retry-failed'.")
+                                   .arg(option->names().first()));
+            }
+        }
+        CommandLineRequest request = ReadBatch();
+        request.batch.retryFailed = true;
+        return request;
     }
     for (const QCommandLineOption *option : {&m_olderThan, &m_filter, &m_limit}) {
         if (m_parser.isSet(*option))
@@ -268,6 +291,7 @@ CommandLineRequest CommandLine::ReadBatch() const
             return Refused(QStringLiteral("Interval must be whole seconds, 0 or more, not '%1'.")
                                .arg(interval));
         batch.interval = *seconds;
+        batch.intervalGiven = true;
     }
     if (m_parser.isSet(m_blockPause)) {
         const QString pause = m_parser.value(m_blockPause);

@@ -70,6 +70,7 @@ private:
     QCommandLineOption m_help;
     QCommandLineOption m_version;
     QCommandLineOption m_batch;
+    QCommandLineOption m_retryFailed;
     QCommandLineOption m_out;
     QCommandLineOption m_depth;
     QCommandLineOption m_interval;

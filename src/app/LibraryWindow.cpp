@@ -186,8 +186,15 @@ QWidget *LibraryWindow::MakeRunsPane()
     m_runModel = new RunListModel(this);
     m_runs = MakeRowTable(QStringLiteral("runs"), m_runModel);
     connect(m_runs->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-        m_deleteRuns->setEnabled(!DeletableRuns().empty());
+        UpdateRunButtons();
         Requery();
+    });
+    m_retryRun = new QPushButton(kRetryRunText);
+    m_retryRun->setObjectName(QStringLiteral("retryRun"));
+    m_retryRun->setEnabled(false);
+    connect(m_retryRun, &QPushButton::clicked, this, [this] {
+        if (const std::optional<RunId> run = RetryableRun())
+            Q_EMIT RetryRequested(*run);
     });
     m_deleteRuns = new QPushButton(kDeleteRunsText);
     m_deleteRuns->setObjectName(QStringLiteral("deleteRuns"));
@@ -198,6 +205,7 @@ QWidget *LibraryWindow::MakeRunsPane()
     auto *layout = new QVBoxLayout(pane);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_runs, 1);
+    layout->addWidget(m_retryRun);
     layout->addWidget(m_deleteRuns);
     return pane;
 }
@@ -260,7 +268,22 @@ void LibraryWindow::ShowRuns(const RunsAnswer &answer)
         m_runs->setMinimumWidth(std::min(needed, width() / 2));
         m_runsFitted = true;
     }
+    UpdateRunButtons();
+}
+
+void LibraryWindow::UpdateRunButtons()
+{
     m_deleteRuns->setEnabled(!DeletableRuns().empty());
+    m_retryRun->setEnabled(RetryableRun().has_value());
+}
+
+std::optional<RunId> LibraryWindow::RetryableRun() const
+{
+    const QModelIndexList rows = m_runs->selectionModel()->selectedRows();
+    const RunSummary *run = rows.size() == 1 ? m_runModel->RunAt(rows.front().row()) : nullptr;
+    if (!run || run->outcome == RunOutcome::Running || run->kind == RunKind::Refresh)
+        return std::nullopt;
+    return run->id;
 }
 
 void LibraryWindow::ShowKeywords(const KeywordPage &page)

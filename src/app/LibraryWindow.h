@@ -53,6 +53,8 @@ public:
 Q_SIGNALS:
     // A keyword was double-clicked, or Enter pressed on it: its GBK bytes.
     void KeywordChosen(const QByteArray &gbk);
+    // 重试失败 on the chosen run.
+    void RetryRequested(RunId run);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -71,6 +73,9 @@ private:
     std::vector<RunId> ChosenRuns() const;
     // The chosen runs that have ended.
     std::vector<RunId> DeletableRuns() const;
+    // The one chosen run when it is an ended crawl or retry.
+    std::optional<RunId> RetryableRun() const;
+    void UpdateRunButtons();
     void Export(const ExportFormat &format);
     void DeleteChosenRuns();
 
@@ -86,6 +91,7 @@ private:
     RunListModel *m_runModel = nullptr;
     QTableView *m_runs = nullptr;
     QPushButton *m_deleteRuns = nullptr;
+    QPushButton *m_retryRun = nullptr;
     LibraryFilterBar *m_filter = nullptr;
     KeywordTable *m_table = nullptr;
     IndexTrendView *m_trend = nullptr;

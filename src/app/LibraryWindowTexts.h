@@ -16,6 +16,10 @@ inline const QString kAllText = QStringLiteral("全部");
 inline const std::array<QString, 8> kRunColumnNames = {
     QStringLiteral("时间"), QStringLiteral("种子"), QStringLiteral("引擎"), QStringLiteral("结果"),
     QStringLiteral("列出"), QStringLiteral("过滤"), QStringLiteral("失败"), QStringLiteral("类型")};
+// A retry names the run it retried by its start and seed.
+inline const QString kRetryOfText = QStringLiteral("重试 %1 %2");
+// Retries the chosen run's failed keywords and pages in the main window.
+inline const QString kRetryRunText = QStringLiteral("重试失败");
 inline const QString kRunningText = QStringLiteral("进行中");
 inline const QString kCompletedText = QStringLiteral("完成");
 inline const QString kStoppedText = QStringLiteral("已停止");

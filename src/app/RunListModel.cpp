@@ -113,9 +113,18 @@ QVariant RunListModel::data(const QModelIndex &index, int role) const
     case RunColumn::Failed:
         return run->counts.skipped;
     case RunColumn::Kind:
-        return KindText(run->kind);
+        return KindCell(*run);
     }
     return {};
+}
+
+QString RunListModel::KindCell(const RunSummary &run) const
+{
+    const std::optional<int> row =
+        run.kind == RunKind::Retry && run.retryOf ? RowOf(*run.retryOf) : std::nullopt;
+    const RunSummary *retried = row ? RunAt(*row) : nullptr;
+    return retried ? kRetryOfText.arg(TableCellText(retried->started), retried->seed)
+                   : KindText(run.kind);
 }
 
 QVariant RunListModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -9,7 +9,7 @@
 #include "library/LibraryView.h"
 
 // The library's runs, newest first, under a first row 全部 that stands for all of them: when
-// each started, its seed and engines, how it ended, and what it listed, filtered and failed, and
+// each started, its seed and engines, how it ended, what it listed, filtered and failed, and
 // what kind of run it was.
 class RunListModel : public QAbstractTableModel
 {
@@ -31,6 +31,9 @@ public:
                         int role = Qt::DisplayRole) const override;
 
 private:
+    // 抓取, 更新, or 重试 with the retried run's start and seed while it is listed.
+    QString KindCell(const RunSummary &run) const;
+
     std::vector<RunSummary> m_runs;
     std::unordered_map<RunId, int> m_rows;
 };

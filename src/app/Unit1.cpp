@@ -34,6 +34,7 @@
 #include "dialogs/about.h"
 #include "dialogs/help.h"
 #include "library/LibraryTexts.h"
+#include "library/LibraryView.h"
 #include "library/LibraryWriter.h"
 #include "results/ResultCsv.h"
 #include "results/ResultFile.h"
@@ -48,6 +49,9 @@ const QString kWaitForTheRunText = QStringLiteral("请等待查询结束后进�
 constexpr int kStatusBarHeight = 40;
 
 const QString kLibraryCaption = QStringLiteral("词库");
+const QString kRetryCaption = QStringLiteral("重试失败");
+const QString kNothingToRetryText = QStringLiteral("该运行没有查询失败的关键字或页面");
+const QString kRetryWhileRunningText = QStringLiteral("正在运行，请在运行结束后重试");
 // What the library's problem may take of the status bar; the engines' lines need the rest.
 constexpr int kLibraryProblemWidth = 220;
 
@@ -158,6 +162,9 @@ void TForm1::BuildControls()
         StatusBar1->addPermanentWidget(busy);
         connect(m_library.get(), &LibraryWriter::BusyChanged, busy, &QLabel::setVisible);
     }
+    btn_retry = StatusBarButton(StatusBar1, QStringLiteral("btn_retry"), kRetryCaption);
+    btn_retry->hide();
+    connect(btn_retry, &QPushButton::clicked, this, [this] { StartRetry(m_book.Failed()); });
     btn_seeds = StatusBarButton(StatusBar1, QStringLiteral("btn_seeds"), kSeedListCaption);
     connect(btn_seeds, &QPushButton::clicked, this, &TForm1::OpenSeedList);
     btn_library = StatusBarButton(StatusBar1, QStringLiteral("btn_library"), kLibraryCaption);
@@ -233,6 +240,11 @@ void TForm1::PublishSettings()
 
 RunSettings TForm1::CurrentSettings() const
 {
+    if (m_retrySettings) {
+        RunSettings settings = *m_retrySettings;
+        settings.stopRequested = StopRequested();
+        return settings;
+    }
     return {TypedKeyword(),
             m_encodedKeyword,
             ToGbkReplacing(lbledt_depth->text()),
@@ -314,16 +326,13 @@ void TForm1::Button1Click()
         ShowWarning(QStringLiteral("百度或搜狗必须选择一个"));
         return;
     }
-    for (const EngineControls &controls : m_engines)
-        controls.list->clear();
-    m_stopPressed = false;
     m_encodedKeyword = EncodeKeyword(*keyword);
-    PublishSettings();
     RunInfo run;
     run.seed = *keyword;
+    EngineChoice engines{};
     for (const EngineEntry &entry : AllEngines()) {
         const bool chosen = ControlsOf(entry.engine).box->isChecked();
-        m_runEngines[IndexOf(entry.engine)] = chosen;
+        engines[IndexOf(entry.engine)] = chosen;
         if (chosen)
             run.engines.push_back(entry.engine);
     }
@@ -332,8 +341,43 @@ void TForm1::Button1Click()
     run.interval = lbledt_time->text().toInt();
     run.lowIndexFilter = ckb_lost->isChecked();
     run.mode = RunMode::Window;
+    m_retrySettings.reset();
+    StartRun(run, engines, nullptr);
+}
+
+void TForm1::StartRetry(const FailedRun &failed)
+{
+    if (m_workers.Any() || failed.plan.Empty())
+        return;
+    m_retrySettings = failed.plan.Settings();
+    StartRun(failed.RetryInfo(RunMode::Window), failed.plan.Engines(), &failed.plan);
+}
+
+void TForm1::RetryRun(RunId run)
+{
+    if (m_workers.Any())
+        return ShowWarning(kRetryWhileRunningText);
+    // One run's failed records: few enough to read here.
+    std::optional<QString> problem;
+    const std::optional<FailedRun> failed = FailedRunOf(LibraryView(m_libraryPath), run, &problem);
+    if (problem)
+        return ShowWarning(*problem);
+    if (!failed || failed->plan.Empty())
+        return ShowWarning(kNothingToRetryText);
+    StartRetry(*failed);
+    raise();
+}
+
+void TForm1::StartRun(const RunInfo &run, const EngineChoice &engines, const RetryPlan *retry)
+{
+    for (const EngineControls &controls : m_engines)
+        controls.list->clear();
+    m_stopPressed = false;
+    m_runEngines = engines;
+    PublishSettings();
     m_book.Begin(run);
-    m_workers.Start(m_runEngines, m_runControl, m_sites);
+    m_workers.Start(m_runEngines, m_runControl, m_sites, false, retry);
+    btn_retry->hide();
     UpdateStatus();
     // The workers disable Start themselves; doing it now closes the gap before they get to it.
     Button1->setEnabled(false);
@@ -552,6 +596,7 @@ void TForm1::OpenLibrary()
                     raise();
                     activateWindow();
                 });
+        connect(m_libraryWindow, &LibraryWindow::RetryRequested, this, &TForm1::RetryRun);
     }
     m_libraryWindow->show();
     m_libraryWindow->raise();
@@ -568,6 +613,11 @@ void TForm1::NoteRefusal(Engine engine, FailureCause cause)
 {
     m_book.NoteRefusal(engine, cause);
     ScheduleStatusUpdate();
+}
+
+void TForm1::NotePageFailure(Engine engine, ResultRecord record)
+{
+    m_book.NotePageFailure(engine, record);
 }
 
 void TForm1::ScheduleStatusUpdate()
@@ -612,6 +662,9 @@ void TForm1::FinishRunIfLast(Engine engine)
     if (!m_workers.FinishOne())
         return;
     const RunOutcome outcome = EndRecordedRun();
+    m_retrySettings.reset();
+    PublishSettings();
+    btn_retry->setVisible(m_book.HasFailures());
     Button1->setEnabled(true);
     Button2->setEnabled(false);
     FillProgress(engine);

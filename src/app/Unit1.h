@@ -12,6 +12,7 @@
 #include "crawl/RunChanges.h"
 #include "crawl/RunSettings.h"
 #include "crawl/RunningWorkers.h"
+#include "library/FailedRuns.h"
 #include "library/RunBook.h"
 #include "web/Sites.h"
 
@@ -55,6 +56,7 @@ public:
     void AddRecord(Engine engine, ResultRecord record) override;
     void CountRequest(Engine engine) override;
     void NoteRefusal(Engine engine, FailureCause cause) override;
+    void NotePageFailure(Engine engine, ResultRecord record) override;
     void ReportRunError(Engine engine, std::optional<FailureCause> cause) override;
     void FinishRunIfLast(Engine engine) override;
 
@@ -76,6 +78,12 @@ public:
 
     // True once the window has begun to close; nothing a worker hands over is carried out then.
     bool IsClosing() const { return m_closing; }
+
+    // Retries the failed keywords and pages of a run with that run's settings, as a run of its
+    // own; nothing while a run is on.
+    void StartRetry(const FailedRun &failed);
+    // The same for a run of the library, read from it.
+    void RetryRun(RunId run);
 
     void Button1Click();
     void Button2Click();
@@ -99,6 +107,8 @@ protected:
 
 private:
     void FormCreate();
+    // Starts the workers of a run that the lists show from now on.
+    void StartRun(const RunInfo &run, const EngineChoice &engines, const RetryPlan *retry);
     // Hands the settings and the stop request to the workers' copy; called on every change.
     void PublishSettings();
     // A stop has been asked for exactly while the Stop button is disabled; a closing window
@@ -156,6 +166,7 @@ private:
     QPushButton *btn_exit;
     QPushButton *btn_library;
     QPushButton *btn_seeds;
+    QPushButton *btn_retry;
     QLabel *m_libraryProblem;
     QStatusBar *StatusBar1;
     std::array<QLabel *, kEngineCount> m_statusLabels{};
@@ -172,6 +183,8 @@ private:
     std::optional<TakenKeyword> m_takenKeyword;
     RunningWorkers m_workers;
     EngineChoice m_runEngines{};
+    // A retry's settings, which its workers read in place of the controls'.
+    std::optional<RunSettings> m_retrySettings;
     bool m_statusDue = false;
     bool m_stopPressed = false;
     QString m_libraryPath;

@@ -9,3 +9,8 @@
 // the output folder are unusable (then nothing is written), 3 when three seeds in a row met a
 // site that refused them, 130 after a stop signal.
 int RunBatch(const BatchOptions &options, QTextStream &err);
+
+// Retries, as a batch of their own, the library's runs that have failed records and no completed
+// retry, oldest first, each with its own settings (the interval may be given). The exit status
+// is RunBatch's, 1 also when something failed again; with nothing to retry it is 0.
+int RetryFailedRuns(const BatchOptions &options, QTextStream &err);

@@ -14,6 +14,7 @@ struct BatchOptions
     QString outDir = QStringLiteral(".");
     int depth = 1;
     int interval = 0;
+    bool intervalGiven = false;  // a retry keeps each run's own interval unless one is given
     std::vector<Engine> engines{Engine::Baidu};
     bool lowIndexFilter = true;
     int blockPause = 60;  // seconds after a blocked seed, doubled for each one in a row; 0: none
@@ -22,4 +23,5 @@ struct BatchOptions
     bool overwrite = false;  // an earlier batch's files in outDir are removed first
     QString library;  // the keyword library's file; empty: the one the window uses
     bool keepInLibrary = true;
+    bool retryFailed = false;  // retry the library's failed runs in place of seeds
 };

@@ -27,9 +27,11 @@ constexpr int kMostPauseDoublings = 16;
 }  // namespace
 
 BatchRun::BatchRun(BatchOptions options, std::vector<Seed> seeds, Sites sites,
-                   std::unique_ptr<AppendSink> csv, const QString &csvPath, QTextStream &progress)
+                   std::unique_ptr<AppendSink> csv, const QString &csvPath, QTextStream &progress,
+                   std::vector<FailedRun> retries)
     : m_options(std::move(options))
     , m_seeds(std::move(seeds))
+    , m_retries(std::move(retries))
     , m_sites(std::move(sites))
     , m_progress(progress)
     , m_control(std::make_shared<QueuedRunControl>(this, this, [] { return true; }))
@@ -99,20 +101,31 @@ void BatchRun::StartNextSeed()
     m_seedTime.start();
     Say(SeedLabel(*m_seed) + QStringLiteral(": started"));
 
-    m_settings.typedKeyword = *m_seed->gbk;
-    m_settings.encodedKeyword = EncodeKeyword(*m_seed->gbk);
-    m_control->Publish(m_settings);
+    const FailedRun *retry = m_retries.empty() ? nullptr : &m_retries[m_next - 1];
     RunInfo run;
-    run.seed = *m_seed->gbk;
-    run.engines = m_options.engines;
-    run.depth = m_options.depth;
-    run.interval = m_options.interval;
-    run.lowIndexFilter = m_options.lowIndexFilter;
-    run.mode = RunMode::Batch;
+    if (retry) {
+        m_settings = retry->plan.Settings();
+        run = retry->RetryInfo(RunMode::Batch);
+        if (m_options.intervalGiven) {
+            m_settings.interval = std::to_string(m_options.interval);
+            run.interval = m_options.interval;
+        }
+    } else {
+        m_settings.typedKeyword = *m_seed->gbk;
+        m_settings.encodedKeyword = EncodeKeyword(*m_seed->gbk);
+        run.seed = *m_seed->gbk;
+        run.engines = m_options.engines;
+        run.depth = m_options.depth;
+        run.interval = m_options.interval;
+        run.lowIndexFilter = m_options.lowIndexFilter;
+        run.mode = RunMode::Batch;
+    }
+    m_control->Publish(m_settings);
     m_book.Begin(run);
-    for (const Engine engine : m_options.engines)
+    for (const Engine engine : run.engines)
         m_ran[IndexOf(engine)] = true;
-    m_workers.Start(m_ran, m_control, m_sites, m_options.keepAsking);
+    m_workers.Start(m_ran, m_control, m_sites, m_options.keepAsking,
+                    retry ? &retry->plan : nullptr);
 }
 
 void BatchRun::AddResultLine(Engine engine, const std::string &line,
@@ -139,6 +152,11 @@ void BatchRun::ReportRunError(Engine engine, std::optional<FailureCause> cause)
 void BatchRun::NoteRefusal(Engine engine, FailureCause cause)
 {
     m_book.NoteRefusal(engine, cause);
+}
+
+void BatchRun::NotePageFailure(Engine engine, ResultRecord record)
+{
+    m_book.NotePageFailure(engine, record);
 }
 
 void BatchRun::FinishRunIfLast(Engine)
@@ -170,6 +188,9 @@ void BatchRun::FinishSeed()
             perEngine += QStringLiteral(", ") + notice;
     }
     m_book.End(m_stopping);
+    // A retry in which something failed again leaves its run for the next retry.
+    if (!m_retries.empty() && m_book.HasFailures())
+        m_failed = true;
     m_unwrittenLines[m_seed->number] = SeedLabel(*m_seed) + QStringLiteral(": ") +
         kSeedEndText.arg(QString::number(found),
                          QString::number(double(m_seedTime.elapsed()) / 1000, 'f', 1), perEngine);

@@ -20,6 +20,7 @@
 #include "crawl/RunChanges.h"
 #include "crawl/RunSettings.h"
 #include "crawl/RunningWorkers.h"
+#include "library/FailedRuns.h"
 #include "library/RunBook.h"
 #include "results/AppendSink.h"
 #include "web/Sites.h"
@@ -40,9 +41,11 @@ class LibraryWriter;
 class BatchRun : public QObject, public RunChanges
 {
 public:
-    // `csv` is open, with its header or the rows of the seeds before options.from.
+    // `csv` is open, with its header or the rows of the seeds before options.from. With
+    // `retries`, seed N retries the failed records of retries[N - 1] with that run's settings.
     BatchRun(BatchOptions options, std::vector<Seed> seeds, Sites sites,
-             std::unique_ptr<AppendSink> csv, const QString &csvPath, QTextStream &progress);
+             std::unique_ptr<AppendSink> csv, const QString &csvPath, QTextStream &progress,
+             std::vector<FailedRun> retries = {});
     ~BatchRun() override;
 
     // Starts the first seed; the application's event loop quits with the exit status once the
@@ -58,6 +61,7 @@ public:
     void AddRecord(Engine engine, ResultRecord record) override;
     void CountRequest(Engine engine) override { m_book.CountRequest(engine); }
     void NoteRefusal(Engine engine, FailureCause cause) override;
+    void NotePageFailure(Engine engine, ResultRecord record) override;
     void ReportRunError(Engine engine, std::optional<FailureCause> cause) override;
     void FinishRunIfLast(Engine engine) override;
 
@@ -78,6 +82,7 @@ private:
 
     BatchOptions m_options;
     std::vector<Seed> m_seeds;
+    std::vector<FailedRun> m_retries;
     Sites m_sites;
     QTextStream &m_progress;
     std::shared_ptr<QueuedRunControl> m_control;

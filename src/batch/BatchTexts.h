@@ -16,6 +16,8 @@ inline const QString kPauseText =
     QStringLiteral("seed %1 was blocked; waiting %2 s before the next seed");
 inline const QString kBlockedStopText =
     QStringLiteral("seeds %1 to %2 were all blocked; stopping here: resume with --from %1");
+// --retry-failed when no run of the library has failed records without a completed retry.
+inline const QString kNothingToRetryText = QStringLiteral("no failed runs to retry");
 inline const QString kNoSeedsText = QStringLiteral("no seeds in the file");
 inline const QString kNoSuchSeedText = QStringLiteral("--from %1: the file has %2 seeds");
 inline const QString kEarlierBatchText =

@@ -84,7 +84,7 @@ void CrawlWorker::Execute()
         m_control->BeginWorkerRun(m_engine);
         AddLine(kStartTimePrefix + NowText());
         m_control->ScrollToLastLine(m_engine);
-        if (CrawlBody() == BodyEnd::Completed) {
+        if ((m_retrying ? RetryBody() : CrawlBody()) == BodyEnd::Completed) {
             m_control->FillProgress(m_engine);
             AddLine(kEndTimePrefix + NowText());
         }
@@ -98,6 +98,16 @@ void CrawlWorker::Execute()
 void CrawlWorker::Start(std::unique_ptr<CrawlWorker> worker)
 {
     std::thread([w = std::move(worker)] { w->Execute(); }).detach();
+}
+
+CrawlWorker::BodyEnd CrawlWorker::RetryBody()
+{
+    for (const ResultRecord &failed : m_retry) {
+        if (StopCheck())
+            return BodyEnd::Stopped;
+        Retry(failed);
+    }
+    return StopCheck() ? BodyEnd::Stopped : BodyEnd::Completed;
 }
 
 bool CrawlWorker::StopCheck()
@@ -133,9 +143,22 @@ ResultRecord CrawlWorker::NewRecord(int level, const std::string &keyword,
     return record;
 }
 
+CrawlWorker::KeywordPass CrawlWorker::RetryPass(const ResultRecord &failed) const
+{
+    KeywordPass pass{NewRecord(failed.level, failed.keyword, failed.origin)};
+    if (failed.failedLookup == Lookup::PageCount && failed.indexMeasured) {
+        // Shown on the line, but measured by the earlier run, which the library keeps.
+        pass.record->indexValue = failed.indexValue;
+        pass.indexKnown = true;
+    }
+    return pass;
+}
+
 void CrawlWorker::LookUpIndex(KeywordPass &pass)
 {
     pass.step = Lookup::Index;
+    if (pass.indexKnown)
+        return;
     const IndexReading reading = Ask(
         SearchSite::BaiduIndex, [&] { return ReadBaiduIndex(m_sites, pass.record->query); },
         [](const IndexReading &answer) {
@@ -195,23 +218,41 @@ std::int32_t CrawlWorker::ReadDepth(KeywordPass &pass)
 }
 
 std::string CrawlWorker::FetchPage(SearchSite site, const std::string &pathAndQuery,
-                                   std::string_view marker) const
+                                   std::string_view marker, const ResultRecord &of) const
 {
     using Answer = std::pair<std::string, std::optional<FailureCause>>;
-    Answer answer = Ask(
-        site,
-        [&] {
-            const std::string base = m_sites.BaseOf(site);
-            const auto client = NewBrowserClient(base, m_sites.limits);
-            Answer fetched{client->Get(base + pathAndQuery), std::nullopt};
-            if (fetched.first.find(marker) == std::string::npos)
-                fetched.second = Refusal(*client, m_sites, site);
-            return fetched;
-        },
-        [](const Answer &fetched) { return fetched.second.has_value(); });
-    if (answer.second)
+    Answer answer;
+    try {
+        answer = Ask(
+            site,
+            [&] {
+                const std::string base = m_sites.BaseOf(site);
+                const auto client = NewBrowserClient(base, m_sites.limits);
+                Answer fetched{client->Get(base + pathAndQuery), std::nullopt};
+                if (fetched.first.find(marker) == std::string::npos)
+                    fetched.second = Refusal(*client, m_sites, site);
+                return fetched;
+            },
+            [](const Answer &fetched) { return fetched.second.has_value(); });
+    } catch (...) {
+        NotePageFailure(of, CauseOf(std::current_exception()));
+        throw;
+    }
+    if (answer.second) {
+        NotePageFailure(of, answer.second);
         m_control->NoteRefusal(m_engine, *std::move(answer.second));
+    }
     return std::move(answer.first);
+}
+
+void CrawlWorker::NotePageFailure(const ResultRecord &of, std::optional<FailureCause> cause) const
+{
+    ResultRecord failed = NewRecord(of.level, of.keyword, of.origin);
+    failed.query = of.query;
+    failed.status = RecordStatus::Skipped;
+    failed.cause = std::move(cause);
+    failed.failedLookup = Lookup::Page;
+    m_control->NotePageFailure(m_engine, std::move(failed));
 }
 
 void CrawlWorker::AddLine(const std::string &line) const

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "crawl/RunControl.h"
 #include "crawl/SiteRefusals.h"
@@ -32,6 +33,14 @@ public:
     // The whole run on the calling thread.
     void Execute();
 
+    // Makes the worker retry the records of an earlier run that failed, in their order (see
+    // RetryPlan), in place of its crawl.
+    void RetryOnly(std::vector<ResultRecord> failed)
+    {
+        m_retry = std::move(failed);
+        m_retrying = true;
+    }
+
     // Runs the worker on a thread of its own that frees it once the run has returned. Nothing
     // waits for that thread.
     static void Start(std::unique_ptr<CrawlWorker> worker);
@@ -50,6 +59,7 @@ protected:
         std::optional<ResultRecord> record;  // none where the page had no keyword to take
         Lookup step = Lookup::Interval;
         bool settled = false;
+        bool indexKnown = false;  // a retry's, from the lookup that found it earlier
     };
 
     // The first step of every pass: notes a stop request and tells whether to leave.
@@ -58,9 +68,8 @@ protected:
     // Runs a pass; a failure skips that keyword and nothing else, and the keyword, if it was
     // taken and not yet listed or filtered, gets a skipped record with the cause.
     template <class Steps>
-    void RunPass(std::optional<ResultRecord> record, Steps &&steps)
+    void RunPass(KeywordPass pass, Steps &&steps)
     {
-        KeywordPass pass{std::move(record)};
         try {
             steps(pass);
         } catch (...) {
@@ -90,10 +99,16 @@ protected:
     // record says so.
     std::int32_t ReadDepth(KeywordPass &pass);
 
-    // A page of the crawl from `site`; one without `marker` that a redirect fetched from another
-    // domain is noted as the site's refusal, and handed back all the same.
-    std::string FetchPage(SearchSite site, const std::string &pathAndQuery,
-                          std::string_view marker) const;
+    // The pass of a failed record again: its keyword's lookups, all of them but the index value
+    // where only the page count had failed.
+    KeywordPass RetryPass(const ResultRecord &failed) const;
+
+    // The page of `of`'s keyword from `site`; one without `marker` that a redirect fetched from
+    // another domain is noted as the site's refusal, and handed back all the same. A page that
+    // cannot be had, or that refused, is noted as a failed page of `of`.
+    std::string FetchPage(SearchSite site, const std::string &pathAndQuery, std::string_view marker,
+                          const ResultRecord &of) const;
+    void NotePageFailure(const ResultRecord &of, std::optional<FailureCause> cause) const;
 
     RunControl &Control() const { return *m_control; }
     void AddLine(const std::string &line) const;
@@ -105,6 +120,10 @@ protected:
 private:
     virtual std::string WaitingLine() const = 0;
     virtual BodyEnd CrawlBody() = 0;
+    // Makes again what the failed record stands for: its keyword's pass, or its page and the
+    // descent below it.
+    virtual void Retry(const ResultRecord &failed) = 0;
+    BodyEnd RetryBody();
 
     void Skip(KeywordPass &pass, std::exception_ptr failure) const;
     void CountRequest() const;
@@ -120,4 +139,6 @@ private:
     Sites m_sites;
     std::shared_ptr<SiteRefusals> m_refusals;
     bool m_terminated = false;
+    bool m_retrying = false;
+    std::vector<ResultRecord> m_retry;
 };

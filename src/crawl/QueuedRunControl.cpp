@@ -183,6 +183,13 @@ void QueuedRunControl::NoteRefusal(Engine engine, FailureCause cause)
     });
 }
 
+void QueuedRunControl::NotePageFailure(Engine engine, ResultRecord record)
+{
+    Post([engine, record = std::move(record)](RunChanges &target) mutable {
+        target.NotePageFailure(engine, std::move(record));
+    });
+}
+
 void QueuedRunControl::ReportRunError(Engine engine, std::optional<FailureCause> cause)
 {
     Post([engine, cause = std::move(cause)](RunChanges &target) mutable {

@@ -44,6 +44,7 @@ public:
     void AddRecord(Engine engine, ResultRecord record) override;
     void CountRequest(Engine engine) override;
     void NoteRefusal(Engine engine, FailureCause cause) override;
+    void NotePageFailure(Engine engine, ResultRecord record) override;
     void ReportRunError(Engine engine, std::optional<FailureCause> cause) override;
     void FinishRunIfLast(Engine engine) override;
     std::string ReadTypedKeyword() override;

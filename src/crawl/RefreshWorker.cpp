@@ -26,11 +26,16 @@ CrawlWorker::BodyEnd RefreshWorker::CrawlBody()
     return BodyEnd::Completed;
 }
 
+void RefreshWorker::Retry(const ResultRecord &failed)
+{
+    Pass({failed.keyword, failed.level, failed.engine});
+}
+
 void RefreshWorker::Pass(const SavedKeyword &saved)
 {
     ResultRecord record = NewRecord(saved.level, saved.keyword, {});
     record.engine = saved.engine;
-    RunPass(std::move(record), [&](KeywordPass &pass) {
+    RunPass(KeywordPass{std::move(record)}, [&](KeywordPass &pass) {
         WaitInterval(pass, SearchSite::BaiduIndex);
         LookUpIndex(pass);
         LookUpPageCount(pass);

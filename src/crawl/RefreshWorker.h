@@ -28,6 +28,8 @@ public:
 private:
     std::string WaitingLine() const override;
     BodyEnd CrawlBody() override;
+    // A failed re-check is retried by re-checking its keyword.
+    void Retry(const ResultRecord &failed) override;
 
     void Pass(const SavedKeyword &saved);
 

@@ -27,6 +27,7 @@ enum class Lookup
     Index,  // its Baidu Index value
     PageCount,  // its page count
     Interval,  // the wait before it (the interval setting)
+    Page,  // its search page (Sogou's hints page for the seed): nothing below it was found
 };
 
 // What a BadSetting cause names as its detail: the setting that was not a whole number.

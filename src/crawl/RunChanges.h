@@ -24,6 +24,10 @@ public:
     virtual void FillProgress(Engine engine) = 0;
     // A keyword found but not listed: filtered, or skipped after a failed lookup.
     virtual void AddRecord(Engine engine, ResultRecord record) = 0;
+    // A page of the crawl that could not be had (or was a refusal), so that the keywords below it
+    // were never found: the record of the keyword whose page it is, skipped with the lookup Page.
+    // It has no line and is no keyword of the run's counts or lists; a retry makes the page.
+    virtual void NotePageFailure(Engine engine, ResultRecord record) = 0;
     // One page request has been made (counted whether it succeeded or not).
     virtual void CountRequest(Engine engine) = 0;
     // A site refused a page of the crawl in a way that lists nothing and ends no run (another

@@ -1,9 +1,10 @@
 #include "RunningWorkers.h"
 
 #include "crawl/Engines.h"
+#include "crawl/RetryPlan.h"
 
 void RunningWorkers::Start(const EngineChoice &chosen, const std::shared_ptr<RunControl> &control,
-                           const Sites &sites, bool keepAsking)
+                           const Sites &sites, bool keepAsking, const RetryPlan *retry)
 {
     // One run's sites, as both its workers meet them.
     const auto refusals = std::make_shared<SiteRefusals>(keepAsking);
@@ -11,7 +12,10 @@ void RunningWorkers::Start(const EngineChoice &chosen, const std::shared_ptr<Run
         if (!chosen[IndexOf(entry.engine)])
             continue;
         ++m_running;
-        CrawlWorker::Start(entry.makeWorker(control, sites, refusals));
+        auto worker = entry.makeWorker(control, sites, refusals);
+        if (retry)
+            worker->RetryOnly(retry->failed[IndexOf(entry.engine)]);
+        CrawlWorker::Start(std::move(worker));
     }
 }
 

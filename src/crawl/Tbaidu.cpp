@@ -55,32 +55,59 @@ std::string Tbdthread::WaitingLine() const
     return kBaiduWaitingLine;
 }
 
-std::string Tbdthread::SearchPage(const std::string &keyword) const
+std::string Tbdthread::SearchPage(const ResultRecord &of) const
 {
-    return FetchPage(SearchSite::BaiduSearch, "/s?wd=" + keyword, kBlockStart);
+    return FetchPage(SearchSite::BaiduSearch, "/s?wd=" + of.query, kBlockStart, of);
 }
 
 CrawlWorker::BodyEnd Tbdthread::CrawlBody()
 {
     const std::string typed = Control().ReadTypedKeyword();
-    const std::string encoded = Control().ReadEncodedKeyword();
     ResultRecord seed = NewRecord(0, typed, {});
-    seed.query = encoded;
-    KeywordPass seedPass{std::move(seed)};
+    seed.query = Control().ReadEncodedKeyword();
+    KeywordPass seedPass{seed};
     // Outside the passes: a failure here ends the run with the error line.
-    LookUpIndex(seedPass);
+    try {
+        LookUpIndex(seedPass);
+    } catch (...) {
+        // Nothing of the run was found: a retry starts it again from the seed.
+        NotePageFailure(seed, CauseOf(std::current_exception()));
+        throw;
+    }
     List(seedPass, " @ " + typed + kSeedIndexText + std::to_string(seedPass.record->indexValue));
 
-    const std::string page = SearchPage(Control().ReadEncodedKeyword());
+    const std::string page = SearchPage(seed);
     if (!HasRelatedBlock(page))
         return BodyEnd::Completed;
     const fsArray links = RelatedLinks(page);
     for (int i = 0; i < kPassesPerLevel; ++i) {
         if (StopCheck())
             return BodyEnd::Stopped;
-        FirstLevelPass(links, i, {typed});
+        FirstLevelPass(KeywordPass{KeywordAt(links, i, 1, {typed})});
     }
     return BodyEnd::Completed;
+}
+
+void Tbdthread::Retry(const ResultRecord &failed)
+{
+    if (failed.failedLookup != Lookup::Page) {
+        constexpr Pass kPasses[] = {&Tbdthread::FirstLevelPass, &Tbdthread::SecondLevelPass,
+                                    &Tbdthread::ThirdLevelPass};
+        if (failed.level >= 1 && failed.level <= 3)
+            (this->*kPasses[failed.level - 1])(RetryPass(failed));
+        return;
+    }
+    if (failed.level == 0) {
+        CrawlBody();
+    } else if (failed.level == 1) {
+        CrawlSecondLevel(failed);
+    } else if (failed.level == 2) {
+        try {
+            CrawlThirdLevel(failed);
+        } catch (...) {
+            // Noted as a failed page again, as in the crawl.
+        }
+    }
 }
 
 std::optional<ResultRecord> Tbdthread::KeywordAt(const fsArray &links, int i, int level,
@@ -92,9 +119,9 @@ std::optional<ResultRecord> Tbdthread::KeywordAt(const fsArray &links, int i, in
     return NewRecord(level, *keyword, origin);
 }
 
-void Tbdthread::FirstLevelPass(const fsArray &links, int i, const Origin &origin)
+void Tbdthread::FirstLevelPass(KeywordPass start)
 {
-    RunPass(KeywordAt(links, i, 1, origin), [&](KeywordPass &pass) {
+    RunPass(std::move(start), [&](KeywordPass &pass) {
         WaitInterval(pass, SearchSite::BaiduIndex);
         if (!pass.record)
             return;
@@ -108,23 +135,23 @@ void Tbdthread::FirstLevelPass(const fsArray &links, int i, const Origin &origin
                         *record.pageCount));
         ScrollToLastLine();
         if (depth > 1)
-            CrawlSecondLevel(record.query, Extended(origin, record.keyword));
+            CrawlSecondLevel(record);
     });
 }
 
-void Tbdthread::CrawlSecondLevel(const std::string &keyword, const Origin &origin)
+void Tbdthread::CrawlSecondLevel(const ResultRecord &above)
 {
     std::string page;
     try {
-        page = SearchPage(keyword);
+        page = SearchPage(above);
     } catch (...) {
         // A level-2 page that cannot be had leaves its level-1 keyword without descendants.
         return;
     }
-    WalkDeeperLevel(page, &Tbdthread::SecondLevelPass, origin);
+    WalkDeeperLevel(page, &Tbdthread::SecondLevelPass, 2, Extended(above.origin, above.keyword));
 }
 
-void Tbdthread::WalkDeeperLevel(const std::string &page, Pass pass, const Origin &origin)
+void Tbdthread::WalkDeeperLevel(const std::string &page, Pass pass, int level, const Origin &origin)
 {
     if (!HasRelatedBlock(page))
         return;
@@ -132,13 +159,13 @@ void Tbdthread::WalkDeeperLevel(const std::string &page, Pass pass, const Origin
     for (int i = 0; i < kPassesPerLevel; ++i) {
         if (StopCheck())
             return;
-        (this->*pass)(links, i, origin);
+        (this->*pass)(KeywordPass{KeywordAt(links, i, level, origin)});
     }
 }
 
-void Tbdthread::SecondLevelPass(const fsArray &links, int i, const Origin &origin)
+void Tbdthread::SecondLevelPass(KeywordPass start)
 {
-    RunPass(KeywordAt(links, i, 2, origin), [&](KeywordPass &pass) {
+    RunPass(std::move(start), [&](KeywordPass &pass) {
         WaitInterval(pass, SearchSite::BaiduIndex);
         if (!pass.record)
             return;
@@ -149,19 +176,20 @@ void Tbdthread::SecondLevelPass(const fsArray &links, int i, const Origin &origi
         List(pass, ResultLine(" >> ", record.keyword, record.indexValue, *record.pageCount));
         ScrollToLastLine();
         if (depth > 2)
-            CrawlThirdLevel(record.query, Extended(origin, record.keyword));
+            CrawlThirdLevel(record);
     });
 }
 
-void Tbdthread::CrawlThirdLevel(const std::string &keyword, const Origin &origin)
+void Tbdthread::CrawlThirdLevel(const ResultRecord &above)
 {
     // A failure to get this page ends the calling level-2 pass.
-    WalkDeeperLevel(SearchPage(keyword), &Tbdthread::ThirdLevelPass, origin);
+    WalkDeeperLevel(SearchPage(above), &Tbdthread::ThirdLevelPass, 3,
+                    Extended(above.origin, above.keyword));
 }
 
-void Tbdthread::ThirdLevelPass(const fsArray &links, int i, const Origin &origin)
+void Tbdthread::ThirdLevelPass(KeywordPass start)
 {
-    RunPass(KeywordAt(links, i, 3, origin), [&](KeywordPass &pass) {
+    RunPass(std::move(start), [&](KeywordPass &pass) {
         if (!pass.record)
             return;
         LookUpIndex(pass);

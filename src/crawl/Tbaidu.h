@@ -16,20 +16,22 @@ public:
 private:
     std::string WaitingLine() const override;
     BodyEnd CrawlBody() override;
+    void Retry(const ResultRecord &failed) override;
 
-    using Pass = void (Tbdthread::*)(const fsArray &links, int i, const Origin &origin);
+    using Pass = void (Tbdthread::*)(KeywordPass pass);
 
-    // `origin` holds the keywords above the level's own keywords, seed first.
-    void CrawlSecondLevel(const std::string &keyword, const Origin &origin);
-    void CrawlThirdLevel(const std::string &keyword, const Origin &origin);
+    // The pages below a listed keyword of level 1 or 2.
+    void CrawlSecondLevel(const ResultRecord &above);
+    void CrawlThirdLevel(const ResultRecord &above);
     // The ten passes of a level-2 or level-3 page; a page without related searches has none.
-    void WalkDeeperLevel(const std::string &page, Pass pass, const Origin &origin);
+    // `origin` holds the keywords above the level's own keywords, seed first.
+    void WalkDeeperLevel(const std::string &page, Pass pass, int level, const Origin &origin);
 
-    void FirstLevelPass(const fsArray &links, int i, const Origin &origin);
-    void SecondLevelPass(const fsArray &links, int i, const Origin &origin);
-    void ThirdLevelPass(const fsArray &links, int i, const Origin &origin);
+    void FirstLevelPass(KeywordPass pass);
+    void SecondLevelPass(KeywordPass pass);
+    void ThirdLevelPass(KeywordPass pass);
 
-    std::string SearchPage(const std::string &keyword) const;
+    std::string SearchPage(const ResultRecord &of) const;
     // The record of link i's keyword; none when the page holds no such link.
     std::optional<ResultRecord> KeywordAt(const fsArray &links, int i, int level,
                                           const Origin &origin) const;

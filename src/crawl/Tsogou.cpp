@@ -28,31 +28,40 @@ std::string Tsogouthread::WaitingLine() const
 
 CrawlWorker::BodyEnd Tsogouthread::CrawlBody()
 {
-    const Origin origin{Control().ReadTypedKeyword()};
-    const std::string page =
-        FetchPage(SearchSite::Sogou,
-                  "/websearch/morehint.jsp?query=" + Control().ReadEncodedKeyword(), kTableHeader);
+    ResultRecord seed = NewRecord(0, Control().ReadTypedKeyword(), {});
+    seed.query = Control().ReadEncodedKeyword();
+    const std::string page = FetchPage(
+        SearchSite::Sogou, "/websearch/morehint.jsp?query=" + seed.query, kTableHeader, seed);
     if (page.find(kTableHeader) == std::string::npos)
         return BodyEnd::Completed;
     // Piece 0 is the rest of the header row; piece k is the k-th hint row.
     const fsArray rows =
         SplitByMarker(TextBetween(page, kTableHeader, kTableEnd), "<tr>", kPasses + 1);
+    const Origin origin{seed.keyword};
     for (int i = 1; i <= kPasses; ++i) {
         if (StopCheck())
             return BodyEnd::Stopped;
-        Pass(rows, i, origin);
+        KeywordPass pass;
+        if (i < int(rows.size())) {
+            pass.record = NewRecord(
+                1, TextBetween(rows[std::size_t(i)], "target=\"_blank\">", "</a>"), origin);
+        }
+        Pass(std::move(pass));
     }
     return BodyEnd::Completed;
 }
 
-void Tsogouthread::Pass(const fsArray &rows, int i, const Origin &origin)
+void Tsogouthread::Retry(const ResultRecord &failed)
 {
-    std::optional<ResultRecord> record;
-    if (i < int(rows.size())) {
-        record =
-            NewRecord(1, TextBetween(rows[std::size_t(i)], "target=\"_blank\">", "</a>"), origin);
-    }
-    RunPass(std::move(record), [&](KeywordPass &pass) {
+    if (failed.failedLookup == Lookup::Page)
+        CrawlBody();
+    else
+        Pass(RetryPass(failed));
+}
+
+void Tsogouthread::Pass(KeywordPass start)
+{
+    RunPass(std::move(start), [&](KeywordPass &pass) {
         WaitInterval(pass, SearchSite::BaiduIndex);
         StepProgress();
         if (!pass.record)

@@ -15,6 +15,7 @@ public:
 private:
     std::string WaitingLine() const override;
     BodyEnd CrawlBody() override;
+    void Retry(const ResultRecord &failed) override;
 
-    void Pass(const fsArray &rows, int i, const Origin &origin);
+    void Pass(KeywordPass start);
 };

@@ -11,10 +11,12 @@
 
 namespace {
 
-// A records condition for the records under one alias.
+// A records condition for the records under one alias; a failed page's record is no finding of
+// its keyword.
 QString For(const QString &records, const QString &alias)
 {
-    return QString(records).replace(QStringLiteral("%1"), alias);
+    return QStringLiteral("(") + QString(records).replace(QStringLiteral("%1"), alias) +
+        QStringLiteral(") AND coalesce(%1.failed_lookup, '') <> 'page'").arg(alias);
 }
 
 const QString kMergedColumns =

@@ -74,9 +74,11 @@ public:
     // any thread while the view lives. Does nothing where the driver's SQLite is not reachable.
     std::function<void()> Interrupter() const;
 
-private:
+    // Executed and forward only, for the library's other readers (a retry's); nothing is run
+    // when the library is not usable.
     QSqlQuery Prepared(const BoundSql &statement) const;
 
+private:
     const QString m_name;
     bool m_usable = false;
     std::optional<QString> m_problem;

@@ -58,6 +58,10 @@ public:
     void StepProgress(Engine engine) override;
     void FillProgress(Engine) override { }
     void AddRecord(Engine engine, ResultRecord record) override;
+    void NotePageFailure(Engine engine, ResultRecord record) override
+    {
+        m_book.NotePageFailure(engine, record);
+    }
     void CountRequest(Engine engine) override { m_book.CountRequest(engine); }
     void NoteRefusal(Engine engine, FailureCause cause) override;
     void ReportRunError(Engine engine, std::optional<FailureCause> cause) override;

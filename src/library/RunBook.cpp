@@ -6,16 +6,39 @@ void RunBook::Begin(const RunInfo &run)
 {
     m_tally.Clear();
     m_records = {};
+    m_info = run;
+    m_failed = {run.seed, run.depth, run.interval, run.lowIndexFilter, {}};
+    m_run.reset();
     if (m_writer)
         m_run = m_writer->BeginRun(run);
+    m_lastRun = m_run;
 }
 
 void RunBook::Add(Engine engine, const ResultRecord &record)
 {
     m_tally.Add(engine, record);
     m_records[IndexOf(engine)].push_back(record);
+    if (record.status == RecordStatus::Skipped)
+        m_failed.failed[IndexOf(engine)].push_back(record);
     if (m_writer && m_run)
         m_writer->AddRecord(*m_run, record);
+}
+
+void RunBook::NotePageFailure(Engine engine, const ResultRecord &record)
+{
+    m_failed.failed[IndexOf(engine)].push_back(record);
+    if (m_writer && m_run)
+        m_writer->AddRecord(*m_run, record);
+}
+
+bool RunBook::HasFailures() const
+{
+    return !m_failed.Empty();
+}
+
+FailedRun RunBook::Failed() const
+{
+    return {m_lastRun, m_info.started, m_failed};
 }
 
 void RunBook::NoteRefusal(Engine engine, const FailureCause &cause)

@@ -7,6 +7,7 @@
 #include "crawl/Engine.h"
 #include "crawl/ResultRecord.h"
 #include "crawl/RunTally.h"
+#include "library/FailedRuns.h"
 #include "library/RunInfo.h"
 #include "web/FailureCause.h"
 
@@ -28,6 +29,8 @@ public:
     void Add(Engine engine, const ResultRecord &record);
     void CountRequest(Engine engine) { m_tally.CountRequest(engine); }
     void NoteRefusal(Engine engine, const FailureCause &cause);
+    // Kept for a retry, and in the library for one to find, outside the run's records and counts.
+    void NotePageFailure(Engine engine, const ResultRecord &record);
     // The engine's run ended with the error line.
     void Fail(Engine engine, std::optional<FailureCause> cause);
     // Ends the run as its tally says (OutcomeOf) and gives that outcome.
@@ -37,6 +40,10 @@ public:
     void EndAs(RunOutcome outcome);
 
     const RunTally &Tally() const { return m_tally; }
+    // Whether the run left anything for a retry: a keyword whose lookup failed, or a page.
+    bool HasFailures() const;
+    // What a retry of the run begun last makes again, with its settings.
+    FailedRun Failed() const;
     const std::vector<ResultRecord> &RecordsOf(Engine engine) const
     {
         return m_records[IndexOf(engine)];
@@ -46,6 +53,9 @@ private:
     LibraryWriter *m_writer;
     std::optional<RunId> m_run;
     RunTally m_tally;
+    RunInfo m_info;
+    std::optional<RunId> m_lastRun;  // kept once the run has ended
+    RetryPlan m_failed;
     std::array<std::vector<ResultRecord>, kEngineCount> m_records;
 };
 

@@ -32,6 +32,6 @@ ResultRecord StatusRecord(const StoredStatus &stored)
             FailureCause{*kind, stored.code.toInt(), stored.address.toByteArray().toStdString(),
                          stored.detail.toByteArray().toStdString()};
     }
-    record.failedLookup = Named(stored.lookup, Lookup::Index, Lookup::Interval);
+    record.failedLookup = Named(stored.lookup, Lookup::Index, Lookup::Page);
     return record;
 }

@@ -29,10 +29,11 @@ constexpr NameTable<FailureKind, 9> kKindNames{{
     {FailureKind::NotAsked, "not_asked"},
 }};
 
-constexpr NameTable<Lookup, 3> kLookupNames{{
+constexpr NameTable<Lookup, 4> kLookupNames{{
     {Lookup::Index, "index"},
     {Lookup::PageCount, "page_count"},
     {Lookup::Interval, "interval"},
+    {Lookup::Page, "page"},
 }};
 
 constexpr NameTable<RunOutcome, 7> kOutcomeNames{{

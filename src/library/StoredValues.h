@@ -15,7 +15,7 @@
 
 QString StoredName(RecordStatus status);  // "listed", "filtered", "skipped"
 QString StoredName(FailureKind kind);  // "timed_out", ...
-QString StoredName(Lookup lookup);  // "index", "page_count", "interval"
+QString StoredName(Lookup lookup);  // "index", "page_count", "interval", "page"
 QString StoredName(RunOutcome outcome);  // "running", "completed", ...
 QString StoredName(RunMode mode);  // "window", "batch"
 QString StoredName(RunKind kind);  // "crawl", "retry", "refresh"

@@ -235,6 +235,9 @@ std::optional<QSqlError> WriterConnection::Write(const RecordFound &found)
     m_insertRecord.bindValue(kFound.placeholder, qint64(found.found));
     if (auto error = Exec(m_insertRecord))
         return error;
+    // A failed page's record stands for the keywords below it, not for its own keyword.
+    if (record.failedLookup == Lookup::Page)
+        return std::nullopt;
     m_totals.Add({record.keyword, keyword, index, pages, EngineBit(record.engine), record.level,
                   record.status == RecordStatus::Listed, found.found, origin,
                   !m_refreshRuns.contains(found.run)});

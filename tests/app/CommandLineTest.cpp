@@ -54,6 +54,19 @@ void CommandLineTest::readsArguments_data()
     QTest::newRow("batch option alone")
         << QStringList{QStringLiteral("--depth"), QStringLiteral("2")} << Mode::UsageError
         << QStringLiteral("'--depth' needs '--batch'.");
+    QTest::newRow("retry failed") << QStringList{QStringLiteral("--retry-failed"),
+                                                 QStringLiteral("--library"),
+                                                 QStringLiteral("l.sqlite"),
+                                                 QStringLiteral("--interval"), QStringLiteral("2")}
+                                  << Mode::Batch << QString();
+    QTest::newRow("retry failed keeps each run's depth")
+        << QStringList{QStringLiteral("--retry-failed"), QStringLiteral("--depth"),
+                       QStringLiteral("2")}
+        << Mode::UsageError << QStringLiteral("'--depth' does not go with '--retry-failed'.");
+    QTest::newRow("retry failed or seeds")
+        << QStringList{QStringLiteral("--retry-failed"), QStringLiteral("--batch"),
+                       QStringLiteral("s.txt")}
+        << Mode::UsageError << QStringLiteral("'--batch' does not go with '--retry-failed'.");
     QTest::newRow("batch without seeds")
         << QStringList{QStringLiteral("--batch")} << Mode::UsageError
         << QStringLiteral("Missing value after '--batch'.");

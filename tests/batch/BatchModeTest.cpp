@@ -18,6 +18,7 @@
 #include "e2e/PracticeSiteProcess.h"
 #include "library/LibraryView.h"
 #include "library/LibraryWriter.h"
+#include "practice-site/FailurePlan.h"
 #include "results/ResultCsv.h"
 #include "support/ChildProcess.h"
 
@@ -634,7 +635,177 @@ private Q_SLOTS:
         QVERIFY2(seedEnd != lines.end() && seedEnd->endsWith(expected), err.constData());
     }
 
+    // Seeds run while one answer in ten fails, so that keywords and a seed's whole search page
+    // fail: a retry against a site that refuses everything fails again (3 when every run was
+    // blocked, 1 for one run), one against the healthy site finds what a clean batch finds,
+    // the descent below the failed page too, and nothing is left for a further retry.
+    void retryFailedRecoversWhatAFailingBatchMissed()
+    {
+        constexpr double kShare = 0.1;
+        const FailurePlan plan(kGraphSeed, kShare);
+        const PracticeGraph graph(kGraphSeed);
+        const auto fate = [&](PracticeSite site, const std::string &keyword) {
+            return plan.FateOf(site, keyword);
+        };
+        // A seed whose search page fails, and two whose keywords fail fast (no silent answer).
+        std::string pageFails;
+        std::vector<std::string> keywordsFail;
+        for (const std::string &candidate : graph.Related(*ToGbk(QStringLiteral("手机")))) {
+            for (const std::string &seed : graph.Related(candidate)) {
+                if (fate(PracticeSite::Index, seed) != AnswerFate::Serve)
+                    continue;
+                const AnswerFate page = fate(PracticeSite::Baidu, seed);
+                if (page == AnswerFate::NotFound && pageFails.empty()) {
+                    pageFails = seed;
+                    continue;
+                }
+                bool silent = page != AnswerFate::Serve;
+                bool fails = false;
+                for (const std::string &keyword : graph.Related(seed)) {
+                    for (const PracticeSite site : {PracticeSite::Index, PracticeSite::Baidu}) {
+                        silent = silent || fate(site, keyword) == AnswerFate::Silent;
+                        fails = fails || fate(site, keyword) == AnswerFate::NotFound;
+                    }
+                }
+                if (!silent && fails && keywordsFail.size() < 2 &&
+                    std::find(keywordsFail.begin(), keywordsFail.end(), seed) == keywordsFail.end())
+                    keywordsFail.push_back(seed);
+            }
+        }
+        QVERIFY(!pageFails.empty() && keywordsFail.size() == 2);
+        QTemporaryDir dir;
+        const QString seeds =
+            SeedFile(dir,
+                     QByteArray::fromStdString(pageFails + "\n" + keywordsFail[0] + "\n" +
+                                               keywordsFail[1] + "\n"));
+        const QString library = dir.filePath(QStringLiteral("library.sqlite"));
+        const QString clean = dir.filePath(QStringLiteral("clean.sqlite"));
+        QCOMPARE(RunBatch(m_site.SitesServed(),
+                          Arguments(seeds, dir.filePath(QStringLiteral("clean")),
+                                    {QStringLiteral("--library"), clean})),
+                 0);
+        {
+            PracticeSiteProcess failing(QStringLiteral(PRACTICE_SITE), kGraphSeed,
+                                        {QStringLiteral("--fail-share"), QString::number(kShare)});
+            QVERIFY2(failing.IsServing(), failing.Banner().constData());
+            QCOMPARE(RunBatch(failing.SitesServed(),
+                              Arguments(seeds, dir.filePath(QStringLiteral("failing")),
+                                        {QStringLiteral("--library"), library})),
+                     1);
+            QCOMPARE(failing.Stop(), 0);
+        }
+        // The descent below the seed's failed search page is what a retry must make.
+        QCOMPARE(Count(library,
+                       "SELECT count(*) FROM records WHERE failed_lookup = 'page' AND "
+                       "level = 0"),
+                 1);
+        QVERIFY(Count(library,
+                      "SELECT count(*) FROM records WHERE status = 'skipped' AND "
+                      "level = 1") >= 2);
+        QVERIFY(Listed(library) != Listed(clean));
+
+        const auto retry = [&](const Sites &sites, const char *out, QByteArray *err) {
+            return RunBatch(sites,
+                            {QStringLiteral("--retry-failed"), QStringLiteral("--library"), library,
+                             QStringLiteral("--out"), dir.filePath(QString::fromLatin1(out)),
+                             QStringLiteral("--block-pause"), QStringLiteral("0")},
+                            err);
+        };
+        QByteArray err;
+        {
+            PracticeSiteProcess refusing(QStringLiteral(PRACTICE_SITE), kGraphSeed,
+                                         {QStringLiteral("--block-after"), QStringLiteral("0")});
+            QVERIFY2(refusing.IsServing(), refusing.Banner().constData());
+            QCOMPARE(retry(refusing.SitesServed(), "refused", &err), 3);
+            QVERIFY2(err.contains("seed 3 of 3: "), err.constData());
+            QCOMPARE(refusing.Stop(), 0);
+        }
+        QCOMPARE(retry(m_site.SitesServed(), "healthy", &err), 0);
+        QVERIFY2(!err.contains("no failed runs to retry"), err.constData());
+        QCOMPARE(Listed(library), Listed(clean));
+        // Each retry names the run it retried; the merged table has the values a page showed.
+        QCOMPARE(Count(library,
+                       "SELECT count(*) FROM runs WHERE kind = 'retry' AND retry_of IS "
+                       "NULL"),
+                 0);
+        QVERIFY(Count(library,
+                      "SELECT count(*) FROM runs WHERE kind = 'retry' AND outcome = "
+                      "'completed'") >= 3);
+        QCOMPARE(Count(library,
+                       "SELECT count(*) FROM keywords k WHERE k.index_value IS NULL AND EXISTS "
+                       "(SELECT 1 FROM records r WHERE r.keyword_gbk = k.keyword_gbk "
+                       "AND r.status = 'listed' AND r.level > 0)"),
+                 0);
+        QCOMPARE(Count(library,
+                       "SELECT count(*) FROM keywords k WHERE k.keyword_gbk IN "
+                       "(SELECT keyword_gbk FROM records WHERE failed_lookup = 'page') "
+                       "AND k.times <> (SELECT count(*) FROM records r WHERE "
+                       "r.keyword_gbk = k.keyword_gbk AND r.failed_lookup IS NOT 'page')"),
+                 0);
+        QCOMPARE(retry(m_site.SitesServed(), "again", &err), 0);
+        QVERIFY2(err.contains("no failed runs to retry"), err.constData());
+
+        // One run that fails again: status 1, and it stays to be retried.
+        const QString single = dir.filePath(QStringLiteral("single.sqlite"));
+        const QString one = SeedFile(dir, "手机\n");
+        PracticeSiteProcess refusing(QStringLiteral(PRACTICE_SITE), kGraphSeed,
+                                     {QStringLiteral("--block-after"), QStringLiteral("0")});
+        QVERIFY2(refusing.IsServing(), refusing.Banner().constData());
+        RunBatch(refusing.SitesServed(),
+                 Arguments(one, dir.filePath(QStringLiteral("one")),
+                           {QStringLiteral("--library"), single}));
+        for (const char *out : {"single1", "single2"}) {
+            QCOMPARE(
+                RunBatch(refusing.SitesServed(),
+                         {QStringLiteral("--retry-failed"), QStringLiteral("--library"), single,
+                          QStringLiteral("--out"), dir.filePath(QString::fromLatin1(out)),
+                          QStringLiteral("--block-pause"), QStringLiteral("0")},
+                         &err),
+                1);
+            QVERIFY2(err.contains("seed 1 of "), err.constData());
+        }
+        QCOMPARE(refusing.Stop(), 0);
+    }
+
 private:
+    // The first column of the first row.
+    static qint64 Count(const QString &library, const char *sql)
+    {
+        const QString name = QStringLiteral("retry-check");
+        qint64 count = -1;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(library);
+            QSqlQuery query(db);
+            if (db.open() && query.exec(QString::fromUtf8(sql)) && query.next())
+                count = query.value(0).toLongLong();
+        }
+        QSqlDatabase::removeDatabase(name);
+        return count;
+    }
+
+    // Every keyword listed or filtered below a seed, over all runs: "seed|level|keyword|status".
+    static QStringList Listed(const QString &library)
+    {
+        const QString name = QStringLiteral("retry-listed");
+        QStringList rows;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(library);
+            QSqlQuery query(db);
+            if (db.open() &&
+                query.exec(QStringLiteral(
+                    "SELECT DISTINCT ru.seed || '|' || r.level || '|' || r.keyword || '|' || "
+                    "r.status FROM records r JOIN runs ru ON ru.id = r.run "
+                    "WHERE r.level > 0 AND r.status <> 'skipped' ORDER BY 1"))) {
+                while (query.next())
+                    rows << query.value(0).toString();
+            }
+        }
+        QSqlDatabase::removeDatabase(name);
+        return rows;
+    }
+
     PracticeSiteProcess m_site{QStringLiteral(PRACTICE_SITE), kGraphSeed};
 };
 

@@ -38,6 +38,7 @@ public:
     void AddRecord(Engine engine, ResultRecord) override { Note("record", engine); }
     void CountRequest(Engine engine) override { Note("request", engine); }
     void NoteRefusal(Engine engine, FailureCause) override { Note("refusal", engine); }
+    void NotePageFailure(Engine engine, ResultRecord) override { Note("page failure", engine); }
     void ReportRunError(Engine engine, std::optional<FailureCause>) override
     {
         Note("error", engine);

@@ -46,9 +46,9 @@ const char16_t *const kFixedUsageLines[] = {
     u"",
 };
 
-// The fixed lines, what the window, its library and its seed list offer (12 lines), then six
-// closing lines.
-constexpr int kUsageLineCount = 47;
+// The fixed lines, what the window, its library, its seed list and the retry offer (15 lines),
+// then six closing lines.
+constexpr int kUsageLineCount = 50;
 
 QStringList MemoLines(const QPlainTextEdit &memo)
 {
@@ -111,14 +111,14 @@ void HelpDialogTest::usageText()
         QVERIFY(!gbk.hasError());
         QVERIFY2(bytes.size() <= 62, qPrintable(lines.at(i)));
     }
-    // The status bar, the library with its shortcut, the lists' menu and the seed list are told
-    // of; the text ends with the licence, the author, where newer versions are and the maker's
-    // services.
-    const QString added = lines.mid(fixedCount, 12).join(QString());
+    // The status bar, the library with its shortcut, the lists' menu, the seed list and the retry
+    // are told of; the text ends with the licence, the author, where newer versions are and the
+    // maker's services.
+    const QString added = lines.mid(fixedCount, 15).join(QString());
     for (const QString &told :
          {QStringLiteral("状态栏"), QStringLiteral("失败"), QStringLiteral("词库"),
           QStringLiteral("Ctrl+L"), QStringLiteral("右键"), QStringLiteral("导出为CSV"),
-          QStringLiteral("批量")})
+          QStringLiteral("批量"), QStringLiteral("重试失败")})
         QVERIFY2(added.contains(told), qPrintable(told));
     const QString notice = lines.at(kUsageLineCount - 4) + lines.at(kUsageLineCount - 3);
     QVERIFY(notice.contains(QStringLiteral("https://vornix.example.com")));

@@ -13,6 +13,7 @@
 #include "crawl/KeywordForms.h"
 #include "e2e/ExpectedRun.h"
 #include "e2e/PracticeSiteProcess.h"
+#include "library/LibraryView.h"
 #include "practice-site/FailurePlan.h"
 #include "results/ResultCsv.h"
 
@@ -77,6 +78,42 @@ private Q_SLOTS:
 
     // With a third of the answers failing, every keyword found still has one record, in the
     // order found: the failed ones skipped with their cause, and the status bar counts them.
+    // After a run that a blocking site cut short, 重试失败 starts a run of its own in the library
+    // that names the run it retries; the button is gone while it runs.
+    void retryButtonStartsARetryOfTheRunThatFailed()
+    {
+        PracticeSiteProcess blocking(QStringLiteral(PRACTICE_SITE), kGraphSeed,
+                                     {QStringLiteral("--block-after"), QStringLiteral("5")});
+        QVERIFY2(blocking.IsServing(), blocking.Banner().constData());
+        QTemporaryDir dir;
+        const QString library = dir.filePath(QStringLiteral("library.sqlite"));
+        WindowUnderTest window(blocking.SitesServed(), library);
+        window.form->show();
+        auto *retry = window.Control<QPushButton>("btn_retry");
+        QVERIFY(retry && !retry->isVisible());
+        window.Keyword()->setText(QStringLiteral("手机"));
+        window.Depth()->setText(QStringLiteral("2"));
+        window.Start()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(window.Start()->isEnabled(), 120000);
+        QVERIFY(retry->isVisible());
+
+        retry->click();
+        QVERIFY(!retry->isVisible());
+        QVERIFY(!window.Start()->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(window.Start()->isEnabled(), 120000);
+        // Refused again, so there is still something to retry.
+        QVERIFY(retry->isVisible());
+        std::vector<RunSummary> runs;
+        QTRY_VERIFY_WITH_TIMEOUT((runs = LibraryView(library).Runs()).size() == 2 &&
+                                     runs[0].outcome != RunOutcome::Running,
+                                 10000);
+        QCOMPARE(runs[0].kind, RunKind::Retry);
+        QCOMPARE(runs[0].retryOf, std::optional<RunId>(runs[1].id));
+        QCOMPARE(runs[1].kind, RunKind::Crawl);
+        QVERIFY(window.BaiduList()->count() >= 2);
+        QCOMPARE(blocking.Stop(), 0);
+    }
+
     void failedLookupsKeepTheirRecords()
     {
         constexpr double kShare = 0.3;

@@ -93,10 +93,22 @@ std::vector<FailureCause> RecordingRunControl::Refusals(Engine engine) const
     return m_refusals[IndexOf(engine)];
 }
 
+std::vector<ResultRecord> RecordingRunControl::PageFailures(Engine engine) const
+{
+    std::lock_guard lock(m_mutex);
+    return m_pageFailures[IndexOf(engine)];
+}
+
 void RecordingRunControl::NoteRefusal(Engine engine, FailureCause cause)
 {
     std::lock_guard lock(m_mutex);
     m_refusals[IndexOf(engine)].push_back(std::move(cause));
+}
+
+void RecordingRunControl::NotePageFailure(Engine engine, ResultRecord record)
+{
+    std::lock_guard lock(m_mutex);
+    m_pageFailures[IndexOf(engine)].push_back(std::move(record));
 }
 
 void RecordingRunControl::ReportRunError(Engine engine, std::optional<FailureCause> cause)

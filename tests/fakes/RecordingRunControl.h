@@ -41,6 +41,7 @@ public:
     void AddRecord(Engine engine, ResultRecord record) override;
     void CountRequest(Engine engine) override;
     void NoteRefusal(Engine engine, FailureCause cause) override;
+    void NotePageFailure(Engine engine, ResultRecord record) override;
     void ReportRunError(Engine engine, std::optional<FailureCause> cause) override;
     void FinishRunIfLast(Engine engine) override;
     std::string ReadTypedKeyword() override;
@@ -57,6 +58,8 @@ public:
     int Requests(Engine engine) const;
     std::optional<FailureCause> RunError(Engine engine) const;
     std::vector<FailureCause> Refusals(Engine engine) const;
+    // The records of the pages that could not be had.
+    std::vector<ResultRecord> PageFailures(Engine engine) const;
     std::vector<std::string> Events() const;  // "begin", "step", "fill", "error", "finish", ...
     Bar Progress(Engine engine) const;
 
@@ -72,4 +75,5 @@ private:
     std::array<int, kEngineCount> m_requests{};
     std::array<std::optional<FailureCause>, kEngineCount> m_runErrors;
     std::array<std::vector<FailureCause>, kEngineCount> m_refusals;
+    std::array<std::vector<ResultRecord>, kEngineCount> m_pageFailures;
 };
