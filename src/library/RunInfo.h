@@ -60,5 +60,5 @@ struct RunInfo
     bool lowIndexFilter = true;
     RunMode mode = RunMode::Window;
     RunKind kind = RunKind::Crawl;
-    std::optional<RunId> retryOf;  // the run a retry retries
+    std::optional<RunId> retryOf = std::nullopt;  // the run a retry retries
 };
