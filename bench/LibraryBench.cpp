@@ -286,7 +286,8 @@ void MeasureTheWindow(TimedApplication &app)
                     app.longest);
         app.longest = 0;
     };
-    QTest::qWaitForWindowExposed(&window);
+    if (!QTest::qWaitForWindowExposed(&window))
+        std::printf("window: not shown within 5 s; the figures below include the wait\n");
     report("opened and painted", 0);
     report("opened, first rows",
            Until([&] { return runs->model()->rowCount() > 1 && firstRows(); }));
