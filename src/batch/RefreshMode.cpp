@@ -61,7 +61,7 @@ int RunRefreshBatch(const RefreshOptions &options, QTextStream &out)
         Say(out, QStringLiteral("vornix: ") + QString::fromUtf8(error.what()));
         return kUnusableStatus;
     }
-    if (const auto refusal = ForeignLibraryFile(path)) {
+    if (const auto refusal = UnusableLibrary(path)) {
         Say(out, QStringLiteral("vornix: ") + *refusal);
         return kUnusableStatus;
     }

@@ -191,6 +191,21 @@ LibraryOpening OpenOnServer(const QString &connection, const LibraryLocation &se
     return {false, CannotWriteLibrary(kLibraryServerNotYet.arg(server.Display()))};
 }
 
+// Why the file at `path` may not be used as a library without opening it: it exists, holds bytes
+// and does not start as an SQLite database does ("词库无法写入：..."); nothing when it may.
+std::optional<QString> ForeignLibraryFile(const QString &path)
+{
+    // Every SQLite database starts with these 16 bytes; an empty file becomes one when opened.
+    static const QByteArray kHeader("SQLite format 3", 16);
+    QFile file(path);
+    if (!file.exists() || file.size() == 0)
+        return std::nullopt;
+    // One that cannot be read is for SQLite to say so.
+    if (!file.open(QIODevice::ReadOnly) || file.read(kHeader.size()) == kHeader)
+        return std::nullopt;
+    return CannotWriteLibrary(kLibraryNotADatabase.arg(QDir::toNativeSeparators(path)));
+}
+
 }  // namespace
 
 LibraryOpening OpenLibrary(const QString &connection, const QString &library,
@@ -236,19 +251,6 @@ std::optional<QString> UnusableLibrary(const QString &library)
     if (reading.location->kind == LibraryLocation::Kind::File)
         return ForeignLibraryFile(reading.location->path);
     return std::nullopt;
-}
-
-std::optional<QString> ForeignLibraryFile(const QString &path)
-{
-    // Every SQLite database starts with these 16 bytes; an empty file becomes one when opened.
-    static const QByteArray kHeader("SQLite format 3", 16);
-    QFile file(path);
-    if (!file.exists() || file.size() == 0)
-        return std::nullopt;
-    // One that cannot be read is for SQLite to say so.
-    if (!file.open(QIODevice::ReadOnly) || file.read(kHeader.size()) == kHeader)
-        return std::nullopt;
-    return CannotWriteLibrary(kLibraryNotADatabase.arg(QDir::toNativeSeparators(path)));
 }
 
 bool LockedByAnother(const QSqlError &error)

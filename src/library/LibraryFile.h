@@ -38,13 +38,9 @@ LibraryOpening OpenLibrary(const QString &connection, const QString &library,
                            const QString &options = {}, LibraryCheck check = LibraryCheck::Tables);
 
 // Why the library that `library` names may not be used, without opening it: an address that
-// cannot be used (a password in it), or a file that ForeignLibraryFile refuses; nothing when it
-// may.
+// cannot be used (a password in it), or a file that exists, holds bytes and does not start as an
+// SQLite database does; nothing when it may.
 std::optional<QString> UnusableLibrary(const QString &library);
-
-// Why the file at `path` may not be used as a library without opening it: it exists, holds bytes
-// and does not start as an SQLite database does ("词库无法写入：..."); nothing when it may.
-std::optional<QString> ForeignLibraryFile(const QString &path);
 
 // Whether a statement failed only because another connection holds the file's lock.
 bool LockedByAnother(const QSqlError &error);
