@@ -13,9 +13,10 @@ inline const QString kLibraryWindowTitle = QStringLiteral("词库");
 inline const QString kAllText = QStringLiteral("全部");
 
 // The run table's header, and how a run ended.
-inline const std::array<QString, 8> kRunColumnNames = {
-    QStringLiteral("时间"), QStringLiteral("种子"), QStringLiteral("引擎"), QStringLiteral("结果"),
-    QStringLiteral("列出"), QStringLiteral("过滤"), QStringLiteral("失败"), QStringLiteral("类型")};
+inline const std::array<QString, 9> kRunColumnNames = {
+    QStringLiteral("时间"), QStringLiteral("种子"), QStringLiteral("引擎"),
+    QStringLiteral("结果"), QStringLiteral("列出"), QStringLiteral("过滤"),
+    QStringLiteral("失败"), QStringLiteral("类型"), QStringLiteral("制作者")};
 // A retry names the run it retried by its start and seed.
 inline const QString kRetryOfText = QStringLiteral("重试 %1 %2");
 // Retries the chosen run's failed keywords and pages in the main window.

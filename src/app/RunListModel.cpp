@@ -15,6 +15,7 @@ enum class RunColumn
     Filtered,
     Failed,
     Kind,
+    Maker,
 };
 
 }  // namespace
@@ -114,6 +115,8 @@ QVariant RunListModel::data(const QModelIndex &index, int role) const
         return run->counts.skipped;
     case RunColumn::Kind:
         return KindCell(*run);
+    case RunColumn::Maker:
+        return MakerText(run->maker);
     }
     return {};
 }

@@ -32,6 +32,8 @@ inline const Column kMode("mode");
 inline const Column kOutcome("outcome");
 inline const Column kKind("kind");
 inline const Column kRetryOf("retry_of");
+inline const Column kMachine("machine");
+inline const Column kUserName("user_name");
 inline const Column kFiltered("filtered");
 inline const Column kSkipped("skipped");
 inline const Column kRequests("requests");

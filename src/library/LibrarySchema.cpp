@@ -114,6 +114,16 @@ QStringList Version4()
     };
 }
 
+// Runs name the machine and the user that made them, for a library that several people share.
+// Earlier runs name none.
+QStringList Version5()
+{
+    return {
+        QStringLiteral("ALTER TABLE runs ADD COLUMN machine TEXT NOT NULL DEFAULT ''"),
+        QStringLiteral("ALTER TABLE runs ADD COLUMN user_name TEXT NOT NULL DEFAULT ''"),
+    };
+}
+
 }  // namespace
 
 namespace {
@@ -154,6 +164,8 @@ QSqlError MigrateLibrary(QSqlDatabase &db, int fromVersion)
     // The merge below reads the runs' kinds.
     if (fromVersion < 4 && !error.isValid())
         error = run(Version4());
+    if (fromVersion < 5 && !error.isValid())
+        error = run(Version5());
     if (fromVersion < 2 && !error.isValid()) {
         error = run(Version2());
         if (!error.isValid())

@@ -11,7 +11,8 @@
 //   3: values only where a page showed them: the stand-ins that version 2 kept as values are
 //      taken out of the records, and the merged table computed again
 //   4: runs say what they did, and a retry names the run it retried
-inline constexpr int kLibraryVersion = 4;
+//   5: runs name the machine and the user that made them
+inline constexpr int kLibraryVersion = 5;
 
 inline const QString kServerVersionTable = QStringLiteral("library_version");
 

@@ -25,7 +25,7 @@ constexpr int kDeleteChunk = 500;
 
 const QString kRunsSql = QStringLiteral(
     "SELECT id, started, seed, engines, mode, outcome, listed, filtered, skipped, requests, "
-    "kind, retry_of FROM runs ORDER BY started DESC, id DESC");
+    "kind, retry_of, machine, user_name FROM runs ORDER BY started DESC, id DESC");
 
 // Of a run's records, the last found gives its value; a record without a measured value has none.
 const QString kTrendSql =
@@ -105,6 +105,7 @@ std::vector<RunSummary> LibraryView::Runs(std::optional<QString> *problem) const
             RunKindNamed(query.value(10).toString()).value_or(RunKind::Crawl),
             query.value(11).isNull() ? std::nullopt
                                      : std::optional<RunId>(query.value(11).toLongLong()),
+            {query.value(12).toString(), query.value(13).toString()},
         });
     }
     Say(problem, ReadProblem(query));

@@ -13,6 +13,7 @@
 #include "crawl/RefreshWorker.h"
 #include "library/KeywordSelect.h"
 #include "library/RunInfo.h"
+#include "library/RunMaker.h"
 #include "library/StoredValues.h"
 
 // A run as the library's list of runs shows it.
@@ -27,6 +28,7 @@ struct RunSummary
     RunCounts counts;
     RunKind kind = RunKind::Crawl;
     std::optional<RunId> retryOf;
+    RunMaker maker;
 };
 
 // One run's index value of a keyword, for its trend.

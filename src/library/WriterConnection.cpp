@@ -10,6 +10,7 @@
 #include "crawl/GbkText.h"
 #include "library/LibraryColumns.h"
 #include "library/LibraryFile.h"
+#include "library/RunMaker.h"
 #include "library/SqlColumns.h"
 #include "library/StoredValues.h"
 
@@ -48,6 +49,7 @@ WriterConnection::WriterConnection(const QString &path, const QString &options,
     : m_path(path)
     , m_name(QStringLiteral("vornix-library-writer-") + session)
     , m_session(session)
+    , m_maker(ThisMaker())
 {
     const LibraryOpening opening = OpenLibrary(m_name, path, options, LibraryCheck::Pages);
     m_problem = opening.problem;
@@ -102,7 +104,8 @@ std::optional<QString> WriterConnection::Prepare()
         {&m_insertRun,
          InsertSql(kRuns,
                    {&kId, &kSession, &kStarted, &kSeed, &kSeedGbk, &kEngines, &kDepth, &kInterval,
-                    &kLowIndexFilter, &kMode, &kOutcome, &kKind, &kRetryOf})},
+                    &kLowIndexFilter, &kMode, &kOutcome, &kKind, &kRetryOf, &kMachine,
+                    &kUserName})},
         {&m_insertRecord,
          InsertSql(kRecords,
                    {&kRun, &kEngine, &kLevel, &kKeyword, &kKeywordGbk, &kIndexValue, &kPageCount,
@@ -183,6 +186,8 @@ std::optional<QSqlError> WriterConnection::Write(const RunBegun &begun)
     const RunInfo &info = begun.info;
     m_insertRun.bindValue(kId.placeholder, qint64(begun.run));
     m_insertRun.bindValue(kSession.placeholder, m_session);
+    m_insertRun.bindValue(kMachine.placeholder, m_maker.machine);
+    m_insertRun.bindValue(kUserName.placeholder, m_maker.user);
     m_insertRun.bindValue(kStarted.placeholder, info.started.toMSecsSinceEpoch());
     m_insertRun.bindValue(kSeed.placeholder, FromGbk(info.seed));
     m_insertRun.bindValue(kSeedGbk.placeholder, Bytes(info.seed));

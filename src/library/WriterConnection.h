@@ -10,6 +10,7 @@
 
 #include "library/KeywordTotals.h"
 #include "library/LibraryWork.h"
+#include "library/RunMaker.h"
 
 // Why a transaction was not written: the SQL error's text, and whether it was only another
 // connection holding the write lock, so that trying again later will do.
@@ -55,6 +56,7 @@ private:
     const QString m_path;
     const QString m_name;
     const QString m_session;
+    const RunMaker m_maker;  // of every run begun here
     bool m_usable = false;
     bool m_busy = false;
     std::optional<QString> m_problem;

@@ -31,6 +31,7 @@
 #include "dialogs/MessageBox.h"
 #include "library/LibraryWriter.h"
 #include "library/RunInfo.h"
+#include "library/RunMaker.h"
 #include "results/XlsxSheet.h"
 
 namespace {
@@ -243,10 +244,10 @@ private Q_SLOTS:
     void runsAreListedNewestFirstUnderAll()
     {
         QCOMPARE(Runs()->model()->rowCount(), 4);
-        QCOMPARE(Runs()->model()->columnCount(), 8);
+        QCOMPARE(Runs()->model()->columnCount(), 9);
         QCOMPARE(RunCell(0, 0), kAllText);
         QStringList header;
-        for (int column = 0; column < 8; ++column)
+        for (int column = 0; column < 9; ++column)
             header << Runs()->model()->headerData(column, Qt::Horizontal).toString();
         QCOMPARE(header, QStringList(kRunColumnNames.begin(), kRunColumnNames.end()));
         const auto row = [this](int row) {
@@ -264,6 +265,9 @@ private Q_SLOTS:
                               QStringLiteral("百度"), QStringLiteral("已停止"), QStringLiteral("3"),
                               QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("抓取")}));
         QCOMPARE(RunCell(3, 3), QStringLiteral("进行中"));
+        // Who made each run, as this program's writer recorded it.
+        QCOMPARE(RunCell(1, 8), MakerText(ThisMaker()));
+        QVERIFY(!MakerText(ThisMaker()).isEmpty());
         // Each column is as wide as its widest cell, and the last takes the room left.
         const QHeaderView *columns = Runs()->horizontalHeader();
         QVERIFY(columns->sectionSize(1) >=
