@@ -34,7 +34,7 @@ const QString kTrendSql =
                    "WHERE r.keyword_gbk = :keyword AND r.index_value IS NOT NULL "
                    "GROUP BY r.run ORDER BY ru.started, ru.id");
 
-const QString kCountSql = QStringLiteral("SELECT count(*) FROM ({select})");
+const QString kCountSql = QStringLiteral("SELECT count(*) FROM ({select}) AS counted");
 
 // Written for both engines (SqlDialect.h): unqualified names find the temporary tables first.
 const QString kDeleteSql[] = {
@@ -115,14 +115,14 @@ std::vector<RunSummary> LibraryView::Runs(std::optional<QString> *problem) const
 QSqlQuery LibraryView::Keywords(const std::vector<RunId> &runs, const KeywordFilter &filter,
                                 const KeywordOrder &order) const
 {
-    return Prepared(KeywordSelect(runs, filter, order));
+    return Prepared(KeywordSelect(Dialect(), runs, filter, order));
 }
 
 std::optional<qint64> LibraryView::CountKeywords(const std::vector<RunId> &runs,
                                                  const KeywordFilter &filter,
                                                  std::optional<QString> *problem) const
 {
-    BoundSql select = KeywordSelect(runs, filter, {});
+    BoundSql select = KeywordSelect(Dialect(), runs, filter, {});
     select.sql = QString(kCountSql).replace(QStringLiteral("{select}"), select.sql);
     QSqlQuery query = Prepared(select);
     const bool counted = query.next();
@@ -206,6 +206,11 @@ bool LibraryView::DeleteRuns(const std::vector<RunId> &runs, const std::atomic<b
         return false;
     }
     return true;
+}
+
+SqlDialect LibraryView::Dialect() const
+{
+    return DialectOf(QSqlDatabase::database(m_name, false));
 }
 
 std::function<void()> LibraryView::Interrupter() const
