@@ -389,10 +389,9 @@ CommandLineRequest CommandLine::ReadLibraryCopy() const
     for (const QString &name : m_parser.optionNames()) {
         if (m_libraryCopy.names().contains(name))
             continue;
-        const bool qt = std::any_of(m_qtOptions.begin(), m_qtOptions.end(),
-                                    [&name](const QCommandLineOption &o) {
-                                        return o.names().contains(name);
-                                    });
+        const bool qt =
+            std::any_of(m_qtOptions.begin(), m_qtOptions.end(),
+                        [&name](const QCommandLineOption &o) { return o.names().contains(name); });
         return Refused(QStringLiteral("'%1%2' is not for '--library-copy'.")
                            .arg(qt ? QStringLiteral("-") : QStringLiteral("--"), name));
     }

@@ -436,8 +436,7 @@ void LibraryWindow::Sync()
         return;
     bool given = false;
     const QString from = QInputDialog::getText(this, kSyncText, kSyncPrompt, QLineEdit::Normal,
-                                               QDir::toNativeSeparators(LocalLibraryPath()),
-                                               &given)
+                                               QDir::toNativeSeparators(LocalLibraryPath()), &given)
                              .trimmed();
     if (!given || from.isEmpty())
         return;
@@ -452,8 +451,8 @@ void LibraryWindow::Sync()
                 QMetaObject::invokeMethod(
                     this,
                     [this, done, total] {
-                        m_syncStatus->setText(kSyncProgressText.arg(QString::number(done),
-                                                                    QString::number(total)));
+                        m_syncStatus->setText(
+                            kSyncProgressText.arg(QString::number(done), QString::number(total)));
                     },
                     Qt::QueuedConnection);
             },

@@ -92,6 +92,6 @@ inline const QString kSyncPrompt =
 // %1 of %2 runs copied so far.
 inline const QString kSyncProgressText = QStringLiteral("正在同步：%1 / %2 次运行");
 // Runs copied, records copied, runs already there, runs still running in the other library.
-inline const QString kSyncDoneText =
-    QStringLiteral("同步完成：复制了 %1 次运行、%2 条记录；%3 次运行已有；%4 次运行尚未结束，未复制");
+inline const QString kSyncDoneText = QStringLiteral(
+    "同步完成：复制了 %1 次运行、%2 条记录；%3 次运行已有；%4 次运行尚未结束，未复制");
 inline const QString kSyncFailedText = QStringLiteral("同步未完成");

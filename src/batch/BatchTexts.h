@@ -40,5 +40,5 @@ inline const QString kNoKeywordsToRefreshText = QStringLiteral("no saved keyword
 
 // --library-copy, once it ends: runs copied, records copied, runs the library copied to had
 // already, runs still running in the library copied from.
-inline const QString kLibraryCopyText =
-    QStringLiteral("复制了 %1 次运行、%2 条记录；%3 次运行目标词库中已有；%4 次运行尚未结束，未复制");
+inline const QString kLibraryCopyText = QStringLiteral(
+    "复制了 %1 次运行、%2 条记录；%3 次运行目标词库中已有；%4 次运行尚未结束，未复制");

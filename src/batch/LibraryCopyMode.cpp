@@ -18,10 +18,9 @@ int RunLibraryCopy(const QString &from, const QString &to, QTextStream &out, QTe
         err.flush();
     }
     if (result.opened) {
-        out << kLibraryCopyText.arg(QString::number(result.runsCopied),
-                                    QString::number(result.recordsCopied),
-                                    QString::number(result.runsPresent),
-                                    QString::number(result.runsRunning))
+        out << kLibraryCopyText.arg(
+                   QString::number(result.runsCopied), QString::number(result.recordsCopied),
+                   QString::number(result.runsPresent), QString::number(result.runsRunning))
             << '\n';
     }
     out.flush();

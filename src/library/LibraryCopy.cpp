@@ -31,13 +31,13 @@ namespace {
 
 // Every column of a run, its id first: a copied run is the run as it was recorded.
 const std::vector<const Column *> kRunColumns{
-    &kId,       &kSession,  &kStarted,  &kEnded,          &kSeed,      &kSeedGbk, &kEngines,
-    &kDepth,    &kInterval, &kLowIndexFilter, &kMode,     &kOutcome,   &kListed,  &kFiltered,
-    &kSkipped,  &kRequests, &kKind,     &kRetryOf,        &kMachine,   &kUserName};
+    &kId,      &kSession,  &kStarted,        &kEnded,   &kSeed,    &kSeedGbk, &kEngines,
+    &kDepth,   &kInterval, &kLowIndexFilter, &kMode,    &kOutcome, &kListed,  &kFiltered,
+    &kSkipped, &kRequests, &kKind,           &kRetryOf, &kMachine, &kUserName};
 // Every column of a record but its row id, which the other library gives.
 const std::vector<const Column *> kRecordColumns{
-    &kRun,       &kEngine,    &kLevel,       &kKeyword,      &kKeywordGbk,
-    &kIndexValue, &kPageCount, &kOrigin,     &kStatus,       &kCauseKind,
+    &kRun,         &kEngine,       &kLevel,       &kKeyword,      &kKeywordGbk,
+    &kIndexValue,  &kPageCount,    &kOrigin,      &kStatus,       &kCauseKind,
     &kCauseStatus, &kCauseAddress, &kCauseDetail, &kFailedLookup, &kFound};
 
 // Records read from FROM at a time: the memory a large run takes while it is copied.

@@ -136,10 +136,10 @@ void CommandLineTest::readsArguments_data()
                        QStringLiteral("5"),         QStringLiteral("--interval"),
                        QStringLiteral("2")}
         << Mode::Refresh << QString();
-    QTest::newRow("library copy")
-        << QStringList{QStringLiteral("--library-copy"), QStringLiteral("local.sqlite"),
-                       QStringLiteral("postgresql://team@db/library")}
-        << Mode::LibraryCopy << QString();
+    QTest::newRow("library copy") << QStringList{QStringLiteral("--library-copy"),
+                                                 QStringLiteral("local.sqlite"),
+                                                 QStringLiteral("postgresql://team@db/library")}
+                                  << Mode::LibraryCopy << QString();
     QTest::newRow("library copy without TO")
         << QStringList{QStringLiteral("--library-copy"), QStringLiteral("local.sqlite")}
         << Mode::UsageError

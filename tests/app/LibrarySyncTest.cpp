@@ -100,16 +100,18 @@ private Q_SLOTS:
     {
         AnswerNextInput(m_from);
         Sync()->click();
-        QTRY_COMPARE(Status(), kSyncDoneText.arg(QStringLiteral("2"), QStringLiteral("2"),
-                                                 QStringLiteral("0"), QStringLiteral("0")));
+        QTRY_COMPARE(Status(),
+                     kSyncDoneText.arg(QStringLiteral("2"), QStringLiteral("2"),
+                                       QStringLiteral("0"), QStringLiteral("0")));
         QVERIFY(Sync()->isEnabled());
         QTRY_COMPARE(Runs()->model()->rowCount(), 3);
 
         // Again: nothing more.
         AnswerNextInput(m_from);
         Sync()->click();
-        QTRY_COMPARE(Status(), kSyncDoneText.arg(QStringLiteral("0"), QStringLiteral("0"),
-                                                 QStringLiteral("2"), QStringLiteral("0")));
+        QTRY_COMPARE(Status(),
+                     kSyncDoneText.arg(QStringLiteral("0"), QStringLiteral("0"),
+                                       QStringLiteral("2"), QStringLiteral("0")));
         QCOMPARE(Runs()->model()->rowCount(), 3);
     }
 

@@ -10,10 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QSqlRecord>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 
 #include "library/LibraryConnection.h"
@@ -46,9 +46,10 @@ QStringList Dump(QSqlDatabase db)
             QStringList cells;
             for (int c = 0; c < query.record().count(); ++c) {
                 const QVariant value = query.value(c);
-                cells << (value.isNull()                             ? QStringLiteral("-")
-                              : value.typeId() == QMetaType::QByteArray ? value.toByteArray().toHex()
-                                                                         : value.toString());
+                cells << (value.isNull() ? QStringLiteral("-")
+                              : value.typeId() == QMetaType::QByteArray
+                              ? value.toByteArray().toHex()
+                              : value.toString());
             }
             rows << cells.join(QLatin1Char('|'));
         }
@@ -163,13 +164,15 @@ TEST_F(LibraryCopyServer, UnreachableServerKeepsTheRunLocallyForTheCopy)
         LibraryWriter writer(away);
         QObject::connect(&writer, &LibraryWriter::ProblemFound,
                          [&said](const QString &text) { said << text; });
-        Kept(writer, Started("手机"),
-             {Found(Engine::Baidu, 1, "手机壳", 800, 40), Found(Engine::Baidu, 1, "手机膜", 90, 3)});
+        Kept(
+            writer, Started("手机"),
+            {Found(Engine::Baidu, 1, "手机壳", 800, 40), Found(Engine::Baidu, 1, "手机膜", 90, 3)});
         Kept(writer, Started("电脑"), {Found(Engine::Baidu, 1, "电脑包", 70, 2)});
         QCoreApplication::processEvents();
     }
     ASSERT_EQ(said.size(), 1);
-    EXPECT_TRUE(said.first().contains(QStringLiteral("词库服务器无法连接"))) << said.first().toStdString();
+    EXPECT_TRUE(said.first().contains(QStringLiteral("词库服务器无法连接")))
+        << said.first().toStdString();
     EXPECT_TRUE(said.first().contains(QDir::toNativeSeparators(LocalLibraryPath())));
     EXPECT_TRUE(said.first().contains(QStringLiteral("--library-copy")));
     EXPECT_EQ(RawFile(LocalLibraryPath())

@@ -39,22 +39,21 @@ protected:
     std::vector<RunId> RecordAll(const QString &path)
     {
         LibraryWriter writer(path);
-        ResultRecord failedPage = Found(Engine::Baidu, 2, "手机膜", 0, std::nullopt,
-                                        RecordStatus::Skipped);
+        ResultRecord failedPage =
+            Found(Engine::Baidu, 2, "手机膜", 0, std::nullopt, RecordStatus::Skipped);
         failedPage.failedLookup = Lookup::Page;
         failedPage.cause = FailureCause{FailureKind::TimedOut, 0, "127.0.0.1", "page"};
-        const RunId first = Kept(writer, Started("手机"),
-                                 {Found(Engine::Baidu, 1, "手机壳", 800, 40),
-                                  Found(Engine::Baidu, 1, "手机膜", 300, std::nullopt,
-                                        RecordStatus::Skipped),
-                                  failedPage});
+        const RunId first =
+            Kept(writer, Started("手机"),
+                 {Found(Engine::Baidu, 1, "手机壳", 800, 40),
+                  Found(Engine::Baidu, 1, "手机膜", 300, std::nullopt, RecordStatus::Skipped),
+                  failedPage});
         RunInfo recheck = Started("手机");
         recheck.kind = RunKind::Refresh;
-        const RunId second =
-            Kept(writer, recheck, {Found(Engine::Baidu, 1, "手机壳", 900, 60)});
-        const RunId third = Kept(writer, Started("手机", {Engine::Baidu, Engine::Sogou}),
-                                 {Found(Engine::Sogou, 1, "手机壳", 0, 70),
-                                  Found(Engine::Sogou, 2, "手机支架", 50, 5)});
+        const RunId second = Kept(writer, recheck, {Found(Engine::Baidu, 1, "手机壳", 900, 60)});
+        const RunId third = Kept(
+            writer, Started("手机", {Engine::Baidu, Engine::Sogou}),
+            {Found(Engine::Sogou, 1, "手机壳", 0, 70), Found(Engine::Sogou, 2, "手机支架", 50, 5)});
         return {first, second, third};
     }
 
@@ -109,8 +108,8 @@ TEST_F(LibraryCopying, RunningRunsWaitAndCancelLeavesWholeRuns)
     for (const char *seed : {"手机", "电脑", "耳机"}) {
         std::vector<ResultRecord> records;
         for (const char *keyword : {"壳", "膜", "架"})
-            records.push_back(Found(Engine::Baidu, 1, (std::string(seed) + keyword).c_str(), 100,
-                                    10));
+            records.push_back(
+                Found(Engine::Baidu, 1, (std::string(seed) + keyword).c_str(), 100, 10));
         Kept(writer, Started(seed), records);
     }
     const RunId running = writer.BeginRun(Started("相机"));
@@ -165,10 +164,8 @@ TEST_F(LibraryCopying, UnusableLibrariesAreRefusedUntouched)
         QString to;
         const char *says;
     } cases[] = {
-        {missing, good, "不存在"},
-        {foreign, good, "不是SQLite数据库"},
-        {good, foreign, "不是SQLite数据库"},
-        {withPassword, good, "含有密码"},
+        {missing, good, "不存在"},           {foreign, good, "不是SQLite数据库"},
+        {good, foreign, "不是SQLite数据库"}, {withPassword, good, "含有密码"},
         {good, withPassword, "含有密码"},
     };
     // A library's journal files may come and go with any reader.
