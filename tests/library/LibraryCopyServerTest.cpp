@@ -1,7 +1,5 @@
-// Runs under pg_virtualenv, which starts a throwaway PostgreSQL 15 server for this program alone
-// and sets PGHOST, PGPORT, PGUSER, PGDATABASE and PGPASSWORD for it; CTest says so through
-// VORNIX_TEST_SERVER. Without it every test skips. The program's data folder, where the writer
-// keeps a run that the server does not take, is a temporary one (XDG_DATA_HOME).
+// Runs under pg_virtualenv (ThrowawayServer.h). The program's data folder, where the writer keeps
+// a run that the server does not take, is a temporary one (XDG_DATA_HOME).
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -22,6 +20,7 @@
 #include "library/LibraryPath.h"
 #include "library/LibraryWriter.h"
 #include "library/RawLibraryFile.h"
+#include "library/ThrowawayServer.h"
 
 namespace {
 
@@ -85,16 +84,14 @@ QStringList DumpFile(const QString &path)
     return rows;
 }
 
-class LibraryCopyServer : public testing::Test
+class LibraryCopyServer : public ThrowawayServer
 {
 protected:
     void SetUp() override
     {
-        if (qEnvironmentVariable("VORNIX_TEST_SERVER") != QStringLiteral("throwaway"))
-            GTEST_SKIP() << "No throwaway PostgreSQL server: these tests run under pg_virtualenv; "
-                            "run `bash scripts/install-test-deps.sh` and configure again.";
-        ASSERT_TRUE(QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL")))
-            << "Qt's PostgreSQL driver is missing: run `bash scripts/install-deps.sh`.";
+        ThrowawayServer::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         QSqlDatabase db = LibraryConnection(kConnection, *ReadLibraryLocation(Address()).location);
         ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
         // Each case starts from an empty database and an empty data folder.
@@ -106,15 +103,6 @@ protected:
     }
 
     void TearDown() override { QSqlDatabase::removeDatabase(kConnection); }
-
-    // The server's own address, on 127.0.0.1, without the password, which libpq reads from
-    // PGPASSWORD.
-    static QString Address()
-    {
-        return QStringLiteral("postgresql://%1@127.0.0.1:%2/%3")
-            .arg(qEnvironmentVariable("PGUSER"), qEnvironmentVariable("PGPORT"),
-                 qEnvironmentVariable("PGDATABASE"));
-    }
 
     static QSqlDatabase Server() { return QSqlDatabase::database(kConnection); }
 
