@@ -258,14 +258,15 @@ std::optional<QSqlError> Copier::CopyRun(qint64 run, std::optional<qint64> &reco
     m_readRun.finish();
     if (!m_insertRun.exec())
         return m_insertRun.lastError();
+    QSqlDatabase to = m_to.Db();
     if (const QSqlError error =
-            RunStatements(m_to.Db(), {QStringLiteral("DELETE FROM affected_keywords")});
+            RunStatements(to, {QStringLiteral("DELETE FROM affected_keywords")});
         error.isValid())
         return error;
     qint64 copied = 0;
     if (auto error = CopyRecords(run, copied))
         return error;
-    if (const QSqlError error = RecomputeAffectedKeywords(m_to.Db()); error.isValid())
+    if (const QSqlError error = RecomputeAffectedKeywords(to); error.isValid())
         return error;
     records = copied;
     return std::nullopt;
