@@ -45,10 +45,12 @@ QStringList Dump(QSqlDatabase db)
             QStringList cells;
             for (int c = 0; c < query.record().count(); ++c) {
                 const QVariant value = query.value(c);
-                cells << (value.isNull() ? QStringLiteral("-")
-                              : value.typeId() == QMetaType::QByteArray
-                              ? value.toByteArray().toHex()
-                              : value.toString());
+                if (value.isNull())
+                    cells << QStringLiteral("-");
+                else if (value.typeId() == QMetaType::QByteArray)
+                    cells << QString::fromLatin1(value.toByteArray().toHex());
+                else
+                    cells << value.toString();
             }
             rows << cells.join(QLatin1Char('|'));
         }
