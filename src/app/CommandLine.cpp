@@ -23,9 +23,10 @@ const QString kEnvironmentAndStatusHelp = QStringLiteral(
     "  VORNIX_LIBRARY     the keyword library's file (library.sqlite in the data folder).\n"
     "\n"
     "Exit status:\n"
-    "  0    the window closed, or every seed of the batch ran\n"
-    "  1    a seed was skipped, a crawl failed or a file was not written; a retry failed again\n"
-    "  2    unusable arguments, seeds, sites or output folder; nothing written\n"
+    "  0    the window closed, every seed of the batch ran, or the library copy ended\n"
+    "  1    a seed was skipped, a crawl failed or a file was not written; a retry failed again;\n"
+    "       a library copy stopped midway (what it copied stays)\n"
+    "  2    unusable arguments, seeds, sites, output folder or library; nothing written\n"
     "  3    three seeds in a row were blocked; the last line says where to resume\n"
     "  130  stopped by Ctrl+C or SIGTERM\n");
 
@@ -193,6 +194,12 @@ CommandLine::CommandLine(QtOptions qtOptions)
                QStringLiteral("WORDS"))
     , m_limit(QStringLiteral("limit"),
               QStringLiteral("Refresh: at most N keywords, the oldest first."), QStringLiteral("N"))
+    , m_libraryCopy(QStringLiteral("library-copy"),
+                    QStringLiteral("Copies the runs of the library FROM (a file or a "
+                                   "postgresql:// address) that the library TO, given after it, "
+                                   "lacks, with their records, without a window; runs still "
+                                   "running are left for later."),
+                    QStringLiteral("FROM"))
 {
     m_parser.setApplicationDescription(
         QStringLiteral("Keyword research on Baidu and Sogou. Without options, opens the window; "
@@ -204,7 +211,7 @@ CommandLine::CommandLine(QtOptions qtOptions)
     for (const QCommandLineOption *option :
          {&m_batch, &m_retryFailed, &m_out, &m_depth, &m_interval, &m_engines, &m_keepLowIndex,
           &m_blockPause, &m_keepAsking, &m_from, &m_overwrite, &m_library, &m_noLibrary, &m_refresh,
-          &m_olderThan, &m_filter, &m_limit})
+          &m_olderThan, &m_filter, &m_limit, &m_libraryCopy})
         m_parser.addOption(*option);
     if (qtOptions == QtOptions::Accepted) {
         for (const QtOption &qt : kQtOptions)
@@ -217,6 +224,8 @@ CommandLineRequest CommandLine::Read(const QStringList &arguments)
 {
     if (!m_parser.parse(arguments))
         return Refused(m_parser.errorText());
+    if (m_parser.isSet(m_libraryCopy) && !m_parser.isSet(m_help) && !m_parser.isSet(m_version))
+        return ReadLibraryCopy();
     if (!m_parser.positionalArguments().isEmpty()) {
         return Refused(QStringLiteral("Unexpected argument '%1'.")
                            .arg(m_parser.positionalArguments().first()));
@@ -370,6 +379,28 @@ CommandLineRequest CommandLine::ReadRefresh() const
     return request;
 }
 
+CommandLineRequest CommandLine::ReadLibraryCopy() const
+{
+    const QStringList rest = m_parser.positionalArguments();
+    if (rest.isEmpty())
+        return Refused(QStringLiteral("'--library-copy FROM' needs the library TO after it."));
+    if (rest.size() > 1)
+        return Refused(QStringLiteral("Unexpected argument '%1'.").arg(rest.at(1)));
+    for (const QString &name : m_parser.optionNames()) {
+        if (m_libraryCopy.names().contains(name))
+            continue;
+        const bool qt =
+            std::any_of(m_qtOptions.begin(), m_qtOptions.end(),
+                        [&name](const QCommandLineOption &o) { return o.names().contains(name); });
+        return Refused(QStringLiteral("'%1%2' is not for '--library-copy'.")
+                           .arg(qt ? QStringLiteral("-") : QStringLiteral("--"), name));
+    }
+    CommandLineRequest request = WithMode(CommandLineRequest::Mode::LibraryCopy);
+    request.copyFrom = m_parser.value(m_libraryCopy);
+    request.copyTo = rest.first();
+    return request;
+}
+
 QString CommandLine::HelpText() const
 {
     // The usage line names the installed command, as the manual page does, rather than
@@ -400,6 +431,7 @@ int CommandLine::Answer(const CommandLineRequest &request, QTextStream &out, QTe
     case CommandLineRequest::Mode::Window:
     case CommandLineRequest::Mode::Batch:
     case CommandLineRequest::Mode::Refresh:
+    case CommandLineRequest::Mode::LibraryCopy:
         break;  // they print nothing here
     }
     return 0;

@@ -21,6 +21,7 @@ struct CommandLineRequest
         Version,
         Batch,
         Refresh,
+        LibraryCopy,
         UsageError
     };
 
@@ -28,6 +29,9 @@ struct CommandLineRequest
     QString error;  // why the arguments were refused; UsageError only
     BatchOptions batch;  // Batch only
     RefreshOptions refresh;  // Refresh only
+    // LibraryCopy only: the library whose runs are copied, and the one they go to.
+    QString copyFrom;
+    QString copyTo;
 };
 
 // Exit status for arguments the program does not accept.
@@ -65,6 +69,7 @@ private:
     // The batch options checked as the window's settings would be; an error names the fault.
     CommandLineRequest ReadBatch() const;
     CommandLineRequest ReadRefresh() const;
+    CommandLineRequest ReadLibraryCopy() const;
 
     QCommandLineParser m_parser;
     QCommandLineOption m_help;
@@ -86,5 +91,6 @@ private:
     QCommandLineOption m_olderThan;
     QCommandLineOption m_filter;
     QCommandLineOption m_limit;
+    QCommandLineOption m_libraryCopy;
     QList<QCommandLineOption> m_qtOptions;  // empty when refused
 };

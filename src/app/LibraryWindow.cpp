@@ -6,12 +6,14 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTableView>
+#include <QThread>
 #include <QVBoxLayout>
 
 #include "app/IndexTrendView.h"
@@ -24,6 +26,8 @@
 #include "app/RowTable.h"
 #include "app/RunListModel.h"
 #include "dialogs/MessageBox.h"
+#include "library/LibraryCopy.h"
+#include "library/LibraryPath.h"
 #include "library/LibraryWriter.h"
 #include "results/TableCsv.h"
 #include "results/TableXlsx.h"
@@ -126,7 +130,13 @@ LibraryWindow::LibraryWindow(const QString &libraryPath, QWidget *parent)
     layout->addWidget(split);
 }
 
-LibraryWindow::~LibraryWindow() = default;
+LibraryWindow::~LibraryWindow()
+{
+    // A copy under way stops after the run it is copying, which stays whole.
+    m_syncCancelled = true;
+    if (m_syncThread)
+        m_syncThread->wait();
+}
 
 void LibraryWindow::Follow(LibraryWriter *writer)
 {
@@ -207,6 +217,12 @@ QWidget *LibraryWindow::MakeRunsPane()
     m_deleteRuns->setObjectName(QStringLiteral("deleteRuns"));
     m_deleteRuns->setEnabled(false);
     connect(m_deleteRuns, &QPushButton::clicked, this, &LibraryWindow::DeleteChosenRuns);
+    m_sync = new QPushButton(kSyncText);
+    m_sync->setObjectName(QStringLiteral("syncLibrary"));
+    connect(m_sync, &QPushButton::clicked, this, &LibraryWindow::Sync);
+    m_syncStatus = new QLabel;
+    m_syncStatus->setObjectName(QStringLiteral("syncStatus"));
+    m_syncStatus->setWordWrap(true);
 
     auto *pane = new QWidget;
     auto *layout = new QVBoxLayout(pane);
@@ -214,6 +230,8 @@ QWidget *LibraryWindow::MakeRunsPane()
     layout->addWidget(m_runs, 1);
     layout->addWidget(m_retryRun);
     layout->addWidget(m_deleteRuns);
+    layout->addWidget(m_sync);
+    layout->addWidget(m_syncStatus);
     return pane;
 }
 
@@ -417,4 +435,50 @@ void LibraryWindow::DeleteChosenRuns()
     m_deleteRuns->setEnabled(false);
     m_table->ShowLoading();
     m_reader->DeleteRuns(runs);
+}
+
+void LibraryWindow::Sync()
+{
+    if (m_syncThread)
+        return;
+    bool given = false;
+    const QString from = QInputDialog::getText(this, kSyncText, kSyncPrompt, QLineEdit::Normal,
+                                               QDir::toNativeSeparators(LocalLibraryPath()), &given)
+                             .trimmed();
+    if (!given || from.isEmpty())
+        return;
+    m_sync->setEnabled(false);
+    m_syncStatus->setText(kSyncProgressText.arg(QStringLiteral("0"), QStringLiteral("…")));
+    auto result = std::make_shared<LibraryCopyResult>();
+    const QString to = m_libraryPath;
+    m_syncThread.reset(QThread::create([this, from, to, result] {
+        *result = CopyLibrary(
+            QDir::fromNativeSeparators(from), to,
+            [this](int done, int total) {
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, done, total] {
+                        m_syncStatus->setText(
+                            kSyncProgressText.arg(QString::number(done), QString::number(total)));
+                    },
+                    Qt::QueuedConnection);
+            },
+            [this] { return m_syncCancelled.load(); });
+    }));
+    connect(m_syncThread.get(), &QThread::finished, this, [this, result] {
+        m_syncThread->wait();
+        m_syncThread.reset();
+        m_sync->setEnabled(true);
+        if (!result->problem) {
+            m_syncStatus->setText(kSyncDoneText.arg(
+                QString::number(result->runsCopied), QString::number(result->recordsCopied),
+                QString::number(result->runsPresent), QString::number(result->runsRunning)));
+        } else {
+            m_syncStatus->setText(kSyncFailedText);
+        }
+        Refresh();
+        if (result->problem)
+            MessageBox::Critical(this, *result->problem);
+    });
+    m_syncThread->start();
 }

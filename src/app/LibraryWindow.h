@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -19,6 +20,7 @@ class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QTableView;
+class QThread;
 class IndexTrendView;
 class KeywordTable;
 class LibraryFilterBar;
@@ -81,6 +83,9 @@ private:
     void UpdateRunButtons();
     void Export(const ExportFormat &format);
     void DeleteChosenRuns();
+    // 同步: asks for the library to copy from and copies its runs into this one on a thread of
+    // its own, saying how far it got in m_syncStatus.
+    void Sync();
 
     const QString m_libraryPath;
     std::unique_ptr<LibraryReader> m_reader;
@@ -95,6 +100,10 @@ private:
     QTableView *m_runs = nullptr;
     QPushButton *m_deleteRuns = nullptr;
     QPushButton *m_retryRun = nullptr;
+    QPushButton *m_sync = nullptr;
+    QLabel *m_syncStatus = nullptr;
+    std::unique_ptr<QThread> m_syncThread;  // while a copy runs
+    std::atomic<bool> m_syncCancelled{false};  // the window goes
     LibraryFilterBar *m_filter = nullptr;
     KeywordTable *m_table = nullptr;
     IndexTrendView *m_trend = nullptr;

@@ -84,3 +84,14 @@ inline const QString kConfirmRefreshText =
     QStringLiteral("重新查询 %1 个关键字的百度指数和收录量吗？按设定的间隔可能需要较长时间。");
 // The progress, then what went wrong.
 inline const QString kRefreshNoticeText = QStringLiteral("%1 · %2");
+
+// 同步: copies the runs of another library (the local file by default) into the window's.
+inline const QString kSyncText = QStringLiteral("同步");
+inline const QString kSyncPrompt =
+    QStringLiteral("把哪个词库中的运行复制到当前词库？（词库文件的路径，或 postgresql:// 地址）");
+// %1 of %2 runs copied so far.
+inline const QString kSyncProgressText = QStringLiteral("正在同步：%1 / %2 次运行");
+// Runs copied, records copied, runs already there, runs still running in the other library.
+inline const QString kSyncDoneText = QStringLiteral(
+    "同步完成：复制了 %1 次运行、%2 条记录；%3 次运行已有；%4 次运行尚未结束，未复制");
+inline const QString kSyncFailedText = QStringLiteral("同步未完成");

@@ -8,6 +8,7 @@
 #include "app/QtTranslation.h"
 #include "app/Unit1.h"
 #include "batch/BatchMode.h"
+#include "batch/LibraryCopyMode.h"
 #include "batch/RefreshMode.h"
 #include "dialogs/about.h"
 #include "dialogs/help.h"
@@ -22,6 +23,12 @@ int main(int argc, char *argv[])
     // options are let through for the window.
     CommandLine commandLine;
     const CommandLineRequest request = commandLine.Read(ArgumentsOf(argc, argv));
+    if (request.mode == CommandLineRequest::Mode::LibraryCopy) {
+        QCoreApplication app(argc, argv);
+        QTextStream out(stdout);
+        QTextStream err(stderr);
+        return RunLibraryCopy(request.copyFrom, request.copyTo, out, err);
+    }
     if (request.mode == CommandLineRequest::Mode::Batch ||
         request.mode == CommandLineRequest::Mode::Refresh) {
         // No window system at all: a batch runs on a server or from a schedule.

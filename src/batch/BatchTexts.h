@@ -37,3 +37,8 @@ inline const QString kNotMeasuredText = QStringLiteral("none");
 inline const QString kRefreshSummaryText =
     QStringLiteral("%1 keywords re-checked, %2 s; measured %3, failed %4, refused %5");
 inline const QString kNoKeywordsToRefreshText = QStringLiteral("no saved keywords to re-check");
+
+// --library-copy, once it ends: runs copied, records copied, runs the library copied to had
+// already, runs still running in the library copied from.
+inline const QString kLibraryCopyText = QStringLiteral(
+    "复制了 %1 次运行、%2 条记录；%3 次运行目标词库中已有；%4 次运行尚未结束，未复制");

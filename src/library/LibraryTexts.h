@@ -55,3 +55,23 @@ inline const QString kLibraryServerUnreachable = QStringLiteral("无法连接词
 // The server at %1 answered, but this version keeps its library only in a file.
 inline const QString kLibraryServerNotYet =
     QStringLiteral("已连接词库服务器 %1，但本版本尚不能在 PostgreSQL 上建立词库，请暂用词库文件");
+
+// Copying the runs of one library into another (同步). The library to copy from is only read:
+// one that is not there (%1 its path) is not made.
+inline const QString kLibraryCopyFromMissing = QStringLiteral("词库文件 %1 不存在");
+// The library at %1 holds no library tables.
+inline const QString kLibraryCopyNoLibrary = QStringLiteral("%1 中没有词库");
+// The library at %1 was made by an older version and is only read here, not brought up to date.
+inline const QString kLibraryCopyFromOlder =
+    QStringLiteral("词库 %1 由较旧版本的程序建立，请先用本程序打开它一次再复制");
+
+// The library server could not be reached when the writer started (%1 why, %2 the local file's
+// path): the run is kept in the local file instead.
+inline const QString kLibraryServerFallback =
+    QStringLiteral("词库服务器无法连接（%1），本次运行保存在本机词库 %2 中；"
+                   "服务器恢复后请用“同步”或 vornix --library-copy 把它复制到服务器");
+// The server went away during the run (%1 why, %2 the local file's path): the rest of the run,
+// begun again there, is kept in the local file.
+inline const QString kLibraryServerLostFallback =
+    QStringLiteral("与词库服务器的连接中断（%1），本次运行此后的记录保存在本机词库 %2 中；"
+                   "服务器恢复后请用“同步”或 vornix --library-copy 把它复制到服务器");

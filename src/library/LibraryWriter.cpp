@@ -12,9 +12,13 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QSqlDatabase>
+#include <QSqlError>
 
+#include "library/LibraryConnection.h"
 #include "library/LibraryFile.h"
 #include "library/LibraryLocation.h"
+#include "library/LibraryPath.h"
 #include "library/LibraryTexts.h"
 #include "library/WriterConnection.h"
 
@@ -28,6 +32,28 @@ constexpr std::chrono::milliseconds kGatherTime{250};
 // How long a writer that found the library busy waits before it tries again, beside the
 // connection's own busy wait.
 constexpr std::chrono::milliseconds kBusyPause{50};
+
+// Why the library server that `library` names cannot be reached, when it names a server that
+// cannot be: a connection of its own is tried. An address that is refused, or a server that
+// answers, is for opening to say.
+std::optional<QString> ServerUnreachable(const QString &library)
+{
+    const LocationReading reading = ReadLibraryLocation(library);
+    if (!reading.location || reading.location->kind != LibraryLocation::Kind::Server ||
+        !QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL")))
+        return std::nullopt;
+    const QString name = QStringLiteral("vornix-library-probe-") +
+        QString::number(QRandomGenerator::system()->generate64(), 16);
+    std::optional<QString> why;
+    {
+        QSqlDatabase db = LibraryConnection(name, *reading.location);
+        if (!db.open())
+            why = db.lastError().text().simplified();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return why;
+}
 
 bool IsFile(const QString &library)
 {
@@ -125,11 +151,22 @@ void LibraryWriter::Open()
     // Below the run's own threads: the library may fall behind by a moment, a request may not.
     setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 10);
 #endif
+    if (!m_onFile) {
+        if (const std::optional<QString> why = ServerUnreachable(m_path)) {
+            FallBack(kLibraryServerFallback, *why);
+            return;
+        }
+    }
+    Connect(m_path);
+}
+
+bool LibraryWriter::Connect(const QString &path)
+{
     // A library that another program holds is waited for here as for any write.
     for (;;) {
         // The one before goes first: both would have the same connection name.
         m_connection.reset();
-        m_connection = std::make_unique<WriterConnection>(m_path, m_options, m_session);
+        m_connection = std::make_unique<WriterConnection>(path, m_options, m_session);
         if (!m_connection->Busy() || m_queue.GivenUp())
             break;
         WaitBusy();
@@ -138,18 +175,54 @@ void LibraryWriter::Open()
         Report(*m_connection->Problem());
     if (!m_connection->Usable()) {
         m_dropping = true;
-        return;
+        return false;
     }
     for (;;) {
         const std::optional<WriteFailure> failure = m_connection->MarkInterrupted();
         if (!failure)
-            return;
+            return true;
         if (!failure->busy || m_queue.GivenUp()) {
             m_dropping = true;
             Report(CannotWriteLibrary(failure->text));
-            return;
+            return false;
         }
         WaitBusy();
+    }
+}
+
+bool LibraryWriter::FallBack(const QString &sentence, const QString &reason)
+{
+    const QString local = LocalLibraryPath();
+    m_local = true;
+    Report(sentence.arg(reason, QDir::toNativeSeparators(local)));
+    // As for a library file from the start: the session's lock says that its runs are running.
+    QDir().mkpath(QFileInfo(local).absolutePath());
+    m_localLock = std::make_unique<QLockFile>(WriterConnection::LockName(local, m_session));
+    m_localLock->setStaleLockTime(0);
+    m_localLock->tryLock(0);
+    return Connect(local);
+}
+
+void LibraryWriter::MoveOpenRuns(std::vector<LibraryWork> &work)
+{
+    std::vector<LibraryWork> moved;
+    for (const auto &[run, info] : m_openRuns) {
+        const RunId local =
+            QRandomGenerator::system()->bounded(qint64(1), std::numeric_limits<qint64>::max());
+        m_localIds.emplace(run, local);
+        moved.emplace_back(RunBegun{run, info});
+    }
+    m_openRuns.clear();
+    work.insert(work.begin(), moved.begin(), moved.end());
+}
+
+void LibraryWriter::Track(const std::vector<LibraryWork> &work)
+{
+    for (const LibraryWork &item : work) {
+        if (const auto *begun = std::get_if<RunBegun>(&item))
+            m_openRuns.emplace(begun->run, begun->info);
+        else if (const auto *ended = std::get_if<RunEnded>(&item))
+            m_openRuns.erase(ended->run);
     }
 }
 
@@ -163,11 +236,29 @@ void LibraryWriter::WaitBusy()
 void LibraryWriter::Write(std::vector<LibraryWork> &work)
 {
     while (!m_dropping && !m_queue.GivenUp()) {
+        // Locally, a run that the server had begun goes on under its local id.
+        for (LibraryWork &item : work) {
+            std::visit(
+                [this](auto &w) {
+                    if (const auto local = m_localIds.find(w.run); local != m_localIds.end())
+                        w.run = local->second;
+                },
+                item);
+        }
         const std::optional<WriteFailure> failure = m_connection->Write(work);
         if (!failure) {
+            if (!m_local)
+                Track(work);
             if (std::exchange(m_busy, false))
                 Q_EMIT BusyChanged(false);
             Q_EMIT Committed();
+            return;
+        }
+        if (failure->connectionLost && !m_local) {
+            // The runs that the server has begun are begun again locally with this work.
+            MoveOpenRuns(work);
+            if (FallBack(kLibraryServerLostFallback, failure->text))
+                continue;
             return;
         }
         if (!failure->busy) {
@@ -183,6 +274,9 @@ void LibraryWriter::Write(std::vector<LibraryWork> &work)
 void LibraryWriter::Shut()
 {
     m_connection.reset();
+    // The local file's session ends with its last transaction.
+    if (m_localLock && m_localLock->isLocked())
+        m_localLock->unlock();
 }
 
 void LibraryWriter::Report(const QString &problem)

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <unordered_map>
 
 #include <QLockFile>
 #include <QObject>
@@ -24,7 +25,10 @@ class WriterConnection;
 // second in one short transaction, so that another program writing the file waits little. A
 // library that another program keeps busy is waited for and tried again, and nothing is lost
 // unless the memory bound is reached (said once) or the program ends first. When the file cannot
-// be opened or written, the writer reports one problem and drops all further work.
+// be opened or written, the writer reports one problem and drops all further work. A library
+// server that cannot be reached at the start, or that goes away during a run, loses no run: the
+// writer goes on in the local library file (LocalLibraryPath), says so once, and the runs are
+// copied to the server later (LibraryCopy.h).
 class LibraryWriter : public QObject
 {
     Q_OBJECT
@@ -75,6 +79,16 @@ Q_SIGNALS:
 
 private:
     void Open();
+    // Opens the library at `path`, waiting while another program holds it; false, said, when it
+    // cannot be used.
+    bool Connect(const QString &path);
+    // Goes on in the local library file in place of the server, saying `sentence` with the reason
+    // and the file's path; false when that file cannot be used either.
+    bool FallBack(const QString &sentence, const QString &reason);
+    // The work with each run that was begun on the server begun again locally, under its local id.
+    void MoveOpenRuns(std::vector<LibraryWork> &work);
+    // The runs begun and not ended once `work` is written.
+    void Track(const std::vector<LibraryWork> &work);
     void Write(std::vector<LibraryWork> &work);
     // Says that the library is busy, once, and waits a moment before the next try.
     void WaitBusy();
@@ -93,5 +107,13 @@ private:
     std::atomic<bool> m_lostSaid{false};
     bool m_busy = false;  // the writer's thread only
     std::unique_ptr<WriterConnection> m_connection;  // the writer's thread only
+    // The writer's thread only: since the server could not be reached, writing the local file,
+    // whose session lock this is.
+    bool m_local = false;
+    std::unique_ptr<QLockFile> m_localLock;
+    // The writer's thread only: the server's runs begun and not ended, and the ids that those
+    // begun again locally have there.
+    std::unordered_map<RunId, RunInfo> m_openRuns;
+    std::unordered_map<RunId, RunId> m_localIds;
     QueueThread<LibraryWork> m_queue;  // last: its thread starts once everything else is in place
 };

@@ -12,6 +12,7 @@
 #include "library/LibraryFile.h"
 #include "library/RunMaker.h"
 #include "library/SqlColumns.h"
+#include "library/SqlDialect.h"
 #include "library/StoredValues.h"
 
 namespace {
@@ -40,6 +41,18 @@ std::optional<QString> Prepared(QSqlQuery &query, const QString &sql)
     if (query.prepare(sql))
         return std::nullopt;
     return query.lastError().text();
+}
+
+// Whether a statement on a server failed because the connection is gone: libpq names no SQLSTATE
+// for a connection it lost, the server class 08 for a connection exception and 57P01 to 57P03
+// when it shut down or ended the connection.
+bool ConnectionLost(const QSqlDatabase &db, const QSqlError &error)
+{
+    if (DialectOf(db) != SqlDialect::PostgreSql)
+        return false;
+    const QString code = error.nativeErrorCode();
+    return code.isEmpty() || code.startsWith(QStringLiteral("08")) ||
+        code.startsWith(QStringLiteral("57P"));
 }
 
 }  // namespace
@@ -178,7 +191,7 @@ std::optional<WriteFailure> WriterConnection::Write(const std::vector<LibraryWor
     if (!error)
         return std::nullopt;
     m_rollback.exec();
-    return WriteFailure{error->text(), LockedByAnother(*error)};
+    return WriteFailure{error->text(), LockedByAnother(*error), ConnectionLost(m_db, *error)};
 }
 
 std::optional<QSqlError> WriterConnection::Write(const RunBegun &begun)

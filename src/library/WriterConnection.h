@@ -18,6 +18,8 @@ struct WriteFailure
 {
     QString text;
     bool busy = false;
+    // The connection to the library server is gone, not the statement at fault.
+    bool connectionLost = false;
 };
 
 // The library writer's own connection on its thread, with its statements prepared once, and the

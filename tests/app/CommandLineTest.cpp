@@ -136,6 +136,22 @@ void CommandLineTest::readsArguments_data()
                        QStringLiteral("5"),         QStringLiteral("--interval"),
                        QStringLiteral("2")}
         << Mode::Refresh << QString();
+    QTest::newRow("library copy") << QStringList{QStringLiteral("--library-copy"),
+                                                 QStringLiteral("local.sqlite"),
+                                                 QStringLiteral("postgresql://team@db/library")}
+                                  << Mode::LibraryCopy << QString();
+    QTest::newRow("library copy without TO")
+        << QStringList{QStringLiteral("--library-copy"), QStringLiteral("local.sqlite")}
+        << Mode::UsageError
+        << QStringLiteral("'--library-copy FROM' needs the library TO after it.");
+    QTest::newRow("library copy with a batch option")
+        << QStringList{QStringLiteral("--library-copy"), QStringLiteral("a.sqlite"),
+                       QStringLiteral("b.sqlite"), QStringLiteral("--depth"), QStringLiteral("2")}
+        << Mode::UsageError << QStringLiteral("'--depth' is not for '--library-copy'.");
+    QTest::newRow("library copy with a third library")
+        << QStringList{QStringLiteral("--library-copy"), QStringLiteral("a.sqlite"),
+                       QStringLiteral("b.sqlite"), QStringLiteral("c.sqlite")}
+        << Mode::UsageError << QStringLiteral("Unexpected argument 'c.sqlite'.");
     QTest::newRow("refresh limit 0")
         << QStringList{QStringLiteral("--refresh"), QStringLiteral("--limit"), QStringLiteral("0")}
         << Mode::UsageError
@@ -169,6 +185,10 @@ void CommandLineTest::readsArguments()
         QCOMPARE(batch.from, valueOf(QStringLiteral("--from")));
         QCOMPARE(batch.overwrite, arguments.contains(QStringLiteral("--overwrite")));
         QCOMPARE(batch.keepAsking, arguments.contains(QStringLiteral("--keep-asking")));
+    }
+    if (mode == CommandLineRequest::Mode::LibraryCopy) {
+        QCOMPARE(request.copyFrom, arguments.at(1));
+        QCOMPARE(request.copyTo, arguments.at(2));
     }
     if (mode == CommandLineRequest::Mode::Refresh) {
         const RefreshOptions &refresh = request.refresh;

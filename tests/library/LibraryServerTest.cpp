@@ -1,6 +1,4 @@
-// Runs under pg_virtualenv, which starts a throwaway PostgreSQL 15 server for this program alone
-// and sets PGHOST, PGPORT, PGUSER, PGDATABASE and PGPASSWORD for it; CTest says so through
-// VORNIX_TEST_SERVER. Without it every test skips: nothing here talks to another server.
+// Runs under pg_virtualenv (ThrowawayServer.h).
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -25,33 +23,16 @@
 #include "library/LibraryView.h"
 #include "library/ServerLibrary.h"
 #include "library/SqlDialect.h"
+#include "library/ThrowawayServer.h"
 
 namespace {
 
 const QString kConnection = QStringLiteral("vornix-server-test");
 
-class LibraryServer : public testing::Test
+class LibraryServer : public ThrowawayServer
 {
 protected:
-    void SetUp() override
-    {
-        if (qEnvironmentVariable("VORNIX_TEST_SERVER") != QStringLiteral("throwaway"))
-            GTEST_SKIP() << "No throwaway PostgreSQL server: these tests run under pg_virtualenv; "
-                            "run `bash scripts/install-test-deps.sh` and configure again.";
-        ASSERT_TRUE(QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL")))
-            << "Qt's PostgreSQL driver is missing: run `bash scripts/install-deps.sh`.";
-    }
-
     void TearDown() override { QSqlDatabase::removeDatabase(kConnection); }
-
-    // The server's own address, on 127.0.0.1, without the password, which libpq reads from
-    // PGPASSWORD.
-    static QString Address(const QString &query = {})
-    {
-        return QStringLiteral("postgresql://%1@127.0.0.1:%2/%3%4")
-            .arg(qEnvironmentVariable("PGUSER"), qEnvironmentVariable("PGPORT"),
-                 qEnvironmentVariable("PGDATABASE"), query);
-    }
 
     // What the server says of the connection that `address` makes: user, database, where it
     // was reached and the application name; empty when it could not be made.

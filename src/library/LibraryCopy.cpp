@@ -1,0 +1,383 @@
+#include "LibraryCopy.h"
+
+#include <algorithm>
+#include <unordered_set>
+#include <vector>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QSet>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QVariant>
+
+#include "library/ChineseSortKey.h"
+#include "library/KeywordMerge.h"
+#include "library/LibraryColumns.h"
+#include "library/LibraryConnection.h"
+#include "library/LibraryFile.h"
+#include "library/LibraryLocation.h"
+#include "library/LibrarySchema.h"
+#include "library/LibraryTexts.h"
+#include "library/ServerLibrary.h"
+#include "library/SqlColumns.h"
+#include "library/SqlDialect.h"
+#include "library/StoredValues.h"
+
+namespace {
+
+// Every column of a run, its id first: a copied run is the run as it was recorded.
+const std::vector<const Column *> kRunColumns{
+    &kId,      &kSession,  &kStarted,        &kEnded,   &kSeed,    &kSeedGbk, &kEngines,
+    &kDepth,   &kInterval, &kLowIndexFilter, &kMode,    &kOutcome, &kListed,  &kFiltered,
+    &kSkipped, &kRequests, &kKind,           &kRetryOf, &kMachine, &kUserName};
+// Every column of a record but its row id, which the other library gives.
+const std::vector<const Column *> kRecordColumns{
+    &kRun,         &kEngine,       &kLevel,       &kKeyword,      &kKeywordGbk,
+    &kIndexValue,  &kPageCount,    &kOrigin,      &kStatus,       &kCauseKind,
+    &kCauseStatus, &kCauseAddress, &kCauseDetail, &kFailedLookup, &kFound};
+
+// Records read from FROM at a time: the memory a large run takes while it is copied.
+constexpr int kRecordPage = 2000;
+
+const QString kRunIdsSql = QStringLiteral("SELECT id, outcome FROM runs ORDER BY started, id");
+const QString kAffectedTableSql = QStringLiteral(
+    "CREATE TEMP TABLE IF NOT EXISTS affected_keywords(keyword_gbk {bytes} PRIMARY KEY)");
+const QString kAffectedSql = QStringLiteral(
+    "INSERT INTO affected_keywords(keyword_gbk) VALUES(:keyword_gbk) ON CONFLICT DO NOTHING");
+// The row the merge fills in: the collation key comes only from this program.
+const QString kKeywordRowSql = QStringLiteral(
+    "INSERT INTO keywords(keyword_gbk, keyword, sort_key, engines, level, times, listed, "
+    "first_found, last_updated, origin) VALUES(:keyword_gbk, :keyword, :sort_key, 0, 0, 0, 0, 0, "
+    "0, '') ON CONFLICT(keyword_gbk) DO NOTHING");
+
+QString Names(const std::vector<const Column *> &columns)
+{
+    QStringList names;
+    for (const Column *column : columns)
+        names << column->name;
+    return names.join(QStringLiteral(", "));
+}
+
+// The version that the library on `db` keeps, or nothing when it cannot be read.
+std::optional<int> VersionOf(QSqlDatabase &db)
+{
+    QSqlQuery query(db);
+    const bool read = DialectOf(db) == SqlDialect::Sqlite
+        ? query.exec(QStringLiteral("PRAGMA user_version"))
+        : query.exec(QStringLiteral("SELECT version FROM ") + kServerVersionTable);
+    if (!read || !query.next())
+        return std::nullopt;
+    return query.value(0).toInt();
+}
+
+// The server's connection opened; why not, for the user.
+std::optional<QString> OpenServer(QSqlDatabase &db, const LibraryLocation &server)
+{
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL")))
+        return kLibraryServerDriverMissing;
+    if (!db.open())
+        return kLibraryServerUnreachable.arg(server.Display(), db.lastError().text().simplified());
+    return std::nullopt;
+}
+
+// One side of a copy: a connection of its own, removed when it goes.
+class CopySide
+{
+public:
+    CopySide()
+        : m_name(QStringLiteral("vornix-library-copy-") +
+                 QString::number(QRandomGenerator::system()->generate64(), 16))
+    {
+    }
+    ~CopySide() { QSqlDatabase::removeDatabase(m_name); }
+    CopySide(const CopySide &) = delete;
+    CopySide &operator=(const CopySide &) = delete;
+
+    QSqlDatabase Db() const { return QSqlDatabase::database(m_name, false); }
+
+    // FROM: read only, as it is; an older library is not brought up to date behind the user's back.
+    std::optional<QString> OpenToRead(const QString &library)
+    {
+        const LocationReading reading = ReadLibraryLocation(library);
+        if (!reading.location)
+            return CannotWriteLibrary(*reading.problem);
+        const LibraryLocation &location = *reading.location;
+        const QString shown = location.kind == LibraryLocation::Kind::File
+            ? QDir::toNativeSeparators(location.path)
+            : location.Display();
+        QSqlDatabase db;
+        if (location.kind == LibraryLocation::Kind::File) {
+            if (!QFileInfo::exists(location.path))
+                return kLibraryCannotRead.arg(kLibraryCopyFromMissing.arg(shown));
+            if (auto foreign = UnusableLibrary(library))
+                return foreign;
+            db = LibraryConnection(m_name, location, QStringLiteral("QSQLITE_OPEN_READONLY"));
+            if (!db.open())
+                return kLibraryCannotRead.arg(db.lastError().text());
+        } else {
+            db = LibraryConnection(m_name, location);
+            if (auto problem = OpenServer(db, location))
+                return kLibraryCannotRead.arg(*problem);
+        }
+        const std::optional<int> version = VersionOf(db);
+        if (!version || *version == 0)
+            return kLibraryCannotRead.arg(kLibraryCopyNoLibrary.arg(shown));
+        if (*version > kLibraryVersion)
+            return kLibraryCannotRead.arg(kLibraryFromNewerVersion);
+        if (*version < kLibraryVersion)
+            return kLibraryCannotRead.arg(kLibraryCopyFromOlder.arg(shown));
+        return std::nullopt;
+    }
+
+    // TO: made, or brought up to date, as any writer's library.
+    std::optional<QString> OpenToWrite(const QString &library)
+    {
+        const LocationReading reading = ReadLibraryLocation(library);
+        if (!reading.location || reading.location->kind == LibraryLocation::Kind::File) {
+            const LibraryOpening opening = OpenLibrary(m_name, library);
+            return opening.usable ? std::nullopt : opening.problem;
+        }
+        QSqlDatabase db = LibraryConnection(m_name, *reading.location);
+        if (auto problem = OpenServer(db, *reading.location))
+            return CannotWriteLibrary(*problem);
+        return PrepareServerLibrary(db);
+    }
+
+private:
+    const QString m_name;
+};
+
+class Copier
+{
+public:
+    LibraryCopyResult Copy(const QString &from, const QString &to,
+                           const std::function<void(int, int)> &progress,
+                           const std::function<bool()> &cancelled);
+
+private:
+    std::optional<QString> Prepare();
+    // The runs of FROM to copy; the others counted in the result.
+    std::optional<QString> Choose(std::vector<qint64> &runs);
+    // One run, its records and their keywords' merged rows, inside a transaction of TO; the
+    // error, after which the caller rolls back. `records`: how many, none when FROM no longer
+    // holds the run.
+    std::optional<QSqlError> CopyRun(qint64 run, std::optional<qint64> &records);
+    std::optional<QSqlError> CopyRecords(qint64 run, qint64 &records);
+
+    // The sides before the queries: the queries go first.
+    CopySide m_from;
+    CopySide m_to;
+    LibraryCopyResult m_result;
+    QSqlQuery m_readRun;
+    QSqlQuery m_readRecords;
+    QSqlQuery m_insertRun;
+    QSqlQuery m_insertRecord;
+    QSqlQuery m_affected;
+    QSqlQuery m_keywordRow;
+};
+
+std::optional<QSqlError> Failed(QSqlQuery &query)
+{
+    return query.lastError().isValid() ? std::optional(query.lastError()) : std::nullopt;
+}
+
+std::optional<QString> Copier::Prepare()
+{
+    QSqlDatabase from = m_from.Db();
+    QSqlDatabase to = m_to.Db();
+    if (const QSqlError error = RunStatements(to, {SqlIn(DialectOf(to), kAffectedTableSql)});
+        error.isValid())
+        return CannotWriteLibrary(error.text());
+    m_readRun = QSqlQuery(from);
+    m_readRecords = QSqlQuery(from);
+    m_readRecords.setForwardOnly(true);
+    if (!m_readRun.prepare(QStringLiteral("SELECT ") + Names(kRunColumns) +
+                           QStringLiteral(" FROM runs WHERE id = :id")))
+        return kLibraryCannotRead.arg(m_readRun.lastError().text());
+    if (!m_readRecords.prepare(QStringLiteral("SELECT id, ") + Names(kRecordColumns) +
+                               QStringLiteral(" FROM records WHERE run = :run AND id > :after "
+                                              "ORDER BY id LIMIT %1")
+                                   .arg(kRecordPage)))
+        return kLibraryCannotRead.arg(m_readRecords.lastError().text());
+    const std::pair<QSqlQuery *, QString> writes[] = {
+        {&m_insertRun, InsertSql(QStringLiteral("runs"), kRunColumns)},
+        {&m_insertRecord, InsertSql(QStringLiteral("records"), kRecordColumns)},
+        {&m_affected, kAffectedSql},
+        {&m_keywordRow, kKeywordRowSql},
+    };
+    for (const auto &[query, sql] : writes) {
+        *query = QSqlQuery(to);
+        if (!query->prepare(sql))
+            return CannotWriteLibrary(query->lastError().text());
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> Copier::Choose(std::vector<qint64> &runs)
+{
+    std::unordered_set<qint64> present;
+    QSqlQuery there(m_to.Db());
+    there.setForwardOnly(true);
+    if (!there.exec(QStringLiteral("SELECT id FROM runs")))
+        return CannotWriteLibrary(there.lastError().text());
+    while (there.next())
+        present.insert(there.value(0).toLongLong());
+    QSqlQuery here(m_from.Db());
+    here.setForwardOnly(true);
+    if (!here.exec(kRunIdsSql))
+        return kLibraryCannotRead.arg(here.lastError().text());
+    const QString running = StoredName(RunOutcome::Running);
+    while (here.next()) {
+        const qint64 run = here.value(0).toLongLong();
+        if (present.contains(run))
+            ++m_result.runsPresent;
+        else if (here.value(1).toString() == running)
+            ++m_result.runsRunning;
+        else
+            runs.push_back(run);
+    }
+    if (here.lastError().isValid())
+        return kLibraryCannotRead.arg(here.lastError().text());
+    return std::nullopt;
+}
+
+std::optional<QSqlError> Copier::CopyRun(qint64 run, std::optional<qint64> &records)
+{
+    m_readRun.bindValue(kId.placeholder, run);
+    if (!m_readRun.exec())
+        return m_readRun.lastError();
+    // Deleted from FROM meanwhile: nothing to copy.
+    if (!m_readRun.next())
+        return Failed(m_readRun);
+    for (std::size_t i = 0; i < kRunColumns.size(); ++i)
+        m_insertRun.bindValue(kRunColumns[i]->placeholder, m_readRun.value(int(i)));
+    m_readRun.finish();
+    if (!m_insertRun.exec())
+        return m_insertRun.lastError();
+    QSqlDatabase to = m_to.Db();
+    if (const QSqlError error =
+            RunStatements(to, {QStringLiteral("DELETE FROM affected_keywords")});
+        error.isValid())
+        return error;
+    qint64 copied = 0;
+    if (auto error = CopyRecords(run, copied))
+        return error;
+    if (const QSqlError error = RecomputeAffectedKeywords(to); error.isValid())
+        return error;
+    records = copied;
+    return std::nullopt;
+}
+
+std::optional<QSqlError> Copier::CopyRecords(qint64 run, qint64 &records)
+{
+    const QString failedPage = StoredName(Lookup::Page);
+    // Where a column is in the read row, after the row's id.
+    const auto at = [](const Column &column) {
+        return 1 +
+            int(std::find(kRecordColumns.begin(), kRecordColumns.end(), &column) -
+                kRecordColumns.begin());
+    };
+    QSet<QByteArray> keywords;
+    qint64 after = -1;
+    for (bool more = true; more;) {
+        m_readRecords.bindValue(kRun.placeholder, run);
+        m_readRecords.bindValue(QStringLiteral(":after"), after);
+        if (!m_readRecords.exec())
+            return m_readRecords.lastError();
+        int read = 0;
+        while (m_readRecords.next()) {
+            ++read;
+            after = m_readRecords.value(0).toLongLong();
+            for (std::size_t i = 0; i < kRecordColumns.size(); ++i)
+                m_insertRecord.bindValue(kRecordColumns[i]->placeholder,
+                                         m_readRecords.value(int(i) + 1));
+            if (!m_insertRecord.exec())
+                return m_insertRecord.lastError();
+            ++records;
+            // A failed page's record stands for the keywords below it, not for its own.
+            const QByteArray gbk = m_readRecords.value(at(kKeywordGbk)).toByteArray();
+            if (m_readRecords.value(at(kFailedLookup)).toString() == failedPage ||
+                keywords.contains(gbk))
+                continue;
+            keywords.insert(gbk);
+            const QString keyword = m_readRecords.value(at(kKeyword)).toString();
+            m_keywordRow.bindValue(kKeywordGbk.placeholder, gbk);
+            m_keywordRow.bindValue(kKeyword.placeholder, keyword);
+            m_keywordRow.bindValue(kSortKey.placeholder, ChineseSortKey(keyword));
+            m_affected.bindValue(kKeywordGbk.placeholder, gbk);
+            if (!m_keywordRow.exec())
+                return m_keywordRow.lastError();
+            if (!m_affected.exec())
+                return m_affected.lastError();
+        }
+        if (auto error = Failed(m_readRecords))
+            return error;
+        more = read == kRecordPage;
+    }
+    return std::nullopt;
+}
+
+LibraryCopyResult Copier::Copy(const QString &from, const QString &to,
+                               const std::function<void(int, int)> &progress,
+                               const std::function<bool()> &cancelled)
+{
+    std::optional<QString> problem = m_from.OpenToRead(from);
+    if (!problem)
+        problem = m_to.OpenToWrite(to);
+    if (problem) {
+        m_result.problem = problem;
+        return m_result;
+    }
+    m_result.opened = true;
+    std::vector<qint64> runs;
+    problem = Prepare();
+    if (!problem)
+        problem = Choose(runs);
+    QSqlDatabase db = m_to.Db();
+    // Immediate on SQLite: a transaction that read first could not take the write lock once the
+    // window's writer has written, and would fail instead of waiting.
+    const QString begin = DialectOf(db) == SqlDialect::Sqlite ? QStringLiteral("BEGIN IMMEDIATE")
+                                                              : QStringLiteral("BEGIN");
+    for (std::size_t done = 0; !problem && done < runs.size(); ++done) {
+        if (cancelled && cancelled())
+            break;
+        std::optional<qint64> records;
+        std::optional<QSqlError> error;
+        if (const QSqlError begun = RunStatements(db, {begin}); begun.isValid())
+            error = begun;
+        else
+            error = CopyRun(runs[done], records);
+        if (!error) {
+            if (const QSqlError committed = RunStatements(db, {QStringLiteral("COMMIT")});
+                committed.isValid())
+                error = committed;
+        }
+        if (error) {
+            RunStatements(db, {QStringLiteral("ROLLBACK")});
+            problem = CannotWriteLibrary(error->text());
+            break;
+        }
+        if (records) {
+            ++m_result.runsCopied;
+            m_result.recordsCopied += *records;
+        }
+        if (progress)
+            progress(int(done + 1), int(runs.size()));
+    }
+    m_result.problem = problem;
+    return m_result;
+}
+
+}  // namespace
+
+LibraryCopyResult CopyLibrary(const QString &from, const QString &to,
+                              const std::function<void(int done, int total)> &progress,
+                              const std::function<bool()> &cancelled)
+{
+    Copier copier;
+    return copier.Copy(from, to, progress, cancelled);
+}

@@ -1,0 +1,212 @@
+// Runs under pg_virtualenv (ThrowawayServer.h). The program's data folder, where the writer keeps
+// a run that the server does not take, is a temporary one (XDG_DATA_HOME).
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+
+#include "library/LibraryConnection.h"
+#include "library/LibraryCopy.h"
+#include "library/LibraryLocation.h"
+#include "library/LibraryPath.h"
+#include "library/LibraryWriter.h"
+#include "library/RawLibraryFile.h"
+#include "library/ThrowawayServer.h"
+
+namespace {
+
+const QString kConnection = QStringLiteral("vornix-copy-server-test");
+
+// Everything a library holds but the row ids that each library gives its own, bytes as hex, in
+// the same order on both engines.
+QStringList Dump(QSqlDatabase db)
+{
+    QStringList rows;
+    for (const char *sql :
+         {"SELECT * FROM runs ORDER BY id",
+          "SELECT run, engine, level, keyword, keyword_gbk, index_value, page_count, origin, "
+          "status, cause_kind, cause_status, cause_address, cause_detail, failed_lookup, found "
+          "FROM records ORDER BY run, id",
+          "SELECT keyword_gbk, keyword, sort_key, index_value, index_time, page_count, page_time, "
+          "competition, engines, level, times, listed, first_found, last_updated, origin "
+          "FROM keywords ORDER BY keyword_gbk"}) {
+        QSqlQuery query(db);
+        EXPECT_TRUE(query.exec(QString::fromLatin1(sql))) << query.lastError().text().toStdString();
+        while (query.next()) {
+            QStringList cells;
+            for (int c = 0; c < query.record().count(); ++c) {
+                const QVariant value = query.value(c);
+                if (value.isNull())
+                    cells << QStringLiteral("-");
+                else if (value.typeId() == QMetaType::QByteArray)
+                    cells << QString::fromLatin1(value.toByteArray().toHex());
+                else
+                    cells << value.toString();
+            }
+            rows << cells.join(QLatin1Char('|'));
+        }
+    }
+    return rows;
+}
+
+// A port of 127.0.0.1 on which nothing listens: one the system just gave out and took back.
+int ClosedPort()
+{
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    const bool bound = bind(fd, reinterpret_cast<sockaddr *>(&address), size) == 0 &&
+        getsockname(fd, reinterpret_cast<sockaddr *>(&address), &size) == 0;
+    close(fd);
+    return bound ? ntohs(address.sin_port) : 1;
+}
+
+QStringList DumpFile(const QString &path)
+{
+    const QString name = QStringLiteral("vornix-copy-file");
+    QStringList rows;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
+        rows = Dump(db);
+    }
+    QSqlDatabase::removeDatabase(name);
+    return rows;
+}
+
+class LibraryCopyServer : public ThrowawayServer
+{
+protected:
+    void SetUp() override
+    {
+        ThrowawayServer::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        QSqlDatabase db = LibraryConnection(kConnection, *ReadLibraryLocation(Address()).location);
+        ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
+        // Each case starts from an empty database and an empty data folder.
+        QSqlQuery query(db);
+        ASSERT_TRUE(query.exec(QStringLiteral("DROP SCHEMA public CASCADE")) &&
+                    query.exec(QStringLiteral("CREATE SCHEMA public")))
+            << query.lastError().text().toStdString();
+        QFile::remove(LocalLibraryPath());
+    }
+
+    void TearDown() override { QSqlDatabase::removeDatabase(kConnection); }
+
+    static QSqlDatabase Server() { return QSqlDatabase::database(kConnection); }
+
+    QTemporaryDir m_dir;
+};
+
+// Runs copied to the server and back come back as they were, merged rows included; each copy
+// made twice adds nothing.
+TEST_F(LibraryCopyServer, FileToServerAndBackKeepsEverything)
+{
+    const QString file = m_dir.filePath(QStringLiteral("library.sqlite"));
+    {
+        LibraryWriter writer(file);
+        Kept(writer, Started("手机"),
+             {Found(Engine::Baidu, 1, "手机壳", 800, 40),
+              Found(Engine::Baidu, 2, "手机膜", 300, std::nullopt, RecordStatus::Skipped)});
+        Kept(writer, Started("手机", {Engine::Sogou}),
+             {Found(Engine::Sogou, 1, "手机壳", 0, 70), Found(Engine::Sogou, 1, "手机支架", 5, 1)});
+    }
+    const LibraryCopyResult up = CopyLibrary(file, Address());
+    EXPECT_FALSE(up.problem) << up.problem.value_or(QString()).toStdString();
+    EXPECT_EQ(up.runsCopied, 2);
+    EXPECT_EQ(up.recordsCopied, 4);
+    EXPECT_EQ(CopyLibrary(file, Address()).runsPresent, 2);
+
+    const QStringList original = DumpFile(file);
+    ASSERT_FALSE(original.isEmpty());
+    EXPECT_EQ(Dump(Server()), original);
+
+    const QString back = m_dir.filePath(QStringLiteral("back.sqlite"));
+    const LibraryCopyResult down = CopyLibrary(Address(), back);
+    EXPECT_FALSE(down.problem) << down.problem.value_or(QString()).toStdString();
+    EXPECT_EQ(down.runsCopied, 2);
+    EXPECT_EQ(CopyLibrary(Address(), back).runsCopied, 0);
+    EXPECT_EQ(DumpFile(back), original);
+}
+
+// A server that cannot be reached when the writer starts costs no run: it goes into the local
+// library, the writer says so once, and a copy brings it over once the server is there.
+TEST_F(LibraryCopyServer, UnreachableServerKeepsTheRunLocallyForTheCopy)
+{
+    const QString away = QStringLiteral("postgresql://%1@127.0.0.1:%2/%3")
+                             .arg(qEnvironmentVariable("PGUSER"), QString::number(ClosedPort()),
+                                  qEnvironmentVariable("PGDATABASE"));
+    QStringList said;
+    {
+        LibraryWriter writer(away);
+        QObject::connect(&writer, &LibraryWriter::ProblemFound,
+                         [&said](const QString &text) { said << text; });
+        Kept(
+            writer, Started("手机"),
+            {Found(Engine::Baidu, 1, "手机壳", 800, 40), Found(Engine::Baidu, 1, "手机膜", 90, 3)});
+        Kept(writer, Started("电脑"), {Found(Engine::Baidu, 1, "电脑包", 70, 2)});
+        QCoreApplication::processEvents();
+    }
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_TRUE(said.first().contains(QStringLiteral("词库服务器无法连接")))
+        << said.first().toStdString();
+    EXPECT_TRUE(said.first().contains(QDir::toNativeSeparators(LocalLibraryPath())));
+    EXPECT_TRUE(said.first().contains(QStringLiteral("--library-copy")));
+    EXPECT_EQ(RawFile(LocalLibraryPath())
+                  .Rows(QStringLiteral("SELECT count(DISTINCT run), count(*) FROM records")),
+              QStringList{QStringLiteral("2|3")});
+
+    const LibraryCopyResult copied = CopyLibrary(LocalLibraryPath(), Address());
+    EXPECT_FALSE(copied.problem) << copied.problem.value_or(QString()).toStdString();
+    EXPECT_EQ(copied.runsCopied, 2);
+    EXPECT_EQ(copied.recordsCopied, 3);
+    const LibraryCopyResult again = CopyLibrary(LocalLibraryPath(), Address());
+    EXPECT_EQ(again.runsCopied, 0);
+    EXPECT_EQ(again.runsPresent, 2);
+    QSqlQuery query(Server());
+    ASSERT_TRUE(query.exec(QStringLiteral("SELECT count(*) FROM records")) && query.next());
+    EXPECT_EQ(query.value(0).toInt(), 3);
+}
+
+// A password in the address is refused as it is, never a reason to keep the run locally.
+TEST_F(LibraryCopyServer, AddressWithPasswordIsNoReasonToFallBack)
+{
+    QStringList said;
+    {
+        LibraryWriter writer(QStringLiteral("postgresql://user:secret@127.0.0.1:1/library"));
+        QObject::connect(&writer, &LibraryWriter::ProblemFound,
+                         [&said](const QString &text) { said << text; });
+        Kept(writer, Started("手机"), {Found(Engine::Baidu, 1, "手机壳", 800, 40)});
+        QCoreApplication::processEvents();
+    }
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_TRUE(said.first().contains(QStringLiteral("含有密码")));
+    EXPECT_FALSE(said.first().contains(QStringLiteral("secret")));
+    EXPECT_FALSE(QFileInfo::exists(LocalLibraryPath()));
+}
+
+}  // namespace
+
+int main(int argc, char *argv[])
+{
+    // The data folder of the program under test: a temporary one.
+    const QTemporaryDir data;
+    qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("vornix-test"));
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
