@@ -21,14 +21,17 @@
 #include "app/KeywordRowModel.h"
 #include "app/KeywordTable.h"
 #include "app/LibraryFilterBar.h"
+#include "app/LibraryPlaceButton.h"
 #include "app/LibraryWindowTexts.h"
 #include "app/RefreshPanel.h"
 #include "app/RowTable.h"
+#include "app/RunDeleteQuestion.h"
 #include "app/RunListModel.h"
 #include "dialogs/MessageBox.h"
 #include "library/LibraryCopy.h"
 #include "library/LibraryPath.h"
 #include "library/LibraryWriter.h"
+#include "library/RunMaker.h"
 #include "results/TableCsv.h"
 #include "results/TableXlsx.h"
 
@@ -126,6 +129,7 @@ LibraryWindow::LibraryWindow(const QString &libraryPath, QWidget *parent)
     split->setStretchFactor(1, 1);
     split->setSizes({380, 720});
     auto *layout = new QVBoxLayout(this);
+    layout->addLayout(MakeToolRow());
     layout->addWidget(m_unusable);
     layout->addWidget(split);
 }
@@ -235,6 +239,24 @@ QWidget *LibraryWindow::MakeRunsPane()
     return pane;
 }
 
+QLayout *LibraryWindow::MakeToolRow()
+{
+    m_reload = new QPushButton(kReloadText);
+    m_reload->setObjectName(QStringLiteral("reload"));
+    m_reload->setShortcut(QKeySequence(Qt::Key_F5));
+    // Until the library is open, and for good when it cannot be.
+    m_reload->setEnabled(false);
+    connect(m_reload, &QPushButton::clicked, this, &LibraryWindow::Refresh);
+    auto *place = new LibraryPlaceButton(m_libraryPath);
+    connect(place, &LibraryPlaceButton::Chosen, this, &LibraryWindow::LibraryChosen);
+
+    auto *row = new QHBoxLayout;
+    row->addWidget(m_reload);
+    row->addStretch();
+    row->addWidget(place);
+    return row;
+}
+
 void LibraryWindow::Opened(bool usable, const std::optional<QString> &problem)
 {
     if (!usable) {
@@ -244,6 +266,7 @@ void LibraryWindow::Opened(bool usable, const std::optional<QString> &problem)
         m_unusable->show();
         return;
     }
+    m_reload->setEnabled(true);
     // A damaged file that was moved aside: the library is new, and the user should know why.
     if (problem) {
         m_libraryProblem->setText(*problem);
@@ -352,14 +375,14 @@ std::vector<RunId> LibraryWindow::ChosenRuns() const
     return runs;
 }
 
-std::vector<RunId> LibraryWindow::DeletableRuns() const
+std::vector<RunSummary> LibraryWindow::DeletableRuns() const
 {
-    std::vector<RunId> runs;
+    std::vector<RunSummary> runs;
     for (const QModelIndex &index : m_runs->selectionModel()->selectedRows()) {
         // A run that is still running is not deleted: its writer would go on adding records.
         const RunSummary *run = m_runModel->RunAt(index.row());
         if (run && run->outcome != RunOutcome::Running)
-            runs.push_back(run->id);
+            runs.push_back(*run);
     }
     return runs;
 }
@@ -426,11 +449,16 @@ void LibraryWindow::Export(const ExportFormat &format)
 
 void LibraryWindow::DeleteChosenRuns()
 {
-    const std::vector<RunId> runs = DeletableRuns();
+    // Copied before asking: the run list may be read again while the question is open.
+    std::vector<RunId> runs;
+    std::vector<RunMaker> makers;
+    for (const RunSummary &run : DeletableRuns()) {
+        runs.push_back(run.id);
+        makers.push_back(run.maker);
+    }
     if (runs.empty())
         return;
-    if (MessageBox::Question(this, kConfirmDeleteRunsText.arg(QString::number(runs.size()))) !=
-        QMessageBox::Yes)
+    if (MessageBox::Question(this, RunDeleteQuestion(makers, ThisMaker())) != QMessageBox::Yes)
         return;
     m_deleteRuns->setEnabled(false);
     m_table->ShowLoading();

@@ -17,6 +17,7 @@
 #include "web/Sites.h"
 
 class QHBoxLayout;
+class QLayout;
 class QLabel;
 class QPushButton;
 class QTableView;
@@ -60,6 +61,9 @@ Q_SIGNALS:
     // is gone; `problem` where the read failed.
     void RetryRequested(const std::optional<FailedRun> &failed,
                         const std::optional<QString> &problem);
+    // Another library was chosen with 词库… and kept in the settings: the owner opens a window
+    // on it in place of this one.
+    void LibraryChosen(const QString &library);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -68,6 +72,8 @@ private:
     struct ExportFormat;
 
     QWidget *MakeRunsPane();
+    // Above the panes: 刷新 (F5) and where the library lives.
+    QLayout *MakeToolRow();
     void Opened(bool usable, const std::optional<QString> &problem);
     void ShowRuns(const RunsAnswer &answer);
     void ShowKeywords(const KeywordPage &page);
@@ -77,7 +83,7 @@ private:
     KeywordChoice Choice() const;
     std::vector<RunId> ChosenRuns() const;
     // The chosen runs that have ended.
-    std::vector<RunId> DeletableRuns() const;
+    std::vector<RunSummary> DeletableRuns() const;
     // The one chosen run when it is an ended crawl or retry.
     std::optional<RunId> RetryableRun() const;
     void UpdateRunButtons();
@@ -98,6 +104,7 @@ private:
     QLabel *m_libraryProblem = nullptr;
     RunListModel *m_runModel = nullptr;
     QTableView *m_runs = nullptr;
+    QPushButton *m_reload = nullptr;
     QPushButton *m_deleteRuns = nullptr;
     QPushButton *m_retryRun = nullptr;
     QPushButton *m_sync = nullptr;

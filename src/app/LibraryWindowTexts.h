@@ -95,3 +95,28 @@ inline const QString kSyncProgressText = QStringLiteral("正在同步：%1 / %2 
 inline const QString kSyncDoneText = QStringLiteral(
     "同步完成：复制了 %1 次运行、%2 条记录；%3 次运行已有；%4 次运行尚未结束，未复制");
 inline const QString kSyncFailedText = QStringLiteral("同步未完成");
+// Reads the runs and the keywords again: runs that other machines wrote into a shared library.
+inline const QString kReloadText = QStringLiteral("刷新");
+// Where the library lives, and how to choose another.
+inline const QString kChoosePlaceText = QStringLiteral("词库…");
+inline const QString kChooseFileText = QStringLiteral("选择词库文件…");
+inline const QString kEnterAddressText = QStringLiteral("输入服务器地址…");
+inline const QString kLibraryFileFilter = QStringLiteral("词库 (*.sqlite);;所有文件 (*)");
+inline const QString kAddressPrompt =
+    QStringLiteral("PostgreSQL 服务器上的词库：postgresql://用户@主机:端口/数据库\n"
+                   "密码不写在地址中，请放在 ~/.pgpass 或环境变量 PGPASSWORD 中。");
+// %1: where the library lives.
+inline const QString kPlaceTip =
+    QStringLiteral("词库在 %1。另选的词库会被记住，主窗口的下一次运行也写入其中。");
+// %1: where the library lives.
+inline const QString kPlaceFixedTip =
+    QStringLiteral("词库在 %1，由环境变量 VORNIX_LIBRARY 指定，它优先于这里的设置。");
+inline const QString kCannotKeepPlaceText = QStringLiteral("无法保存设置，词库未更换。");
+// %1: how many runs are chosen, %2: how many of them others made, %3: who made those.
+inline const QString kConfirmDeleteOthersRunsText =
+    QStringLiteral("删除选中的 %1 次运行和它们的记录吗？其中 %2 次由 %3 制作。"
+                   "其他运行找到的关键字不受影响。");
+// Between the makers named in the question.
+inline const QString kMakerSeparator = QStringLiteral("、");
+// A run of a library older than the makers' names.
+inline const QString kUnknownMakerText = QStringLiteral("未记录的制作者");

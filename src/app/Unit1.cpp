@@ -1,6 +1,7 @@
 #include "Unit1.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -153,14 +154,11 @@ void TForm1::BuildControls()
     m_libraryProblem = new QLabel(StatusBar1);
     m_libraryProblem->setObjectName(QStringLiteral("StatusBar1_library"));
     StatusBar1->addPermanentWidget(m_libraryProblem);
-    if (m_library) {
-        // While another program holds the library, its records wait in memory.
-        auto *busy = new QLabel(kLibraryBusy, StatusBar1);
-        busy->setObjectName(QStringLiteral("StatusBar1_libraryBusy"));
-        busy->hide();
-        StatusBar1->addPermanentWidget(busy);
-        connect(m_library.get(), &LibraryWriter::BusyChanged, busy, &QLabel::setVisible);
-    }
+    // While another program holds the library, its records wait in memory.
+    m_libraryBusy = new QLabel(kLibraryBusy, StatusBar1);
+    m_libraryBusy->setObjectName(QStringLiteral("StatusBar1_libraryBusy"));
+    m_libraryBusy->hide();
+    StatusBar1->addPermanentWidget(m_libraryBusy);
     btn_retry = StatusBarButton(StatusBar1, QStringLiteral("btn_retry"), kRetryCaption);
     btn_retry->hide();
     connect(btn_retry, &QPushButton::clicked, this, [this] { StartRetry(m_book.Failed()); });
@@ -171,9 +169,7 @@ void TForm1::BuildControls()
     connect(btn_library, &QPushButton::clicked, this, &TForm1::OpenLibrary);
     auto *openLibrary = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), this);
     connect(openLibrary, &QShortcut::activated, this, &TForm1::OpenLibrary);
-    if (m_library) {
-        connect(m_library.get(), &LibraryWriter::ProblemFound, this, &TForm1::ShowLibraryProblem);
-    }
+    ConnectLibrary();
 
     QWidget *frame = GroupBox1;
     lbledt_key = LabelledEdit(frame, QStringLiteral("lbledt_key"),
@@ -272,8 +268,12 @@ void TForm1::closeEvent(QCloseEvent *event)
         m_libraryWindow->EndRefresh();
     // The program ends without unwinding once the window is closed: what the library has been
     // handed goes to disk first, within a second.
-    if (m_library)
-        m_library->Close(LibraryWriter::Clock::now() + LibraryWriter::kEndWait);
+    const LibraryWriter::Clock::time_point deadline =
+        LibraryWriter::Clock::now() + LibraryWriter::kEndWait;
+    for (LibraryWriter *library : {m_runLibrary.get(), m_library.get()}) {
+        if (library)
+            library->Close(deadline);
+    }
     PublishSettings();
     event->accept();
 }
@@ -371,6 +371,8 @@ void TForm1::StartRun(const RunInfo &run, const EngineChoice &engines, const Ret
     m_stopPressed = false;
     m_runEngines = engines;
     PublishSettings();
+    // Into the library chosen last, which may have changed since the last run.
+    m_book = RunBook(m_library.get());
     m_book.Begin(run);
     m_workers.Start(m_runEngines, m_runControl, m_sites, false, retry);
     btn_retry->hide();
@@ -574,6 +576,42 @@ void TForm1::ShowLibraryProblem(const QString &problem)
     m_libraryProblem->setToolTip(problem);
 }
 
+void TForm1::ConnectLibrary()
+{
+    if (!m_library)
+        return;
+    connect(m_library.get(), &LibraryWriter::BusyChanged, m_libraryBusy, &QLabel::setVisible);
+    connect(m_library.get(), &LibraryWriter::ProblemFound, this, &TForm1::ShowLibraryProblem);
+}
+
+void TForm1::UseLibrary(const QString &library)
+{
+    if (!m_library || library == m_libraryPath)
+        return;
+    // The window on the old library goes first: a re-check in it writes through the old writer.
+    const bool reopen = m_libraryWindow;
+    if (m_libraryWindow) {
+        m_libraryWindow->EndRefresh();
+        m_libraryWindow->close();
+        m_libraryWindow = nullptr;
+    }
+    m_libraryPath = library;
+    std::unique_ptr<LibraryWriter> former =
+        std::exchange(m_library, std::make_unique<LibraryWriter>(library));
+    // What the status bar says is about the library chosen now.
+    former->disconnect(this);
+    former->disconnect(m_libraryBusy);
+    ShowLibraryProblem({});
+    m_libraryBusy->hide();
+    ConnectLibrary();
+    if (m_workers.Any() && !m_runLibrary)
+        m_runLibrary = std::move(former);
+    else
+        former->Close(LibraryWriter::Clock::now() + LibraryWriter::kEndWait);
+    if (reopen)
+        OpenLibrary();
+}
+
 void TForm1::OpenLibrary()
 {
     if (m_libraryPath.isEmpty())
@@ -593,6 +631,7 @@ void TForm1::OpenLibrary()
                     activateWindow();
                 });
         connect(m_libraryWindow, &LibraryWindow::RetryRequested, this, &TForm1::RetryRun);
+        connect(m_libraryWindow, &LibraryWindow::LibraryChosen, this, &TForm1::UseLibrary);
     }
     m_libraryWindow->show();
     m_libraryWindow->raise();
@@ -658,6 +697,11 @@ void TForm1::FinishRunIfLast(Engine engine)
     if (!m_workers.FinishOne())
         return;
     const RunOutcome outcome = EndRecordedRun();
+    // A library chosen during the run is the one from now on: the run's own has its last records.
+    if (m_runLibrary) {
+        m_runLibrary->Close(LibraryWriter::Clock::now() + LibraryWriter::kEndWait);
+        m_runLibrary.reset();
+    }
     m_retrySettings.reset();
     PublishSettings();
     btn_retry->setVisible(m_book.HasFailures());

@@ -84,6 +84,10 @@ public:
     void StartRetry(const FailedRun &failed);
     // The same for a run of the library, as the library window read it.
     void RetryRun(const std::optional<FailedRun> &failed, const std::optional<QString> &problem);
+    // Keeps the runs from the next one on in `library` (a file's path or a server's address) and
+    // puts an open library window on it; a run under way keeps writing where it began. Nothing
+    // for a window made without a library.
+    void UseLibrary(const QString &library);
 
     void Button1Click();
     void Button2Click();
@@ -132,6 +136,8 @@ private:
     void KeepRecord(Engine engine, const ResultRecord &record);
     RunOutcome EndRecordedRun();
     void OpenLibrary();
+    // The library's problem and its being busy, as the writer of m_library reports them.
+    void ConnectLibrary();
     void OpenSeedList();
     // The library's problem, shortened to its place in the status bar and whole in its tooltip.
     void ShowLibraryProblem(const QString &problem);
@@ -168,6 +174,7 @@ private:
     QPushButton *btn_seeds;
     QPushButton *btn_retry;
     QLabel *m_libraryProblem;
+    QLabel *m_libraryBusy;
     QStatusBar *StatusBar1;
     std::array<QLabel *, kEngineCount> m_statusLabels{};
 
@@ -189,6 +196,8 @@ private:
     bool m_stopPressed = false;
     QString m_libraryPath;
     std::unique_ptr<LibraryWriter> m_library;
+    // The library the run under way began in, once another has been chosen; closed as it ends.
+    std::unique_ptr<LibraryWriter> m_runLibrary;
     // Every keyword found in the run, listed or not, in crawl order, as the CSV export writes them.
     RunBook m_book;
     QPointer<LibraryWindow> m_libraryWindow;

@@ -18,6 +18,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -25,8 +26,10 @@
 #include <QTimer>
 #include <QXYSeries>
 
+#include "NextFileDialog.h"
 #include "app/LibraryWindow.h"
 #include "app/LibraryWindowTexts.h"
+#include "app/RunDeleteQuestion.h"
 #include "crawl/GbkText.h"
 #include "dialogs/MessageBox.h"
 #include "library/LibraryWriter.h"
@@ -193,17 +196,21 @@ private:
     bool ExportTo(Format format, const QString &path)
     {
         bool answered = false;
-        QTimer::singleShot(0, [&answered, path] {
-            if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
-                dialog->selectFile(path);
-                // QFileDialog makes accept() protected; QDialog's is public and reaches it.
-                static_cast<QDialog *>(dialog)->accept();
-                answered = true;
-            }
-        });
+        ChooseInNextFileDialog(path, answered);
         Control<QPushButton>(format == Format::Csv ? "csvExport" : "xlsxExport")->click();
         // The file is written on a thread of its own, and replaced in one step.
         return answered && QTest::qWaitFor([&path] { return QFile::exists(path); });
+    }
+
+    // Answers the next message box Yes, noting what it showed.
+    static void AnswerYes(SeenBox &box)
+    {
+        QTimer::singleShot(0, [&box] {
+            if (auto *open = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                box = {open->windowTitle(), open->text()};
+                open->button(QMessageBox::Yes)->click();
+            }
+        });
     }
 
     static QStringList CsvLines(const QString &path)
@@ -546,12 +553,7 @@ private Q_SLOTS:
         ChooseRun(1, QItemSelectionModel::Select);
         QVERIFY(remove->isEnabled());
         SeenBox box;
-        QTimer::singleShot(0, [&box] {
-            if (auto *open = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                box = {open->windowTitle(), open->text()};
-                open->button(QMessageBox::Yes)->click();
-            }
-        });
+        AnswerYes(box);
         remove->click();
         QCOMPARE(box.caption, QStringLiteral("提示："));
         QCOMPARE(box.text, kConfirmDeleteRunsText.arg(1));
@@ -567,6 +569,118 @@ private Q_SLOTS:
         remove->click();
         QTest::qWait(100);
         QCOMPARE(Runs()->model()->rowCount(), 3);
+    }
+
+    // Runs that another machine writes into a shared library: read again by 刷新, or F5.
+    void reloadShowsARunAnotherWriterWrote()
+    {
+        LibraryWriter other(m_path);
+        const RunId run = other.BeginRun({.seed = Gbk("平板"), .engines = {Engine::Baidu}});
+        other.AddRecord(run, Found(Engine::Baidu, 0, "平板", 600, 60));
+        other.EndRun(run, RunOutcome::Completed, {1, 0, 0, 2});
+        other.Flush();
+        QTest::qWait(100);
+        QCOMPARE(Runs()->model()->rowCount(), 4);
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QTest::keyClick(m_window.get(), Qt::Key_F5);
+        QTRY_COMPARE(Runs()->model()->rowCount(), 5);
+        QCOMPARE(RunCell(1, 1), QStringLiteral("平板"));
+        QTRY_VERIFY(RowOf("平板") >= 0 && Settled());
+
+        // The button does the same.
+        const RunId later = other.BeginRun({.seed = Gbk("耳机"), .engines = {Engine::Baidu}});
+        other.EndRun(later, RunOutcome::Completed, {0, 0, 0, 1});
+        other.Flush();
+        Control<QPushButton>("reload")->click();
+        QTRY_COMPARE(Runs()->model()->rowCount(), 6);
+    }
+
+    // Runs of another user or machine are named in the question with their makers; only the
+    // chosen runs go, the others' that were not chosen stay.
+    void deletingOthersRunsNamesTheirMakers()
+    {
+        LibraryWriter writer(m_path);
+        std::vector<RunId> others;
+        int day = 0;
+        for (const char *seed : {"平板", "耳机", "音箱"}) {
+            others.push_back(
+                writer.BeginRun({.started = QDateTime(QDate(2026, 4, ++day), QTime(10, 0)),
+                                 .seed = Gbk(seed),
+                                 .engines = {Engine::Baidu}}));
+            writer.EndRun(others.back(), RunOutcome::Completed, {0, 0, 0, 1});
+        }
+        writer.Flush();
+        {
+            // As other machines would have written them.
+            QSqlDatabase raw =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
+            raw.setDatabaseName(m_path);
+            QVERIFY(raw.open());
+            QSqlQuery update(raw);
+            QVERIFY(update.prepare(QStringLiteral(
+                "UPDATE runs SET machine = :machine, user_name = :user WHERE id = :id")));
+            const std::pair<const char *, const char *> makers[] = {
+                {"pc-2", "li"}, {"pc-3", "wang"}, {"pc-2", "li"}};
+            for (std::size_t i = 0; i < others.size(); ++i) {
+                update.bindValue(QStringLiteral(":machine"), QLatin1String(makers[i].first));
+                update.bindValue(QStringLiteral(":user"), QLatin1String(makers[i].second));
+                update.bindValue(QStringLiteral(":id"), qint64(others[i]));
+                QVERIFY2(update.exec(), qPrintable(update.lastError().text()));
+            }
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+        m_window->Refresh();
+        QTRY_COMPARE(Runs()->model()->rowCount(), 7);
+        // Newest first: 音箱 (li@pc-2), 耳机 (wang@pc-3), 平板 (li@pc-2), then this user's 手机.
+        QCOMPARE(RunCell(2, 8), QStringLiteral("wang@pc-3"));
+        ChooseRun(2);
+        ChooseRun(3, QItemSelectionModel::Select);
+        ChooseRun(4, QItemSelectionModel::Select);
+        SeenBox box;
+        AnswerYes(box);
+        Control<QPushButton>("deleteRuns")->click();
+        QCOMPARE(box.text,
+                 kConfirmDeleteOthersRunsText.arg(QStringLiteral("3"), QStringLiteral("2"),
+                                                  QStringLiteral("li@pc-2、wang@pc-3")));
+        QTRY_COMPARE(Runs()->model()->rowCount(), 4);
+        QStringList seeds;
+        for (int row = 1; row < 4; ++row)
+            seeds << RunCell(row, 1);
+        QCOMPARE(
+            seeds,
+            (QStringList{QStringLiteral("音箱"), QStringLiteral("汽车"), QStringLiteral("电脑")}));
+        QCOMPARE(RunCell(1, 8), QStringLiteral("li@pc-2"));
+    }
+
+    void theDeleteQuestionCountsOthersRuns_data()
+    {
+        QTest::addColumn<std::vector<RunMaker>>("makers");
+        QTest::addColumn<QString>("expected");
+        const RunMaker self{QStringLiteral("pc-1"), QStringLiteral("zhang")};
+        QTest::newRow("all mine") << std::vector<RunMaker>{self, self}
+                                  << kConfirmDeleteRunsText.arg(QStringLiteral("2"));
+        QTest::newRow("mine on another machine")
+            << std::vector<RunMaker>{self, {QStringLiteral("pc-9"), QStringLiteral("zhang")}}
+            << kConfirmDeleteOthersRunsText.arg(QStringLiteral("2"), QStringLiteral("1"),
+                                                QStringLiteral("zhang@pc-9"));
+        QTest::newRow("made before makers were kept")
+            << std::vector<RunMaker>{{}, {}}
+            << kConfirmDeleteOthersRunsText.arg(QStringLiteral("2"), QStringLiteral("2"),
+                                                kUnknownMakerText);
+        // A name holding %1 is named as it is.
+        QTest::newRow("percent in a name")
+            << std::vector<RunMaker>{{QStringLiteral("pc%1"), QStringLiteral("li")}}
+            << kConfirmDeleteOthersRunsText.arg(QStringLiteral("1"), QStringLiteral("1"),
+                                                QStringLiteral("li@pc%1"));
+    }
+
+    void theDeleteQuestionCountsOthersRuns()
+    {
+        QFETCH(std::vector<RunMaker>, makers);
+        QFETCH(QString, expected);
+        QCOMPARE(RunDeleteQuestion(makers, {QStringLiteral("pc-1"), QStringLiteral("zhang")}),
+                 expected);
     }
 
     void theWindowFollowsTheWriterDuringAndAfterARun()

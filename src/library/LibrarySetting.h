@@ -1,0 +1,16 @@
+#pragma once
+
+#include <optional>
+
+#include <QString>
+
+// The library the user chose in the library window: a file's path or a server's address, kept in
+// the program's settings for this user, so that the window and this user's batches use it.
+
+// The chosen library; none when none was chosen (or the settings hold an empty one).
+std::optional<QString> ChosenLibrary();
+
+// Keeps `library` as the chosen one. It must already have been checked: the settings are a plain
+// file, and an address with a password in it never goes there. False when the settings could not
+// be written.
+bool KeepChosenLibrary(const QString &library);
