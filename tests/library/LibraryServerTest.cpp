@@ -1,6 +1,4 @@
-// Runs under pg_virtualenv, which starts a throwaway PostgreSQL 15 server for this program alone
-// and sets PGHOST, PGPORT, PGUSER, PGDATABASE and PGPASSWORD for it; CTest says so through
-// VORNIX_TEST_SERVER. Without it every test skips: nothing here talks to another server.
+// The library on the throwaway server that pg_virtualenv starts (see ThrowawayServer.h).
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -23,6 +21,7 @@
 #include "library/LibraryTexts.h"
 #include "library/LibraryView.h"
 #include "library/ServerLibrary.h"
+#include "library/ThrowawayServer.h"
 
 namespace {
 
@@ -33,23 +32,15 @@ class LibraryServer : public testing::Test
 protected:
     void SetUp() override
     {
-        if (qEnvironmentVariable("VORNIX_TEST_SERVER") != QStringLiteral("throwaway"))
-            GTEST_SKIP() << "No throwaway PostgreSQL server: these tests run under pg_virtualenv; "
-                            "run `bash scripts/install-test-deps.sh` and configure again.";
+        if (!ThrowawayServerGiven())
+            GTEST_SKIP() << kNoThrowawayServer;
         ASSERT_TRUE(QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL")))
             << "Qt's PostgreSQL driver is missing: run `bash scripts/install-deps.sh`.";
     }
 
     void TearDown() override { QSqlDatabase::removeDatabase(kConnection); }
 
-    // The server's own address, on 127.0.0.1, without the password, which libpq reads from
-    // PGPASSWORD.
-    static QString Address(const QString &query = {})
-    {
-        return QStringLiteral("postgresql://%1@127.0.0.1:%2/%3%4")
-            .arg(qEnvironmentVariable("PGUSER"), qEnvironmentVariable("PGPORT"),
-                 qEnvironmentVariable("PGDATABASE"), query);
-    }
+    static QString Address(const QString &query = {}) { return ThrowawayAddress(query); }
 
     // What the server says of the connection that `address` makes: user, database, where it
     // was reached and the application name; empty when it could not be made.
@@ -103,9 +94,6 @@ TEST_F(LibraryServer, OpeningSaysWhatBecameOfTheAddress)
             .arg(qEnvironmentVariable("PGUSER"), password, qEnvironmentVariable("PGPORT"),
                  qEnvironmentVariable("PGDATABASE"));
     const OpeningCase cases[] = {
-        {"reached", reached,
-         CannotWriteLibrary(
-             kLibraryServerNotYet.arg(ReadLibraryLocation(reached).location->Display()))},
         {"password", withPassword, CannotWriteLibrary(kLibraryAddressWithPassword)},
         {"no such database", Address().append(QStringLiteral("_none")), {}},
         {"nothing listening", QStringLiteral("postgresql://127.0.0.1:1/keywords"), {}},
@@ -127,6 +115,18 @@ TEST_F(LibraryServer, OpeningSaysWhatBecameOfTheAddress)
         const LibraryView view(c.address);
         EXPECT_EQ(view.Problem(), opening.problem) << c.name;
     }
+    // The password given to libpq, but not the right one: refused, and not repeated either.
+    const QString wrong = QStringLiteral("not-") + password;
+    qputenv("PGPASSWORD", wrong.toUtf8());
+    const LibraryOpening refused = OpenLibrary(kConnection, reached);
+    qputenv("PGPASSWORD", password.toUtf8());
+    QSqlDatabase::removeDatabase(kConnection);
+    EXPECT_FALSE(refused.usable);
+    ASSERT_TRUE(refused.problem);
+    EXPECT_TRUE(refused.problem->startsWith(CannotWriteLibrary(kLibraryServerUnreachable.arg(
+        ReadLibraryLocation(reached).location->Display(), QString()))))
+        << refused.problem->toStdString();
+    EXPECT_FALSE(refused.problem->contains(wrong));
 }
 
 // The answers of `sql`, one column, sorted: the engines order text by different collations.
@@ -174,13 +174,10 @@ protected:
         LibraryServer::SetUp();
         if (IsSkipped())
             return;
+        // Each case starts from an empty database.
+        ASSERT_EQ(EmptyThrowawayDatabase(), QString());
         QSqlDatabase db = Open(kConnection);
         ASSERT_TRUE(db.isOpen()) << db.lastError().text().toStdString();
-        // Each case starts from an empty database.
-        QSqlQuery query(db);
-        ASSERT_TRUE(query.exec(QStringLiteral("DROP SCHEMA public CASCADE")) &&
-                    query.exec(QStringLiteral("CREATE SCHEMA public")))
-            << query.lastError().text().toStdString();
     }
 
     static QSqlDatabase Open(const QString &name)
@@ -341,6 +338,39 @@ TEST_F(ServerSchema, MergedRowsAgreeWithTheFile)
     EXPECT_EQ(MergedRows(server), rows);
     file = {};
     QSqlDatabase::removeDatabase(fileConnection);
+}
+
+// A version-4 library on a server (runs without their machine and user) opens as version 5 with
+// its rows, their merged rows as they were.
+TEST_F(ServerSchema, VersionFourLibraryOpensAsVersionFive)
+{
+    QSqlDatabase db = QSqlDatabase::database(kConnection);
+    ASSERT_FALSE(PrepareServerLibrary(db));
+    StoreOneRun(db);
+    ASSERT_FALSE(FillKeywords(db).isValid());
+    const QStringList merged = MergedRows(db);
+    const QStringList catalogue = ServerCatalogue(db);
+    QSqlQuery query(db);
+    ASSERT_TRUE(query.exec(QStringLiteral("ALTER TABLE runs DROP COLUMN machine, "
+                                          "DROP COLUMN user_name")) &&
+                query.exec(QStringLiteral("UPDATE ") + kServerVersionTable +
+                           QStringLiteral(" SET version = 4")))
+        << query.lastError().text().toStdString();
+
+    const QString name = QStringLiteral("vornix-opening");
+    const LibraryOpening opening = OpenLibrary(name, Address());
+    QSqlDatabase::removeDatabase(name);
+    EXPECT_TRUE(opening.usable);
+    EXPECT_EQ(opening.problem, std::nullopt);
+    EXPECT_EQ(Versions(db), QStringList{QString::number(kLibraryVersion)});
+    EXPECT_EQ(ServerCatalogue(db), catalogue);
+    EXPECT_EQ(Sorted(db,
+                     QStringLiteral("SELECT seed || '|' || outcome || '|' || machine || '|' || "
+                                    "user_name FROM runs")),
+              QStringList{QStringLiteral("手机|completed||")});
+    EXPECT_EQ(Sorted(db, QStringLiteral("SELECT count(*) FROM records")),
+              QStringList{QStringLiteral("6")});
+    EXPECT_EQ(MergedRows(db), merged);
 }
 
 }  // namespace
