@@ -13,7 +13,8 @@
 #include "library/RunMaker.h"
 
 // Why a transaction was not written: the SQL error's text, and whether it was only another
-// connection holding the write lock, so that trying again later will do.
+// connection holding the write lock (or, on a server, another transaction in its way), so that
+// trying again later will do.
 struct WriteFailure
 {
     QString text;

@@ -7,10 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QSet>
+#include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
 
 #include "library/KeywordMerge.h"
+#include "library/LibraryReader.h"
 #include "library/LibraryView.h"
 #include "library/LibraryWriter.h"
 #include "library/RawLibraryFile.h"
@@ -210,6 +213,40 @@ TEST_F(ServerWriting, RunsOfWritersWhoseConnectionIsGoneAreInterrupted)
     EXPECT_EQ(Outcomes(m_server),
               (QStringList{QStringLiteral("止|interrupted"), QStringLiteral("活|interrupted")}));
     live.reset();
+}
+
+// The window's reader pages through more keywords than a page holds on a server too, while it
+// reads the runs between the pages on the same connection.
+TEST_F(ServerWriting, ReaderPagesThroughKeywordsBetweenOtherReads)
+{
+    constexpr int kKeywords = 600;
+    {
+        LibraryWriter writer(m_server);
+        const RunId run = writer.BeginRun(Started("词"));
+        for (int k = 0; k < kKeywords; ++k)
+            writer.AddRecord(run,
+                             Found(Engine::Baidu, 1, ("词" + std::to_string(k)).c_str(), k, 1));
+        writer.EndRun(run, RunOutcome::Completed, {});
+        writer.Flush();
+    }
+    LibraryReader reader(m_server);
+    QSignalSpy pages(&reader, &LibraryReader::KeywordsRead);
+    QSignalSpy runs(&reader, &LibraryReader::RunsRead);
+    const std::uint64_t generation = reader.ReadKeywords({});
+    QSet<QString> keywords;
+    for (int page = 1; page <= kKeywords; ++page) {
+        ASSERT_TRUE(!pages.isEmpty() || pages.wait(10000)) << "page " << page;
+        const auto read = pages.takeFirst()[0].value<KeywordPage>();
+        ASSERT_EQ(read.problem, std::nullopt);
+        for (const QVariantList &row : read.rows)
+            keywords.insert(row.value(int(KeywordColumn::Keyword)).toString());
+        if (!read.more)
+            break;
+        reader.ReadRuns();
+        ASSERT_TRUE(runs.wait(10000));
+        reader.ReadMoreKeywords(generation);
+    }
+    EXPECT_EQ(keywords.size(), kKeywords);
 }
 
 }  // namespace
