@@ -1,5 +1,8 @@
 // The real program in batch mode against the practice site, keeping its runs in a library on the
 // throwaway server that pg_virtualenv starts (see library/ThrowawayServer.h).
+#include <algorithm>
+#include <functional>
+
 #include <QDir>
 #include <QFile>
 #include <QSqlQuery>
@@ -75,10 +78,11 @@ private Q_SLOTS:
                  0);
 
         const QString server = ThrowawayAddress();
-        std::vector<ChildProcess> batches;
-        for (const QString &name : {QStringLiteral("first"), QStringLiteral("second")})
-            batches.push_back(StartBatch(m_site.SitesServed(), BatchArguments(dir, name, server)));
-        for (ChildProcess &batch : batches) {
+        ChildProcess first =
+            StartBatch(m_site.SitesServed(), BatchArguments(dir, QStringLiteral("first"), server));
+        ChildProcess second =
+            StartBatch(m_site.SitesServed(), BatchArguments(dir, QStringLiteral("second"), server));
+        for (ChildProcess &batch : {std::ref(first), std::ref(second)}) {
             QVERIFY(batch.WaitForExit(std::chrono::seconds(240)));
             QCOMPARE(batch.ExitCode(), std::optional<int>(0));
             const QByteArray err = QByteArray::fromStdString(batch.TakeErrors());
