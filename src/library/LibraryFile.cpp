@@ -261,11 +261,12 @@ std::optional<QString> UnusableLibrary(const QString &library)
 
 bool LockedByAnother(const QSqlError &error)
 {
-    // PostgreSQL's SQLSTATEs for a serialization failure and a deadlock: the transaction was
-    // rolled back only for another's, and goes through when tried again.
+    // PostgreSQL's codes (SQLSTATE) have five characters, SQLite's numbers fewer digits. A
+    // serialization failure or a deadlock rolled the transaction back only for another's, and it
+    // goes through when tried again.
     const QString state = error.nativeErrorCode();
-    if (state == QStringLiteral("40001") || state == QStringLiteral("40P01"))
-        return true;
+    if (state.size() == 5)
+        return state == QStringLiteral("40001") || state == QStringLiteral("40P01");
     const int code = ResultCode(error);
     return code == kSqliteBusy || code == kSqliteLocked;
 }
