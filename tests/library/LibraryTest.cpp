@@ -234,12 +234,13 @@ TEST(ChineseSortKey, OrdersAsQCollatorDoes)
 // met another's on a server; never an error that would only come again.
 TEST(LockedByAnother, OnlyOthersLocksAndConflictsAreWaitedOut)
 {
+    // SQLite's busy and locked, plain and extended; PostgreSQL's serialization failure and
+    // deadlock. Not: damage, a constraint, a unique key taken, bytes not of the encoding (whose
+    // low byte is SQLite's busy), a missing table.
     const std::pair<const char *, bool> codes[] = {
-        {"5", true},      {"6", true},      {"517", true}, {"40001", true},
-        {"40P01", true},  {"11", false},    {"19", false}, {"2067", false},
-        {"", false},      {"23505", false},  // a unique key taken
-        {"22021", false},  // bytes not of the encoding, though 22021 & 0xff is SQLite's busy
-        {"42P01", false},
+        {"5", true},     {"6", true},      {"517", true},    {"40001", true},
+        {"40P01", true}, {"11", false},    {"19", false},    {"2067", false},
+        {"", false},     {"23505", false}, {"22021", false}, {"42P01", false},
     };
     for (const auto &[code, waited] : codes) {
         const QSqlError error(QStringLiteral("driver"), QStringLiteral("database"),
