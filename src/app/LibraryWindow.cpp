@@ -140,7 +140,7 @@ void LibraryWindow::EnableRefresh(LibraryWriter *writer, Sites sites,
                                   std::function<std::string()> interval)
 {
     m_refresh = new RefreshPanel(
-        m_table, m_libraryPath, [this] { return Choice(); }, writer, std::move(sites),
+        m_table, m_reader.get(), [this] { return Choice(); }, writer, std::move(sites),
         std::move(interval));
     m_buttons->addWidget(m_refresh, 1);
 }
@@ -193,8 +193,15 @@ QWidget *LibraryWindow::MakeRunsPane()
     m_retryRun->setObjectName(QStringLiteral("retryRun"));
     m_retryRun->setEnabled(false);
     connect(m_retryRun, &QPushButton::clicked, this, [this] {
-        if (const std::optional<RunId> run = RetryableRun())
-            Q_EMIT RetryRequested(*run);
+        if (const std::optional<RunId> run = RetryableRun()) {
+            m_reader->ReadThen([this, run = *run](LibraryView &view) {
+                std::optional<QString> problem;
+                std::optional<FailedRun> failed = FailedRunOf(view, run, &problem);
+                return std::function<void()>([this, failed = std::move(failed), problem] {
+                    Q_EMIT RetryRequested(failed, problem);
+                });
+            });
+        }
     });
     m_deleteRuns = new QPushButton(kDeleteRunsText);
     m_deleteRuns->setObjectName(QStringLiteral("deleteRuns"));

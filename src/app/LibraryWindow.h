@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "library/FailedRuns.h"
 #include "library/LibraryReader.h"
 #include "web/Sites.h"
 
@@ -53,8 +54,10 @@ public:
 Q_SIGNALS:
     // A keyword was double-clicked, or Enter pressed on it: its GBK bytes.
     void KeywordChosen(const QByteArray &gbk);
-    // 重试失败 on the chosen run.
-    void RetryRequested(RunId run);
+    // 重试失败 on the chosen run, once its failed records are read: the run, or nothing where it
+    // is gone; `problem` where the read failed.
+    void RetryRequested(const std::optional<FailedRun> &failed,
+                        const std::optional<QString> &problem);
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -10,14 +10,13 @@
 #include "app/LibraryWindowTexts.h"
 #include "crawl/TallyText.h"
 #include "dialogs/MessageBox.h"
-#include "library/LibraryView.h"
 
-RefreshPanel::RefreshPanel(KeywordTable *table, QString libraryPath,
+RefreshPanel::RefreshPanel(KeywordTable *table, LibraryReader *reader,
                            std::function<KeywordChoice()> choice, LibraryWriter *writer,
                            Sites sites, std::function<std::string()> interval, QWidget *parent)
     : QWidget(parent)
     , m_table(table)
-    , m_libraryPath(std::move(libraryPath))
+    , m_reader(reader)
     , m_choice(std::move(choice))
     , m_interval(std::move(interval))
     , m_run(writer, std::move(sites), RunMode::Window)
@@ -48,8 +47,10 @@ RefreshPanel::RefreshPanel(KeywordTable *table, QString libraryPath,
     connect(&m_run, &RefreshRun::ProgressChanged, this, &RefreshPanel::ShowProgress);
 }
 
-std::optional<std::vector<SavedKeyword>> RefreshPanel::ChosenKeywords()
+void RefreshPanel::Begin()
 {
+    if (m_run.Running())
+        return;
     std::vector<SavedKeyword> keywords;
     const KeywordRowModel *rows = m_table->Model();
     for (const int row : m_table->SelectedRows()) {
@@ -58,37 +59,44 @@ std::optional<std::vector<SavedKeyword>> RefreshPanel::ChosenKeywords()
                                           values.value(int(KeywordColumn::Level)),
                                           values.value(int(KeywordColumn::Engines))));
     }
-    if (keywords.empty()) {
-        // All that the table shows, as it shows them; read once, here, to know what to look up.
-        const KeywordChoice choice = m_choice();
-        const LibraryView view(m_libraryPath);
-        std::optional<QString> problem = view.Problem();
-        if (view.Usable())
-            keywords = view.SavedKeywords(
-                SavedKeywordsOf(KeywordSelect(choice.runs, choice.filter, choice.order)), &problem);
-        if (problem) {
-            MessageBox::Critical(this, *problem);
-            return std::nullopt;
-        }
-    }
+    if (keywords.empty())
+        ReadShownKeywords();
+    else
+        Confirm(std::move(keywords));
+}
+
+void RefreshPanel::ReadShownKeywords()
+{
+    // Pressed again meanwhile, it would read twice.
+    m_start->setEnabled(false);
+    m_reader->ReadThen([this, choice = m_choice()](LibraryView &view) {
+        std::optional<QString> problem;
+        std::vector<SavedKeyword> keywords =
+            view.SavedKeywords(SavedKeywordsOf(KeywordSelect(view.Dialect(), choice.runs,
+                                                             choice.filter, choice.order)),
+                               &problem);
+        return std::function<void()>([this, keywords = std::move(keywords), problem]() mutable {
+            m_start->setEnabled(!m_run.Running());
+            if (problem)
+                MessageBox::Critical(this, *problem);
+            else
+                Confirm(std::move(keywords));
+        });
+    });
+}
+
+void RefreshPanel::Confirm(std::vector<SavedKeyword> keywords)
+{
+    if (keywords.empty() || m_run.Running())
+        return;
     if (keywords.size() > kAskAbove &&
         MessageBox::Question(this, kConfirmRefreshText.arg(QString::number(keywords.size()))) !=
             QMessageBox::Yes)
-        return std::nullopt;
-    return keywords;
-}
-
-void RefreshPanel::Begin()
-{
-    if (m_run.Running())
-        return;
-    std::optional<std::vector<SavedKeyword>> keywords = ChosenKeywords();
-    if (!keywords || keywords->empty())
         return;
     m_start->setEnabled(false);
     m_stop->setEnabled(true);
     m_bar->show();
-    m_run.Start(*std::move(keywords), m_interval());
+    m_run.Start(std::move(keywords), m_interval());
 }
 
 void RefreshPanel::ShowProgress()

@@ -18,13 +18,14 @@ class KeywordTable;
 
 // The library window's re-check: 更新指数 looks the index value and page count of the chosen
 // keywords up again (of all that the table shows when none is chosen, after asking when they are
-// many), with the main window's interval, and shows how far it has come and how the sites
-// answered; 停止 ends it after the request under way.
+// many, read through the window's reader), with the main window's interval, and shows how far it
+// has come and how the sites answered; 停止 ends it after the request under way.
 class RefreshPanel : public QWidget
 {
 public:
-    // `choice` gives what the table shows; `interval` reads the main window's setting.
-    RefreshPanel(KeywordTable *table, QString libraryPath, std::function<KeywordChoice()> choice,
+    // `choice` gives what the table shows, which `reader` reads; `interval` reads the main
+    // window's setting.
+    RefreshPanel(KeywordTable *table, LibraryReader *reader, std::function<KeywordChoice()> choice,
                  LibraryWriter *writer, Sites sites, std::function<std::string()> interval,
                  QWidget *parent = nullptr);
 
@@ -37,11 +38,14 @@ public:
 
 private:
     void Begin();
-    std::optional<std::vector<SavedKeyword>> ChosenKeywords();
+    // Those the table shows, read off the window's thread, then Confirm.
+    void ReadShownKeywords();
+    // Starts on `keywords` once the user agrees where they are many.
+    void Confirm(std::vector<SavedKeyword> keywords);
     void ShowProgress();
 
     KeywordTable *m_table;
-    QString m_libraryPath;
+    LibraryReader *m_reader;
     std::function<KeywordChoice()> m_choice;
     std::function<std::string()> m_interval;
     RefreshRun m_run;

@@ -34,7 +34,6 @@
 #include "dialogs/about.h"
 #include "dialogs/help.h"
 #include "library/LibraryTexts.h"
-#include "library/LibraryView.h"
 #include "library/LibraryWriter.h"
 #include "results/ResultCsv.h"
 #include "results/ResultFile.h"
@@ -353,13 +352,10 @@ void TForm1::StartRetry(const FailedRun &failed)
     StartRun(failed.RetryInfo(RunMode::Window), failed.plan.Engines(), &failed.plan);
 }
 
-void TForm1::RetryRun(RunId run)
+void TForm1::RetryRun(const std::optional<FailedRun> &failed, const std::optional<QString> &problem)
 {
     if (m_workers.Any())
         return ShowWarning(kRetryWhileRunningText);
-    // One run's failed records: few enough to read here.
-    std::optional<QString> problem;
-    const std::optional<FailedRun> failed = FailedRunOf(LibraryView(m_libraryPath), run, &problem);
     if (problem)
         return ShowWarning(*problem);
     if (!failed || failed->plan.Empty())

@@ -82,8 +82,8 @@ public:
     // Retries the failed keywords and pages of a run with that run's settings, as a run of its
     // own; nothing while a run is on.
     void StartRetry(const FailedRun &failed);
-    // The same for a run of the library, read from it.
-    void RetryRun(RunId run);
+    // The same for a run of the library, as the library window read it.
+    void RetryRun(const std::optional<FailedRun> &failed, const std::optional<QString> &problem);
 
     void Button1Click();
     void Button2Click();

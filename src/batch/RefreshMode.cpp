@@ -80,7 +80,7 @@ int RunRefreshBatch(const RefreshOptions &options, QTextStream &out)
             before = QDateTime::currentMSecsSinceEpoch() - *options.olderThanDays * kDayMs;
         std::optional<QString> problem;
         keywords = view.SavedKeywords(
-            RefreshSelect(filter, before,
+            RefreshSelect(view.Dialect(), filter, before,
                           options.limit ? std::optional<qint64>(*options.limit) : std::nullopt),
             &problem);
         if (problem) {

@@ -50,7 +50,11 @@ QString StoreMerged(const QString &merged)
 
 QString FoundCounts(const QString &alias)
 {
-    const QString found = FoundSql(alias);
+    return FoundCounts(alias, FoundSql(alias));
+}
+
+QString FoundCounts(const QString &alias, const QString &found)
+{
     // A keyword that only re-checks have left (its crawls' runs deleted) keeps the time of its
     // first record as its last found: the column is never empty.
     return QStringLiteral("sum(CASE WHEN %1 THEN 1 ELSE 0 END) AS times, "

@@ -20,6 +20,9 @@ QString FoundSql(const QString &alias);
 // The aggregates times, listed, first_found and last_updated, in this order, of the records
 // under `alias`: over the finds, but for first_found, which a re-check never comes before.
 QString FoundCounts(const QString &alias);
+// The same where `found` tells a find, a condition of the query's own (one that knows the runs'
+// kinds already).
+QString FoundCounts(const QString &alias, const QString &found);
 
 // 竞争度: page count ÷ index value; NULL without a page count or a positive index value.
 inline const QString kCompetitionSql =

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "library/KeywordMerge.h"
+#include "library/SqlDialect.h"
 #include "library/StoredValues.h"
 
 namespace {
@@ -21,26 +22,20 @@ const QString kAllRunsSql = QStringLiteral(
     "END AS status_record, NULL AS total "
     "FROM keywords k WHERE {filter}");
 
-// The keywords of the chosen runs, merged from their records in one pass over them. The latest
-// value of a column is carried in a text that sorts by when it was found, then by record, as the
-// merged table orders them: max() of it picks the record, and the value is cut from its end.
-// Every row is made before the first is given, so that the count comes with them.
+// The keywords of the chosen runs, merged from their records in one pass over them; each chosen
+// run says once whether its records are finds. Every row is made before the first is given, so
+// that the count comes with them.
 const QString kChosenRunsSql = QStringLiteral(
-    "WITH chosen(run) AS (SELECT value FROM json_each(:runs)), "
+    "WITH chosen(run, find) AS (SELECT id, CASE WHEN kind <> 'refresh' THEN 1 ELSE 0 END "
+    "FROM runs WHERE id IN ({run ids})), "
     "merged AS (SELECT r.keyword_gbk, min(r.keyword) AS keyword, "
-    "sum(DISTINCT r.engine) AS engines, min(r.level) AS level, {found}, "
-    "CAST(substr(max(CASE WHEN r.index_value IS NOT NULL "
-    "THEN printf('%013d%013d%d', r.found, r.id, r.index_value) END), 27) AS INTEGER) "
-    "AS index_value, "
-    "CAST(substr(max(CASE WHEN r.page_count IS NOT NULL "
-    "THEN printf('%013d%013d%d', r.found, r.id, r.page_count) END), 27) AS INTEGER) "
-    "AS page_count, "
-    "substr(min(printf('%013d%013d', r.found, r.id) || r.origin), 27) AS origin "
-    "FROM records r WHERE r.run IN (SELECT run FROM chosen) "
-    "AND coalesce(r.failed_lookup, '') <> 'page' GROUP BY r.keyword_gbk) "
+    "CAST(sum(DISTINCT r.engine) AS {int}) AS engines, min(r.level) AS level, {found}, "
+    "{latest index} AS index_value, {latest pages} AS page_count, {first origin} AS origin "
+    "FROM chosen c JOIN records r ON r.run = c.run "
+    "WHERE coalesce(r.failed_lookup, '') <> 'page' GROUP BY r.keyword_gbk) "
     "SELECT k.keyword, k.index_value, k.page_count, "
     "CASE WHEN k.index_value > 0 AND k.page_count IS NOT NULL "
-    "THEN CAST(k.page_count AS REAL) / k.index_value END AS competition, "
+    "THEN CAST(k.page_count AS {real}) / k.index_value END AS competition, "
     "k.engines, k.level, k.times, k.first_found, k.last_updated, k.origin, k.keyword_gbk, "
     "kw.sort_key, "
     "CASE WHEN k.listed > 0 THEN NULL ELSE (SELECT x.id FROM records x "
@@ -49,25 +44,75 @@ const QString kChosenRunsSql = QStringLiteral(
     "count(*) OVER () AS total "
     "FROM merged k JOIN keywords kw ON kw.keyword_gbk = k.keyword_gbk WHERE {filter}");
 
+// Where the engines differ, the statements above name a part of their own that this fills in.
+struct EnginePart
+{
+    QLatin1StringView name;
+    QLatin1StringView sqlite;
+    QLatin1StringView postgreSql;
+};
+
+// The latest value of a column among the records that know it: SQLite has no ordered
+// aggregates, so the value rides at the end of a text that sorts as the record's time, then its
+// id, and max() of the texts picks it.
+constexpr EnginePart kEngineParts[] = {
+    {QLatin1StringView("{run ids}"), QLatin1StringView("SELECT value FROM json_each(:runs)"),
+     QLatin1StringView(
+         "SELECT CAST(value AS BIGINT) FROM json_array_elements_text(CAST(:runs AS json))")},
+    {QLatin1StringView("{include words}"), QLatin1StringView("json_each(:include)"),
+     QLatin1StringView("json_array_elements_text(CAST(:include AS json))")},
+    {QLatin1StringView("{exclude words}"), QLatin1StringView("json_each(:exclude)"),
+     QLatin1StringView("json_array_elements_text(CAST(:exclude AS json))")},
+    // SQLite's LIKE ignores the case of Latin letters; so shall PostgreSQL's.
+    {QLatin1StringView("{like}"), QLatin1StringView("LIKE"), QLatin1StringView("ILIKE")},
+    {QLatin1StringView("{latest index}"),
+     QLatin1StringView("CAST(substr(max(CASE WHEN r.index_value IS NOT NULL "
+                       "THEN printf('%013d%013d%d', r.found, r.id, r.index_value) END), 27) "
+                       "AS INTEGER)"),
+     QLatin1StringView("(array_agg(r.index_value ORDER BY r.found DESC, r.id DESC) "
+                       "FILTER (WHERE r.index_value IS NOT NULL))[1]")},
+    {QLatin1StringView("{latest pages}"),
+     QLatin1StringView("CAST(substr(max(CASE WHEN r.page_count IS NOT NULL "
+                       "THEN printf('%013d%013d%d', r.found, r.id, r.page_count) END), 27) "
+                       "AS INTEGER)"),
+     QLatin1StringView("(array_agg(r.page_count ORDER BY r.found DESC, r.id DESC) "
+                       "FILTER (WHERE r.page_count IS NOT NULL))[1]")},
+    {QLatin1StringView("{first origin}"),
+     QLatin1StringView("substr(min(printf('%013d%013d', r.found, r.id) || r.origin), 27)"),
+     QLatin1StringView("(array_agg(r.origin ORDER BY r.found, r.id))[1]")},
+    // Empty values first going up, last going down, as SQLite orders them.
+    {QLatin1StringView("{nulls up}"), QLatin1StringView(""), QLatin1StringView(" NULLS FIRST")},
+    {QLatin1StringView("{nulls down}"), QLatin1StringView(""), QLatin1StringView(" NULLS LAST")},
+};
+
+QString ForEngine(SqlDialect dialect, QString sql)
+{
+    for (const EnginePart &part : kEngineParts)
+        sql.replace(part.name, dialect == SqlDialect::Sqlite ? part.sqlite : part.postgreSql);
+    return SqlIn(dialect, sql);
+}
+
 // What the user's filter asks of a keyword; an unset bound is NULL and lets every row through,
-// and no words spare each row its reading of an empty list.
-const QString kFilterSql =
-    QStringLiteral("(:showUnlisted OR k.listed > 0) "
-                   "AND (:minIndex IS NULL OR k.index_value >= :minIndex) "
-                   "AND (:maxIndex IS NULL OR k.index_value <= :maxIndex) "
-                   "AND (:minPages IS NULL OR k.page_count >= :minPages) "
-                   "AND (:maxPages IS NULL OR k.page_count <= :maxPages) "
-                   "AND (:engine IS NULL OR (k.engines & :engine) <> 0) "
-                   "AND (:include = '[]' OR NOT EXISTS (SELECT 1 FROM json_each(:include) w "
-                   "WHERE k.keyword NOT LIKE w.value ESCAPE '\\')) "
-                   "AND (:exclude = '[]' OR NOT EXISTS (SELECT 1 FROM json_each(:exclude) w "
-                   "WHERE k.keyword LIKE w.value ESCAPE '\\'))");
+// and no words spare each row its reading of an empty list. Every value is cast: PostgreSQL
+// cannot tell the type of a bare placeholder beside IS NULL.
+const QString kFilterSql = QStringLiteral(
+    "(CAST(:showUnlisted AS {int}) = 1 OR k.listed > 0) "
+    "AND (CAST(:minIndex AS {int}) IS NULL OR k.index_value >= CAST(:minIndex AS {int})) "
+    "AND (CAST(:maxIndex AS {int}) IS NULL OR k.index_value <= CAST(:maxIndex AS {int})) "
+    "AND (CAST(:minPages AS {int}) IS NULL OR k.page_count >= CAST(:minPages AS {int})) "
+    "AND (CAST(:maxPages AS {int}) IS NULL OR k.page_count <= CAST(:maxPages AS {int})) "
+    "AND (CAST(:engine AS {int}) IS NULL OR (k.engines & CAST(:engine AS {int})) <> 0) "
+    "AND (CAST(:include AS TEXT) = '[]' OR NOT EXISTS (SELECT 1 FROM {include words} w "
+    "WHERE k.keyword NOT {like} w.value ESCAPE '\\')) "
+    "AND (CAST(:exclude AS TEXT) = '[]' OR NOT EXISTS (SELECT 1 FROM {exclude words} w "
+    "WHERE k.keyword {like} w.value ESCAPE '\\'))");
 
 // The saved keywords a re-check looks up, never measured first, then the longest unmeasured.
 const QString kRefreshSql =
     QStringLiteral("SELECT k.keyword_gbk, k.level, k.engines FROM keywords k WHERE {filter} "
-                   "AND (:before IS NULL OR k.index_time IS NULL OR k.index_time < :before) "
-                   "ORDER BY k.index_time IS NOT NULL, k.index_time, k.id LIMIT :limit");
+                   "AND (CAST(:before AS {int}) IS NULL OR k.index_time IS NULL "
+                   "OR k.index_time < CAST(:before AS {int})) "
+                   "ORDER BY k.index_time IS NOT NULL, k.index_time, k.id");
 
 // The shown columns, the GBK bytes, the latest record's cause and the count where it is known,
 // over either select above.
@@ -137,39 +182,46 @@ QString RunsJson(const std::vector<RunId> &runs)
     return JsonText(ids);
 }
 
-BoundSql KeywordSelect(const std::vector<RunId> &runs, const KeywordFilter &filter,
-                       const KeywordOrder &order)
+BoundSql KeywordSelect(SqlDialect dialect, const std::vector<RunId> &runs,
+                       const KeywordFilter &filter, const KeywordOrder &order)
 {
     BoundSql select;
     // Put together by name: the statements hold printf's own % signs.
     const QString orderBy = QLatin1StringView(kSortBy[int(order.column)]) +
-        (order.order == Qt::AscendingOrder ? QStringLiteral(" ASC") : QStringLiteral(" DESC"));
-    select.sql =
+        (order.order == Qt::AscendingOrder ? QStringLiteral(" ASC{nulls up}")
+                                           : QStringLiteral(" DESC{nulls down}"));
+    select.sql = ForEngine(
+        dialect,
         QString(kOuterSql)
             .replace(QStringLiteral("{source}"), runs.empty() ? kAllRunsSql : kChosenRunsSql)
             .replace(QStringLiteral("{filter}"), kFilterSql)
-            .replace(QStringLiteral("{found}"), FoundCounts(QStringLiteral("r")))
-            .replace(QStringLiteral("{order}"), orderBy);
+            .replace(QStringLiteral("{found}"),
+                     FoundCounts(QStringLiteral("r"), QStringLiteral("c.find = 1")))
+            .replace(QStringLiteral("{order}"), orderBy));
     if (!runs.empty())
         select.values[QStringLiteral(":runs")] = RunsJson(runs);
     BindFilter(filter, select.values);
     return select;
 }
 
-BoundSql RefreshSelect(const KeywordFilter &filter, std::optional<qint64> measuredBefore,
-                       std::optional<qint64> limit)
+BoundSql RefreshSelect(SqlDialect dialect, const KeywordFilter &filter,
+                       std::optional<qint64> measuredBefore, std::optional<qint64> limit)
 {
     BoundSql select;
-    select.sql = QString(kRefreshSql).replace(QStringLiteral("{filter}"), kFilterSql);
+    select.sql =
+        ForEngine(dialect, QString(kRefreshSql).replace(QStringLiteral("{filter}"), kFilterSql));
     BindFilter(filter, select.values);
     select.values[QStringLiteral(":before")] = Optional(measuredBefore);
-    select.values[QStringLiteral(":limit")] = limit.value_or(-1);
+    if (limit) {
+        select.sql += QStringLiteral(" LIMIT :limit");
+        select.values[QStringLiteral(":limit")] = *limit;
+    }
     return select;
 }
 
 BoundSql SavedKeywordsOf(BoundSql select)
 {
     select.sql = QStringLiteral("SELECT keyword_gbk, level, engines FROM (") + select.sql +
-        QStringLiteral(")");
+        QStringLiteral(") AS shown");
     return select;
 }

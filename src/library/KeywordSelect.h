@@ -8,6 +8,7 @@
 
 #include "crawl/Engine.h"
 #include "library/RunInfo.h"
+#include "library/SqlDialect.h"
 
 // The columns of the library's keyword table, in the order the view shows them.
 enum class KeywordColumn
@@ -69,17 +70,17 @@ struct BoundSql
 
 // The keyword table over the chosen runs, merged as the library merges all runs; with no runs
 // chosen, over all runs.
-BoundSql KeywordSelect(const std::vector<RunId> &runs, const KeywordFilter &filter,
-                       const KeywordOrder &order);
+BoundSql KeywordSelect(SqlDialect dialect, const std::vector<RunId> &runs,
+                       const KeywordFilter &filter, const KeywordOrder &order);
 
 // The saved keywords of the merged table that a re-check looks up: those the filter lets through
 // whose index value was last measured before `measuredBefore` (ms since 1970 UTC) or never, at
 // most `limit`, the never measured first, then the oldest. Columns: keyword_gbk, level, engines.
-BoundSql RefreshSelect(const KeywordFilter &filter, std::optional<qint64> measuredBefore,
-                       std::optional<qint64> limit);
+BoundSql RefreshSelect(SqlDialect dialect, const KeywordFilter &filter,
+                       std::optional<qint64> measuredBefore, std::optional<qint64> limit);
 
 // The keywords a keyword select gives, in its order, with the columns of RefreshSelect.
 BoundSql SavedKeywordsOf(BoundSql select);
 
-// Runs as one bound value, a JSON array that json_each(:runs) reads.
+// Runs as one bound value, a JSON array of their ids.
 QString RunsJson(const std::vector<RunId> &runs);

@@ -261,6 +261,14 @@ std::uint64_t LibraryReader::ReadTrend(const QByteArray &keywordGbk)
                });
 }
 
+void LibraryReader::ReadThen(std::function<std::function<void()>(LibraryView &)> read)
+{
+    Thread *thread = m_thread.get();
+    thread->Post([thread, read = std::move(read)](LibraryView &view) {
+        thread->Tell([then = read(view)](LibraryReader &) { then(); });
+    });
+}
+
 void LibraryReader::DeleteRuns(const std::vector<RunId> &runs)
 {
     Thread *thread = m_thread.get();

@@ -74,6 +74,10 @@ public:
     std::uint64_t ReadKeywords(const KeywordChoice &choice);
     void ReadMoreKeywords(std::uint64_t generation);
     std::uint64_t ReadTrend(const QByteArray &keywordGbk);
+    // Runs `read` on the reading thread with its view, in turn with the other requests; what it
+    // gives back then runs on the reader's own thread, if the reader still lives. For a read
+    // that no newer one overtakes. Nothing is run while the library cannot be read.
+    void ReadThen(std::function<std::function<void()>(LibraryView &)> read);
     // Runs the delete on the reader's thread; RunsDeleted follows.
     void DeleteRuns(const std::vector<RunId> &runs);
 

@@ -35,7 +35,7 @@ const QString kTrendSql = QStringLiteral(
     "AND l.index_value IS NOT NULL AND (l.found > r.found OR (l.found = r.found AND l.id > r.id))) "
     "ORDER BY ru.started, ru.id");
 
-const QString kCountSql = QStringLiteral("SELECT count(*) FROM ({select})");
+const QString kCountSql = QStringLiteral("SELECT count(*) FROM ({select}) AS counted");
 
 // Written for both engines (SqlDialect.h): unqualified names find the temporary tables first.
 const QString kDeleteSql[] = {
@@ -116,14 +116,14 @@ std::vector<RunSummary> LibraryView::Runs(std::optional<QString> *problem) const
 QSqlQuery LibraryView::Keywords(const std::vector<RunId> &runs, const KeywordFilter &filter,
                                 const KeywordOrder &order) const
 {
-    return Prepared(KeywordSelect(runs, filter, order));
+    return Prepared(KeywordSelect(Dialect(), runs, filter, order));
 }
 
 std::optional<qint64> LibraryView::CountKeywords(const std::vector<RunId> &runs,
                                                  const KeywordFilter &filter,
                                                  std::optional<QString> *problem) const
 {
-    BoundSql select = KeywordSelect(runs, filter, {});
+    BoundSql select = KeywordSelect(Dialect(), runs, filter, {});
     select.sql = QString(kCountSql).replace(QStringLiteral("{select}"), select.sql);
     QSqlQuery query = Prepared(select);
     const bool counted = query.next();
@@ -210,6 +210,11 @@ bool LibraryView::DeleteRuns(const std::vector<RunId> &runs, const std::atomic<b
     return true;
 }
 
+SqlDialect LibraryView::Dialect() const
+{
+    return DialectOf(QSqlDatabase::database(m_name, false));
+}
+
 std::function<void()> LibraryView::Interrupter() const
 {
 #ifdef VORNIX_SQLITE_INTERRUPT
@@ -224,14 +229,13 @@ std::function<void()> LibraryView::Interrupter() const
 
 QSqlQuery LibraryView::Prepared(const BoundSql &statement) const
 {
-    QSqlDatabase db = QSqlDatabase::database(m_name, false);
-    QSqlQuery query(db);
+    QSqlQuery query(QSqlDatabase::database(m_name, false));
     if (!m_usable)
         return query;
     // PostgreSQL's driver drops the rows of a forward-only query not yet fetched once the
     // connection runs another statement, which the window's paging does between pages: there
     // the rows come whole.
-    query.setForwardOnly(DialectOf(db) == SqlDialect::Sqlite);
+    query.setForwardOnly(Dialect() == SqlDialect::Sqlite);
     if (!query.prepare(statement.sql))
         return query;
     for (auto value = statement.values.begin(); value != statement.values.end(); ++value)

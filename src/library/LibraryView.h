@@ -72,6 +72,9 @@ public:
     // after the transaction under way. False, with Problem() set, on an SQL error.
     bool DeleteRuns(const std::vector<RunId> &runs, const std::atomic<bool> *stop = nullptr);
 
+    // The engine's, for statements made elsewhere (KeywordSelect.h).
+    SqlDialect Dialect() const;
+
     // Ends the statement under way on the view's thread at once, with an error; callable from
     // any thread while the view lives. Does nothing where the driver's SQLite is not reachable,
     // and on a server, whose read is left to finish.

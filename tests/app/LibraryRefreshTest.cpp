@@ -128,10 +128,12 @@ private Q_SLOTS:
     void chosenKeywordsAreRecheckedAndManyAreAskedAbout()
     {
         Open(int(RefreshPanel::kAskAbove) + 1);
-        // None chosen: all shown, which are many; declined, nothing starts.
+        // None chosen: all shown, which are many, read off the window's thread meanwhile;
+        // declined, nothing starts.
         MessageBox::SetNextAnswer(QMessageBox::No);
         QTest::mouseClick(Button("refresh"), Qt::LeftButton);
-        QVERIFY(Button("refresh")->isEnabled());
+        QVERIFY(!Button("refresh")->isEnabled());
+        QTRY_VERIFY(Button("refresh")->isEnabled());
         QVERIFY(Progress().isEmpty());
 
         QItemSelectionModel *selection = Table("keywords")->selectionModel();

@@ -14,6 +14,7 @@
 
 #include "crawl/GbkText.h"
 #include "library/KeywordMerge.h"
+#include "library/KeywordSelect.h"
 #include "library/LibraryConnection.h"
 #include "library/LibraryFile.h"
 #include "library/LibraryLocation.h"
@@ -21,6 +22,7 @@
 #include "library/LibraryTexts.h"
 #include "library/LibraryView.h"
 #include "library/ServerLibrary.h"
+#include "library/SqlDialect.h"
 #include "library/ThrowawayServer.h"
 
 namespace {
@@ -371,6 +373,96 @@ TEST_F(ServerSchema, VersionFourLibraryOpensAsVersionFive)
     EXPECT_EQ(Sorted(db, QStringLiteral("SELECT count(*) FROM records")),
               QStringList{QStringLiteral("6")});
     EXPECT_EQ(MergedRows(db), merged);
+}
+
+// What the library window's keyword select gives on a connection, every column a text.
+QStringList SelectedRows(QSqlDatabase db, bool chooseTheRun, const KeywordFilter &filter,
+                         const KeywordOrder &order)
+{
+    QSqlQuery run(db);
+    if (!run.exec(QStringLiteral("SELECT min(id) FROM runs")) || !run.next())
+        return {QStringLiteral("no run: ") + run.lastError().text()};
+    const std::vector<RunId> runs =
+        chooseTheRun ? std::vector<RunId>{run.value(0).toLongLong()} : std::vector<RunId>{};
+    const BoundSql select = KeywordSelect(DialectOf(db), runs, filter, order);
+    QSqlQuery query(db);
+    if (!query.prepare(select.sql))
+        return {QStringLiteral("not prepared: ") + query.lastError().text()};
+    for (auto value = select.values.begin(); value != select.values.end(); ++value)
+        query.bindValue(value.key(), value.value());
+    if (!query.exec())
+        return {QStringLiteral("failed: ") + query.lastError().text()};
+    QStringList rows;
+    while (query.next()) {
+        QStringList row;
+        for (int column = 0; column <= kKeywordTotalColumn; ++column) {
+            const QVariant value = query.value(column);
+            row << (value.isNull() ? QStringLiteral("NULL")
+                        : value.typeId() == QMetaType::QByteArray
+                        ? QString::fromLatin1(value.toByteArray().toHex())
+                        : value.toString());
+        }
+        rows << row.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+// The window's keywords, of all runs and of chosen ones, filtered and sorted, are the same rows in
+// the same order on the server as in a file.
+TEST_F(ServerSchema, KeywordSelectsAgreeWithTheFile)
+{
+    QTemporaryDir dir;
+    const QString fileConnection = QStringLiteral("vornix-file");
+    ASSERT_TRUE(OpenLibrary(fileConnection, dir.filePath(QStringLiteral("library.sqlite"))).usable);
+    QSqlDatabase file = QSqlDatabase::database(fileConnection);
+    QSqlDatabase server = QSqlDatabase::database(kConnection);
+    ASSERT_FALSE(PrepareServerLibrary(server));
+    for (QSqlDatabase db : {file, server}) {
+        StoreOneRun(db);
+        ASSERT_FALSE(FillKeywords(db).isValid());
+    }
+    KeywordFilter all;
+    all.showUnlisted = true;
+    KeywordFilter words = all;
+    words.words = QStringLiteral("手机 -阿里");
+    KeywordFilter listedByIndex;
+    listedByIndex.minIndex = 1;
+    const struct
+    {
+        const char *name;
+        bool chooseTheRun;
+        KeywordFilter filter;
+        KeywordOrder order;
+        int rows;
+    } cases[] = {
+        {"all runs, by index", false, all, {KeywordColumn::IndexValue, Qt::DescendingOrder}, 3},
+        {"the run, by index", true, all, {KeywordColumn::IndexValue, Qt::DescendingOrder}, 3},
+        {"the run, by index going up",
+         true,
+         all,
+         {KeywordColumn::IndexValue, Qt::AscendingOrder},
+         3},
+        {"the run, by keyword", true, all, {KeywordColumn::Keyword, Qt::AscendingOrder}, 3},
+        {"the run, words", true, words, {KeywordColumn::Keyword, Qt::AscendingOrder}, 2},
+        {"all runs, words", false, words, {KeywordColumn::Keyword, Qt::AscendingOrder}, 2},
+        {"the run, an index bound",
+         true,
+         listedByIndex,
+         {KeywordColumn::PageCount, Qt::AscendingOrder},
+         2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString rows =
+            SelectedRows(file, c.chooseTheRun, c.filter, c.order).join(QLatin1Char('\n'));
+        EXPECT_EQ(rows.count(QLatin1Char('\n')) + 1, c.rows) << rows.toStdString();
+        EXPECT_EQ(SelectedRows(server, c.chooseTheRun, c.filter, c.order)
+                      .join(QLatin1Char('\n'))
+                      .toStdString(),
+                  rows.toStdString());
+    }
+    file = {};
+    QSqlDatabase::removeDatabase(fileConnection);
 }
 
 }  // namespace
