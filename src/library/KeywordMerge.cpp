@@ -8,6 +8,7 @@
 #include <QVariant>
 
 #include "library/ChineseSortKey.h"
+#include "library/SqlDialect.h"
 
 namespace {
 
@@ -90,9 +91,14 @@ QString MergedKeywordsSql(const QString &records, const QString &keywords)
 QSqlError RecomputeAffectedKeywords(QSqlDatabase &db)
 {
     const QString affected = QStringLiteral("(SELECT keyword_gbk FROM affected_keywords)");
+    // On a server the rows are locked first, in the writers' order: a writer's records that come
+    // meanwhile are then either all in the records read below or wait to be added after.
     return RunStatements(
         db,
-        {QStringLiteral("DELETE FROM keywords WHERE keyword_gbk IN ") + affected +
+        {SqlIn(DialectOf(db),
+               QStringLiteral("SELECT id FROM keywords WHERE keyword_gbk IN ") + affected +
+                   QStringLiteral(" ORDER BY keyword_gbk {lock}")),
+         QStringLiteral("DELETE FROM keywords WHERE keyword_gbk IN ") + affected +
              QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM records r "
                             "WHERE r.keyword_gbk = keywords.keyword_gbk)"),
          StoreMerged(MergedKeywordsSql(QStringLiteral("TRUE"),

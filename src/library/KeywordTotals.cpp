@@ -7,6 +7,7 @@
 #include "library/ChineseSortKey.h"
 #include "library/LibraryColumns.h"
 #include "library/SqlColumns.h"
+#include "library/SqlDialect.h"
 
 namespace {
 
@@ -80,22 +81,35 @@ std::optional<QString> KeywordRowWriter::Prepare(const QSqlDatabase &db)
     m_updates.clear();
     m_select = QSqlQuery(m_db);
     m_insert = QSqlQuery(m_db);
-    if (!m_select.prepare(QStringLiteral(
-            "SELECT id, index_value, index_time, page_count, page_time, engines, level, times, "
-            "listed, first_found, last_updated FROM keywords WHERE keyword_gbk = :keyword_gbk")))
+    // The row stays locked from this read to the transaction's end: another writer on a server
+    // waits for it instead of adding its counts to the same old ones.
+    if (!m_select.prepare(SqlIn(
+            DialectOf(m_db),
+            QStringLiteral("SELECT id, index_value, index_time, page_count, page_time, engines, "
+                           "level, times, listed, first_found, last_updated FROM keywords "
+                           "WHERE keyword_gbk = :keyword_gbk {lock}"))))
         return m_select.lastError().text();
     if (!m_insert.prepare(InsertSql(kTable,
                                     {&kKeywordGbk, &kKeyword, &kSortKey, &kIndexValue, &kIndexTime,
                                      &kPageCount, &kPageTime, &kEngines, &kLevel, &kTimes, &kListed,
-                                     &kFirstFound, &kLastUpdated, &kOrigin})))
+                                     &kFirstFound, &kLastUpdated, &kOrigin}) +
+                          QStringLiteral(" ON CONFLICT(keyword_gbk) DO NOTHING")))
         return m_insert.lastError().text();
     return std::nullopt;
 }
 
 std::optional<QSqlError> KeywordRowWriter::Write(const KeywordTotals &totals)
 {
-    for (const auto &[keywordGbk, total] : totals.Totals()) {
-        if (auto error = Write(keywordGbk, total))
+    // In one order for every writer, so that two on a server that lock the same rows never
+    // wait for each other in a circle.
+    std::vector<const std::pair<const std::string, KeywordTotal> *> ordered;
+    ordered.reserve(totals.Totals().size());
+    for (const auto &entry : totals.Totals())
+        ordered.push_back(&entry);
+    std::sort(ordered.begin(), ordered.end(),
+              [](const auto *a, const auto *b) { return a->first < b->first; });
+    for (const auto *entry : ordered) {
+        if (auto error = Write(entry->first, entry->second))
             return error;
     }
     return std::nullopt;
@@ -105,10 +119,13 @@ std::optional<QSqlError> KeywordRowWriter::Write(const std::string &keywordGbk,
                                                  const KeywordTotal &total)
 {
     const QByteArray gbk = QByteArray::fromStdString(keywordGbk);
-    m_select.bindValue(kKeywordGbk.placeholder, gbk);
-    if (!m_select.exec())
-        return m_select.lastError();
-    if (!m_select.next()) {
+    // A second read only when another writer on a server made the row after the first.
+    for (int read = 1; read <= 2; ++read) {
+        m_select.bindValue(kKeywordGbk.placeholder, gbk);
+        if (!m_select.exec())
+            return m_select.lastError();
+        if (m_select.next())
+            return Update(total);
         m_select.finish();
         m_insert.bindValue(kKeywordGbk.placeholder, gbk);
         m_insert.bindValue(kKeyword.placeholder, total.keyword);
@@ -127,8 +144,17 @@ std::optional<QSqlError> KeywordRowWriter::Write(const std::string &keywordGbk,
         m_insert.bindValue(kOrigin.placeholder, total.origin);
         if (!m_insert.exec())
             return m_insert.lastError();
-        return std::nullopt;
+        if (m_insert.numRowsAffected() != 0)
+            return std::nullopt;
     }
+    // Made and deleted again by others between the reads: the writer tries the transaction again.
+    return QSqlError(QStringLiteral("keywords"), QStringLiteral("row made and removed meanwhile"),
+                     QSqlError::TransactionError, QStringLiteral("40001"));
+}
+
+// The row that m_select has just read, locked, with the total added.
+std::optional<QSqlError> KeywordRowWriter::Update(const KeywordTotal &total)
+{
     const qint64 id = m_select.value(0).toLongLong();
     const QVariant indexValue = m_select.value(1);
     const QVariant indexTime = m_select.value(2);

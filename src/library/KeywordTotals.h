@@ -63,7 +63,8 @@ private:
 
 // Writes keyword totals into the merged table on one connection: a new keyword's row is made
 // with its collation key, an existing row gets only the columns whose values change, so that
-// SQLite leaves the indexes of the others alone.
+// SQLite leaves the indexes of the others alone. Writers on one server that meet at a row take
+// turns on it, so that each one's counts add to the other's.
 class KeywordRowWriter
 {
 public:
@@ -74,6 +75,7 @@ public:
 
 private:
     std::optional<QSqlError> Write(const std::string &keywordGbk, const KeywordTotal &total);
+    std::optional<QSqlError> Update(const KeywordTotal &total);
     QSqlQuery *UpdateFor(unsigned columns);
 
     QSqlDatabase m_db;

@@ -1,5 +1,7 @@
 #include "LibraryFile.h"
 
+#include <utility>
+
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
@@ -15,6 +17,7 @@
 #include "library/LibraryLocation.h"
 #include "library/LibrarySchema.h"
 #include "library/LibraryTexts.h"
+#include "library/ServerLibrary.h"
 
 namespace {
 
@@ -187,8 +190,11 @@ LibraryOpening OpenOnServer(const QString &connection, const LibraryLocation &se
                 CannotWriteLibrary(kLibraryServerUnreachable.arg(
                     server.Display(), db.lastError().text().simplified()))};
     }
-    db.close();
-    return {false, CannotWriteLibrary(kLibraryServerNotYet.arg(server.Display()))};
+    if (std::optional<QString> problem = PrepareServerLibrary(db)) {
+        db.close();
+        return {false, std::move(problem)};
+    }
+    return {true, std::nullopt};
 }
 
 // Why the file at `path` may not be used as a library without opening it: it exists, holds bytes
@@ -255,6 +261,12 @@ std::optional<QString> UnusableLibrary(const QString &library)
 
 bool LockedByAnother(const QSqlError &error)
 {
+    // PostgreSQL's codes (SQLSTATE) have five characters, SQLite's numbers fewer digits. A
+    // serialization failure or a deadlock rolled the transaction back only for another's, and it
+    // goes through when tried again.
+    const QString state = error.nativeErrorCode();
+    if (state.size() == 5)
+        return state == QStringLiteral("40001") || state == QStringLiteral("40P01");
     const int code = ResultCode(error);
     return code == kSqliteBusy || code == kSqliteLocked;
 }

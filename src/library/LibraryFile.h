@@ -26,8 +26,9 @@ enum class LibraryCheck
 
 // Opens the library that `library` names (a file's path or a server's address, see
 // LibraryLocation) as the Qt SQL connection named `connection` on the calling thread. An address
-// that cannot be used (a password in it) is refused unopened; a server is reached, but this
-// version keeps no library on it yet and says so. A file: making the folder, the file and its
+// that cannot be used (a password in it) is refused unopened; on a server the tables are made or
+// brought up to date as PrepareServerLibrary does (`options` and `check` are a file's only). A
+// file: making the folder, the file and its
 // tables, or bringing older tables up to date. The window and a batch share the file: WAL
 // journal, and a wait for the other's lock. A file that is no SQLite database is refused and left
 // untouched; a damaged one, or a database of another program, is renamed aside whole
@@ -42,7 +43,8 @@ LibraryOpening OpenLibrary(const QString &connection, const QString &library,
 // SQLite database does; nothing when it may.
 std::optional<QString> UnusableLibrary(const QString &library);
 
-// Whether a statement failed only because another connection holds the file's lock.
+// Whether a statement failed only because another connection holds the file's lock, or, on a
+// server, because the transaction met another's (a serialization failure or a deadlock).
 bool LockedByAnother(const QSqlError &error);
 
 // "词库无法写入：" with the reason.

@@ -52,10 +52,6 @@ inline const QString kLibraryServerDriverMissing = QStringLiteral(
     "缺少 Qt 的 PostgreSQL 驱动，无法连接词库服务器（Debian 软件包 libqt6sql6-psql）");
 // The server at %1 (the address) could not be reached or refused the connection (%2 why).
 inline const QString kLibraryServerUnreachable = QStringLiteral("无法连接词库服务器 %1：%2");
-// The server at %1 answered, but this version keeps its library only in a file.
-inline const QString kLibraryServerNotYet =
-    QStringLiteral("已连接词库服务器 %1，但本版本尚不能在 PostgreSQL 上建立词库，请暂用词库文件");
-
 // Copying the runs of one library into another (同步). The library to copy from is only read:
 // one that is not there (%1 its path) is not made.
 inline const QString kLibraryCopyFromMissing = QStringLiteral("词库文件 %1 不存在");

@@ -28,11 +28,12 @@ const QString kRunsSql = QStringLiteral(
     "kind, retry_of, machine, user_name FROM runs ORDER BY started DESC, id DESC");
 
 // Of a run's records, the last found gives its value; a record without a measured value has none.
-const QString kTrendSql =
-    QStringLiteral("SELECT ru.started, r.index_value, max(r.found) FROM records r "
-                   "JOIN runs ru ON ru.id = r.run "
-                   "WHERE r.keyword_gbk = :keyword AND r.index_value IS NOT NULL "
-                   "GROUP BY r.run ORDER BY ru.started, ru.id");
+const QString kTrendSql = QStringLiteral(
+    "SELECT ru.started, r.index_value FROM records r JOIN runs ru ON ru.id = r.run "
+    "WHERE r.keyword_gbk = :keyword AND r.index_value IS NOT NULL AND NOT EXISTS ("
+    "SELECT 1 FROM records l WHERE l.keyword_gbk = r.keyword_gbk AND l.run = r.run "
+    "AND l.index_value IS NOT NULL AND (l.found > r.found OR (l.found = r.found AND l.id > r.id))) "
+    "ORDER BY ru.started, ru.id");
 
 const QString kCountSql = QStringLiteral("SELECT count(*) FROM ({select}) AS counted");
 
@@ -164,13 +165,14 @@ bool LibraryView::DeleteRuns(const std::vector<RunId> &runs, const std::atomic<b
     const auto exec = [&](const QString &sql, const QVariantMap &values) {
         if (error.isValid())
             return;
-        if (!query.prepare(sql)) {
+        // Without values not prepared: PostgreSQL prepares no transaction statements.
+        if (values.isEmpty() ? !query.exec(sql) : !query.prepare(sql)) {
             error = query.lastError();
             return;
         }
         for (auto value = values.begin(); value != values.end(); ++value)
             query.bindValue(value.key(), value.value());
-        if (!query.exec())
+        if (!values.isEmpty() && !query.exec())
             error = query.lastError();
     };
     for (const RunId run : runs) {
@@ -180,7 +182,7 @@ bool LibraryView::DeleteRuns(const std::vector<RunId> &runs, const std::atomic<b
         while (left && !error.isValid() && !(stop && stop->load())) {
             QElapsedTimer took;
             took.start();
-            exec(QStringLiteral("BEGIN IMMEDIATE"), {});
+            exec(BeginWriteSql(dialect), {});
             for (const QString &statement : kChunkSql)
                 exec(statement,
                      statement.contains(QStringLiteral(":run")) ? values : QVariantMap());
@@ -230,7 +232,10 @@ QSqlQuery LibraryView::Prepared(const BoundSql &statement) const
     QSqlQuery query(QSqlDatabase::database(m_name, false));
     if (!m_usable)
         return query;
-    query.setForwardOnly(true);
+    // PostgreSQL's driver drops the rows of a forward-only query not yet fetched once the
+    // connection runs another statement, which the window's paging does between pages: there
+    // the rows come whole.
+    query.setForwardOnly(Dialect() == SqlDialect::Sqlite);
     if (!query.prepare(statement.sql))
         return query;
     for (auto value = statement.values.begin(); value != statement.values.end(); ++value)

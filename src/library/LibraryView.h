@@ -54,7 +54,7 @@ public:
 
     // Newest first.
     std::vector<RunSummary> Runs(std::optional<QString> *problem = nullptr) const;
-    // Executed and forward only; columns as KeywordSelect.h says. No runs: all runs.
+    // Executed, forward only on a file; columns as KeywordSelect.h says. No runs: all runs.
     QSqlQuery Keywords(const std::vector<RunId> &runs, const KeywordFilter &filter,
                        const KeywordOrder &order) const;
     // How many keywords Keywords gives for the same choice.
@@ -76,11 +76,12 @@ public:
     SqlDialect Dialect() const;
 
     // Ends the statement under way on the view's thread at once, with an error; callable from
-    // any thread while the view lives. Does nothing where the driver's SQLite is not reachable.
+    // any thread while the view lives. Does nothing where the driver's SQLite is not reachable,
+    // and on a server, whose read is left to finish.
     std::function<void()> Interrupter() const;
 
-    // Executed and forward only, for the library's other readers (a retry's); nothing is run
-    // when the library is not usable.
+    // Executed, forward only on a file, for the library's other readers (a retry's); nothing is
+    // run when the library is not usable.
     QSqlQuery Prepared(const BoundSql &statement) const;
 
 private:

@@ -20,6 +20,7 @@ constexpr std::array kTokens{
     Token{QLatin1StringView("{bytes}"), QLatin1StringView("BLOB"), QLatin1StringView("BYTEA")},
     Token{QLatin1StringView("{virtual}"), QLatin1StringView("VIRTUAL"),
           QLatin1StringView("STORED")},
+    Token{QLatin1StringView("{lock}"), QLatin1StringView(""), QLatin1StringView("FOR UPDATE")},
 };
 
 }  // namespace
@@ -36,4 +37,10 @@ QString SqlIn(SqlDialect dialect, const QString &statement)
         filled.replace(token.name, dialect == SqlDialect::Sqlite ? token.sqlite : token.postgreSql);
     }
     return filled;
+}
+
+QString BeginWriteSql(SqlDialect dialect)
+{
+    return dialect == SqlDialect::Sqlite ? QStringLiteral("BEGIN IMMEDIATE")
+                                         : QStringLiteral("BEGIN");
 }

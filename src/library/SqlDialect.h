@@ -11,6 +11,8 @@
 //   {bytes}   bytes
 //   {virtual} how a generated column is kept: computed on reading (SQLite), or stored
 //             (PostgreSQL 15 knows only that)
+//   {lock}    after a select: its rows are locked until the transaction ends (FOR UPDATE);
+//             nothing on SQLite, where the writer holds the whole file's write lock already
 enum class SqlDialect
 {
     Sqlite,
@@ -22,3 +24,8 @@ SqlDialect DialectOf(const QSqlDatabase &db);
 
 // `statement` with its tokens filled in for `dialect`.
 QString SqlIn(SqlDialect dialect, const QString &statement);
+
+// Begins a transaction that writes: on SQLite with the write lock taken at once, as a transaction
+// that read first could not take it once another program has written and would fail instead of
+// waiting; on PostgreSQL an ordinary one, whose rows lock as they are written.
+QString BeginWriteSql(SqlDialect dialect);

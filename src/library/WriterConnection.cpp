@@ -55,6 +55,18 @@ bool ConnectionLost(const QSqlDatabase &db, const QSqlError &error)
         code.startsWith(QStringLiteral("57P"));
 }
 
+// Runs the server's advisory lock function `function` (pg_advisory_lock, ...) on the key of a
+// writer's session.
+std::optional<QSqlError> OnSessionLock(QSqlQuery &query, const QString &function,
+                                       const QString &session)
+{
+    if (!query.prepare(QStringLiteral("SELECT ") + function +
+                       QStringLiteral("(hashtextextended(:session, 0))")))
+        return query.lastError();
+    query.bindValue(kSession.placeholder, session);
+    return Exec(query);
+}
+
 }  // namespace
 
 WriterConnection::WriterConnection(const QString &path, const QString &options,
@@ -79,15 +91,14 @@ WriterConnection::WriterConnection(const QString &path, const QString &options,
 
 WriterConnection::~WriterConnection()
 {
-    if (m_db.isOpen()) {
+    if (m_db.isOpen() && DialectOf(m_db) == SqlDialect::Sqlite) {
         // Folded back now, the journal does not grow from one session to the next; a reader
         // that holds it open only makes this a no-op.
         QSqlQuery checkpoint(m_db);
         checkpoint.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     }
     // Every query and handle of the connection must be gone before it is removed.
-    for (QSqlQuery *query :
-         {&m_begin, &m_commit, &m_rollback, &m_insertRun, &m_insertRecord, &m_endRun})
+    for (QSqlQuery *query : {&m_transaction, &m_insertRun, &m_insertRecord, &m_endRun})
         *query = QSqlQuery();
     m_keywordRows = KeywordRowWriter();
     m_db.close();
@@ -102,18 +113,16 @@ QString WriterConnection::LockName(const QString &path, const QString &session)
 
 std::optional<QString> WriterConnection::Prepare()
 {
-    for (QSqlQuery *query :
-         {&m_begin, &m_commit, &m_rollback, &m_insertRun, &m_insertRecord, &m_endRun})
+    for (QSqlQuery *query : {&m_transaction, &m_insertRun, &m_insertRecord, &m_endRun})
         *query = QSqlQuery(m_db);
-    QSqlQuery timeout(m_db);
-    if (!timeout.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(kBusyTimeoutMs)))
-        return timeout.lastError().text();
-    // Immediate: a transaction that read first could not take the write lock once another
-    // program has written, and would fail at once instead of waiting.
+    if (DialectOf(m_db) == SqlDialect::Sqlite) {
+        QSqlQuery timeout(m_db);
+        if (!timeout.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(kBusyTimeoutMs)))
+            return timeout.lastError().text();
+    } else if (auto error = HoldSessionLock()) {
+        return error;
+    }
     const std::pair<QSqlQuery *, QString> statements[] = {
-        {&m_begin, QStringLiteral("BEGIN IMMEDIATE")},
-        {&m_commit, QStringLiteral("COMMIT")},
-        {&m_rollback, QStringLiteral("ROLLBACK")},
         {&m_insertRun,
          InsertSql(kRuns,
                    {&kId, &kSession, &kStarted, &kSeed, &kSeedGbk, &kEngines, &kDepth, &kInterval,
@@ -134,6 +143,14 @@ std::optional<QString> WriterConnection::Prepare()
     return m_keywordRows.Prepare(m_db);
 }
 
+std::optional<QString> WriterConnection::HoldSessionLock()
+{
+    QSqlQuery lock(m_db);
+    if (auto error = OnSessionLock(lock, QStringLiteral("pg_advisory_lock"), m_session))
+        return error->text();
+    return std::nullopt;
+}
+
 std::optional<WriteFailure> WriterConnection::MarkInterrupted()
 {
     QSqlQuery running(m_db);
@@ -145,15 +162,22 @@ std::optional<WriteFailure> WriterConnection::MarkInterrupted()
     running.bindValue(kSession.placeholder, m_session);
     if (!running.exec())
         return WriteFailure{running.lastError().text(), LockedByAnother(running.lastError())};
-    QStringList ended;
-    while (running.next()) {
-        QLockFile other(LockName(m_path, running.value(0).toString()));
-        other.setStaleLockTime(0);
-        // Taken: its program is gone. The lock goes with `other`.
-        if (other.tryLock(0))
-            ended << running.value(0).toString();
-    }
+    QStringList sessions;
+    while (running.next())
+        sessions << running.value(0).toString();
     running.finish();
+    const bool onFile = DialectOf(m_db) == SqlDialect::Sqlite;
+    QStringList ended;
+    for (const QString &session : sessions) {
+        bool gone = false;
+        if (onFile) {
+            gone = FileSessionEnded(session);
+        } else if (auto error = ServerSessionEnded(session, gone)) {
+            return WriteFailure{error->text(), LockedByAnother(*error)};
+        }
+        if (gone)
+            ended << session;
+    }
     QSqlQuery mark(m_db);
     if (auto error = Prepared(mark,
                               QStringLiteral("UPDATE runs SET outcome = 'interrupted' "
@@ -165,7 +189,36 @@ std::optional<WriteFailure> WriterConnection::MarkInterrupted()
         if (!mark.exec())
             return WriteFailure{mark.lastError().text(), LockedByAnother(mark.lastError())};
     }
-    // Lock files of sessions without a running run, left by programs that are gone.
+    if (onFile)
+        RemoveEndedLockFiles();
+    return std::nullopt;
+}
+
+bool WriterConnection::FileSessionEnded(const QString &session) const
+{
+    QLockFile other(LockName(m_path, session));
+    other.setStaleLockTime(0);
+    // Taken: its program is gone. The lock goes with `other`.
+    return other.tryLock(0);
+}
+
+std::optional<QSqlError> WriterConnection::ServerSessionEnded(const QString &session, bool &ended)
+{
+    // Free only once the connection of the session's writer is gone: the server ends a
+    // connection's locks with it, however its program ended.
+    QSqlQuery lock(m_db);
+    if (auto error = OnSessionLock(lock, QStringLiteral("pg_try_advisory_lock"), session))
+        return error;
+    ended = lock.next() && lock.value(0).toBool();
+    if (!ended)
+        return std::nullopt;
+    lock.finish();
+    return OnSessionLock(lock, QStringLiteral("pg_advisory_unlock"), session);
+}
+
+// Lock files of sessions without a running run, left by programs that are gone.
+void WriterConnection::RemoveEndedLockFiles() const
+{
     const QFileInfo library(m_path);
     const QStringList left = library.dir().entryList(
         {library.fileName() + QStringLiteral(".writer-*.lock")}, QDir::Files | QDir::Hidden);
@@ -175,23 +228,30 @@ std::optional<WriteFailure> WriterConnection::MarkInterrupted()
         if (name != QFileInfo(LockName(m_path, m_session)).fileName() && other.tryLock(0))
             other.unlock();
     }
-    return std::nullopt;
 }
 
 std::optional<WriteFailure> WriterConnection::Write(const std::vector<LibraryWork> &work)
 {
-    std::optional<QSqlError> error = Exec(m_begin);
+    std::optional<QSqlError> error = Transaction(BeginWriteSql(DialectOf(m_db)));
     m_totals.Clear();
     for (auto item = work.begin(); !error && item != work.end(); ++item)
         error = std::visit([this](const auto &w) { return Write(w); }, *item);
     if (!error && !m_totals.Empty())
         error = m_keywordRows.Write(m_totals);
     if (!error)
-        error = Exec(m_commit);
+        error = Transaction(QStringLiteral("COMMIT"));
     if (!error)
         return std::nullopt;
-    m_rollback.exec();
+    Transaction(QStringLiteral("ROLLBACK"));
     return WriteFailure{error->text(), LockedByAnother(*error), ConnectionLost(m_db, *error)};
+}
+
+// Not prepared: PostgreSQL prepares no transaction statements.
+std::optional<QSqlError> WriterConnection::Transaction(const QString &statement)
+{
+    if (m_transaction.exec(statement))
+        return std::nullopt;
+    return m_transaction.lastError();
 }
 
 std::optional<QSqlError> WriterConnection::Write(const RunBegun &begun)
@@ -207,7 +267,7 @@ std::optional<QSqlError> WriterConnection::Write(const RunBegun &begun)
     m_insertRun.bindValue(kEngines.placeholder, MaskOf(info.engines));
     m_insertRun.bindValue(kDepth.placeholder, info.depth);
     m_insertRun.bindValue(kInterval.placeholder, info.interval);
-    m_insertRun.bindValue(kLowIndexFilter.placeholder, info.lowIndexFilter);
+    m_insertRun.bindValue(kLowIndexFilter.placeholder, int(info.lowIndexFilter));
     m_insertRun.bindValue(kMode.placeholder, StoredName(info.mode));
     m_insertRun.bindValue(kOutcome.placeholder, StoredName(RunOutcome::Running));
     m_insertRun.bindValue(kKind.placeholder, StoredName(info.kind));

@@ -13,7 +13,8 @@
 #include "library/RunMaker.h"
 
 // Why a transaction was not written: the SQL error's text, and whether it was only another
-// connection holding the write lock, so that trying again later will do.
+// connection holding the write lock (or, on a server, another transaction in its way), so that
+// trying again later will do.
 struct WriteFailure
 {
     QString text;
@@ -28,7 +29,7 @@ class WriterConnection
 {
 public:
     WriterConnection(const QString &path, const QString &options, const QString &session);
-    // Folds the journal back into the file and closes it.
+    // Folds a file's journal back into it, and closes.
     ~WriterConnection();
 
     bool Usable() const { return m_usable; }
@@ -38,9 +39,10 @@ public:
     // be set up as it should (the write-ahead journal).
     const std::optional<QString> &Problem() const { return m_problem; }
 
-    // Marks interrupted the runs whose writers have ended without saying (their lock files are
-    // gone or free), and removes the lock files that ended programs left behind. A writer holds
-    // its session's lock file (LockName) while it lives.
+    // Marks interrupted the runs whose writers have ended without saying. On a file: their lock
+    // files are gone or free, and the lock files that ended programs left behind are removed; a
+    // writer holds its session's lock file (LockName) while it lives. On a server: the session's
+    // advisory lock is free; a writer's connection holds it from its opening to its end.
     std::optional<WriteFailure> MarkInterrupted();
 
     // The work in one transaction, all or nothing.
@@ -54,6 +56,12 @@ private:
     std::optional<QSqlError> Write(const RecordFound &found);
     std::optional<QSqlError> Write(const RunEnded &ended);
     std::optional<QString> Prepare();
+    std::optional<QString> HoldSessionLock();
+    bool FileSessionEnded(const QString &session) const;
+    // Whether the session's writer is gone, in `ended`; the SQL error, if any.
+    std::optional<QSqlError> ServerSessionEnded(const QString &session, bool &ended);
+    void RemoveEndedLockFiles() const;
+    std::optional<QSqlError> Transaction(const QString &statement);
 
     const QString m_path;
     const QString m_name;
@@ -63,9 +71,7 @@ private:
     bool m_busy = false;
     std::optional<QString> m_problem;
     QSqlDatabase m_db;
-    QSqlQuery m_begin;
-    QSqlQuery m_commit;
-    QSqlQuery m_rollback;
+    QSqlQuery m_transaction;  // begins, commits or rolls back
     QSqlQuery m_insertRun;
     QSqlQuery m_insertRecord;
     QSqlQuery m_endRun;

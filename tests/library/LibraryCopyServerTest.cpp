@@ -20,7 +20,7 @@
 #include "library/LibraryPath.h"
 #include "library/LibraryWriter.h"
 #include "library/RawLibraryFile.h"
-#include "library/ThrowawayServer.h"
+#include "library/ThrowawayServerTest.h"
 
 namespace {
 

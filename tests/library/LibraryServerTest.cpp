@@ -1,4 +1,4 @@
-// Runs under pg_virtualenv (ThrowawayServer.h).
+// The library on the throwaway server that pg_virtualenv starts (see ThrowawayServer.h).
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -23,7 +23,7 @@
 #include "library/LibraryView.h"
 #include "library/ServerLibrary.h"
 #include "library/SqlDialect.h"
-#include "library/ThrowawayServer.h"
+#include "library/ThrowawayServerTest.h"
 
 namespace {
 
@@ -86,9 +86,6 @@ TEST_F(LibraryServer, OpeningSaysWhatBecameOfTheAddress)
             .arg(qEnvironmentVariable("PGUSER"), password, qEnvironmentVariable("PGPORT"),
                  qEnvironmentVariable("PGDATABASE"));
     const OpeningCase cases[] = {
-        {"reached", reached,
-         CannotWriteLibrary(
-             kLibraryServerNotYet.arg(ReadLibraryLocation(reached).location->Display()))},
         {"password", withPassword, CannotWriteLibrary(kLibraryAddressWithPassword)},
         {"no such database", Address().append(QStringLiteral("_none")), {}},
         {"nothing listening", QStringLiteral("postgresql://127.0.0.1:1/keywords"), {}},
@@ -110,6 +107,18 @@ TEST_F(LibraryServer, OpeningSaysWhatBecameOfTheAddress)
         const LibraryView view(c.address);
         EXPECT_EQ(view.Problem(), opening.problem) << c.name;
     }
+    // The password given to libpq, but not the right one: refused, and not repeated either.
+    const QString wrong = QStringLiteral("not-") + password;
+    qputenv("PGPASSWORD", wrong.toUtf8());
+    const LibraryOpening refused = OpenLibrary(kConnection, reached);
+    qputenv("PGPASSWORD", password.toUtf8());
+    QSqlDatabase::removeDatabase(kConnection);
+    EXPECT_FALSE(refused.usable);
+    ASSERT_TRUE(refused.problem);
+    EXPECT_TRUE(refused.problem->startsWith(CannotWriteLibrary(kLibraryServerUnreachable.arg(
+        ReadLibraryLocation(reached).location->Display(), QString()))))
+        << refused.problem->toStdString();
+    EXPECT_FALSE(refused.problem->contains(wrong));
 }
 
 // The answers of `sql`, one column, sorted: the engines order text by different collations.
@@ -157,13 +166,10 @@ protected:
         LibraryServer::SetUp();
         if (IsSkipped())
             return;
+        // Each case starts from an empty database.
+        ASSERT_EQ(EmptyThrowawayDatabase(), QString());
         QSqlDatabase db = Open(kConnection);
         ASSERT_TRUE(db.isOpen()) << db.lastError().text().toStdString();
-        // Each case starts from an empty database.
-        QSqlQuery query(db);
-        ASSERT_TRUE(query.exec(QStringLiteral("DROP SCHEMA public CASCADE")) &&
-                    query.exec(QStringLiteral("CREATE SCHEMA public")))
-            << query.lastError().text().toStdString();
     }
 
     static QSqlDatabase Open(const QString &name)
@@ -324,6 +330,39 @@ TEST_F(ServerSchema, MergedRowsAgreeWithTheFile)
     EXPECT_EQ(MergedRows(server), rows);
     file = {};
     QSqlDatabase::removeDatabase(fileConnection);
+}
+
+// A version-4 library on a server (runs without their machine and user) opens as version 5 with
+// its rows, their merged rows as they were.
+TEST_F(ServerSchema, VersionFourLibraryOpensAsVersionFive)
+{
+    QSqlDatabase db = QSqlDatabase::database(kConnection);
+    ASSERT_FALSE(PrepareServerLibrary(db));
+    StoreOneRun(db);
+    ASSERT_FALSE(FillKeywords(db).isValid());
+    const QStringList merged = MergedRows(db);
+    const QStringList catalogue = ServerCatalogue(db);
+    QSqlQuery query(db);
+    ASSERT_TRUE(query.exec(QStringLiteral("ALTER TABLE runs DROP COLUMN machine, "
+                                          "DROP COLUMN user_name")) &&
+                query.exec(QStringLiteral("UPDATE ") + kServerVersionTable +
+                           QStringLiteral(" SET version = 4")))
+        << query.lastError().text().toStdString();
+
+    const QString name = QStringLiteral("vornix-opening");
+    const LibraryOpening opening = OpenLibrary(name, Address());
+    QSqlDatabase::removeDatabase(name);
+    EXPECT_TRUE(opening.usable);
+    EXPECT_EQ(opening.problem, std::nullopt);
+    EXPECT_EQ(Versions(db), QStringList{QString::number(kLibraryVersion)});
+    EXPECT_EQ(ServerCatalogue(db), catalogue);
+    EXPECT_EQ(Sorted(db,
+                     QStringLiteral("SELECT seed || '|' || outcome || '|' || machine || '|' || "
+                                    "user_name FROM runs")),
+              QStringList{QStringLiteral("手机|completed||")});
+    EXPECT_EQ(Sorted(db, QStringLiteral("SELECT count(*) FROM records")),
+              QStringList{QStringLiteral("6")});
+    EXPECT_EQ(MergedRows(db), merged);
 }
 
 // What the library window's keyword select gives on a connection, every column a text.

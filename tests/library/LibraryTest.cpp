@@ -17,6 +17,7 @@
 
 #include "crawl/GbkText.h"
 #include "library/ChineseSortKey.h"
+#include "library/LibraryFile.h"
 #include "library/LibrarySchema.h"
 #include "library/LibraryView.h"
 #include "library/LibraryWriter.h"
@@ -227,6 +228,25 @@ TEST(ChineseSortKey, OrdersAsQCollatorDoes)
     const QCollator collator{QLocale(QLocale::Chinese)};
     std::sort(byCollator.begin(), byCollator.end(), collator);
     EXPECT_EQ(byKey, byCollator);
+}
+
+// What the writer waits out and tries again: another's lock on a file, or a transaction that
+// met another's on a server; never an error that would only come again.
+TEST(LockedByAnother, OnlyOthersLocksAndConflictsAreWaitedOut)
+{
+    // SQLite's busy and locked, plain and extended; PostgreSQL's serialization failure and
+    // deadlock. Not: damage, a constraint, a unique key taken, bytes not of the encoding (whose
+    // low byte is SQLite's busy), a missing table.
+    const std::pair<const char *, bool> codes[] = {
+        {"5", true},     {"6", true},      {"517", true},    {"40001", true},
+        {"40P01", true}, {"11", false},    {"19", false},    {"2067", false},
+        {"", false},     {"23505", false}, {"22021", false}, {"42P01", false},
+    };
+    for (const auto &[code, waited] : codes) {
+        const QSqlError error(QStringLiteral("driver"), QStringLiteral("database"),
+                              QSqlError::StatementError, QString::fromLatin1(code));
+        EXPECT_EQ(LockedByAnother(error), waited) << code;
+    }
 }
 
 TEST_F(Library, VersionOneFileGainsTheMergedTable)

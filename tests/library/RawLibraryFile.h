@@ -14,6 +14,8 @@
 
 #include "crawl/GbkText.h"
 #include "crawl/ResultRecord.h"
+#include "library/LibraryConnection.h"
+#include "library/LibraryLocation.h"
 #include "library/LibraryWriter.h"
 #include "library/RunInfo.h"
 
@@ -91,19 +93,28 @@ inline RunId Kept(LibraryWriter &writer, const RunInfo &info,
     return run;
 }
 
-// The test's own connection to the file, to look at it or to prepare it.
+// The test's own connection to the file, or to the server that an address names, to look at it
+// or to prepare it.
 class RawFile
 {
 public:
     explicit RawFile(const QString &path, const QString &options = {})
         : m_name(QStringLiteral("raw-") + QString::number(++s_count))
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-        db.setDatabaseName(path);
-        db.setConnectOptions(options);
+        QSqlDatabase db;
+        const LocationReading reading = ReadLibraryLocation(path);
+        if (reading.location && reading.location->kind == LibraryLocation::Kind::Server) {
+            db = LibraryConnection(m_name, *reading.location);
+        } else {
+            db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+            db.setDatabaseName(path);
+            db.setConnectOptions(options);
+        }
         EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
     }
     ~RawFile() { QSqlDatabase::removeDatabase(m_name); }
+
+    QSqlDatabase Database() const { return QSqlDatabase::database(m_name); }
 
     bool Exec(const QString &sql)
     {
