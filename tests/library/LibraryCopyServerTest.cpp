@@ -181,6 +181,52 @@ TEST_F(LibraryCopyServer, UnreachableServerKeepsTheRunLocallyForTheCopy)
     EXPECT_EQ(query.value(0).toInt(), 3);
 }
 
+// The server going away during a run costs none of it: the rest of the run goes into the local
+// library as a run of its own, said once, and a copy brings it over; copying twice adds nothing.
+TEST_F(LibraryCopyServer, ServerLostMidRunKeepsTheRestLocally)
+{
+    QStringList said;
+    {
+        LibraryWriter writer(Address());
+        QObject::connect(&writer, &LibraryWriter::ProblemFound,
+                         [&said](const QString &text) { said << text; });
+        const RunId run = writer.BeginRun(Started("手机"));
+        writer.AddRecord(run, Found(Engine::Baidu, 1, "手机壳", 800, 40));
+        writer.Flush();
+        // The server ends the writer's connection, the one that holds its session's lock, as a
+        // restart or a cut network would.
+        EXPECT_EQ(RawFile(Address()).Rows(QStringLiteral(
+                      "SELECT count(pg_terminate_backend(pid)) FROM pg_locks "
+                      "WHERE locktype = 'advisory'")),
+                  QStringList{QStringLiteral("1")});
+        writer.AddRecord(run, Found(Engine::Baidu, 1, "手机膜", 90, 3));
+        writer.AddRecord(run, Found(Engine::Baidu, 2, "手机膜防窥", 20, 1));
+        writer.EndRun(run, RunOutcome::Completed, {3, 0, 0, 6});
+        writer.Flush();
+        QCoreApplication::processEvents();
+    }
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_TRUE(said.first().contains(QStringLiteral("与词库服务器的连接中断")))
+        << said.first().toStdString();
+    EXPECT_EQ(RawFile(LocalLibraryPath())
+                  .Rows(QStringLiteral("SELECT r.seed, r.outcome, count(x.id) FROM runs r "
+                                       "JOIN records x ON x.run = r.id GROUP BY r.id")),
+              QStringList{QStringLiteral("手机|completed|2")});
+
+    const LibraryCopyResult copied = CopyLibrary(LocalLibraryPath(), Address());
+    EXPECT_FALSE(copied.problem) << copied.problem.value_or(QString()).toStdString();
+    EXPECT_EQ(copied.runsCopied, 1);
+    EXPECT_EQ(copied.recordsCopied, 2);
+    EXPECT_EQ(CopyLibrary(LocalLibraryPath(), Address()).runsCopied, 0);
+    // Every record of the run is on the server now, in two runs: what it kept before the cut,
+    // and the rest.
+    RawFile server(Address());
+    EXPECT_EQ(server.Rows(QStringLiteral("SELECT count(DISTINCT run), count(*) FROM records")),
+              QStringList{QStringLiteral("2|3")});
+    EXPECT_EQ(server.Rows(QStringLiteral("SELECT count(*), sum(times) FROM keywords")),
+              QStringList{QStringLiteral("3|3")});
+}
+
 // A password in the address is refused as it is, never a reason to keep the run locally.
 TEST_F(LibraryCopyServer, AddressWithPasswordIsNoReasonToFallBack)
 {
