@@ -20,7 +20,7 @@ const QString kEnvironmentAndStatusHelp = QStringLiteral(
     "  VORNIX_BAIDU_HOST  Baidu web search site, host or host:port (www.baidu.com).\n"
     "  VORNIX_INDEX_HOST  Baidu Index site, host or host:port (index.baidu.com).\n"
     "  VORNIX_SOGOU_HOST  Sogou web search site, host or host:port (www.sogou.com).\n"
-    "  VORNIX_LIBRARY     the keyword library's file (library.sqlite in the data folder).\n"
+    "  VORNIX_LIBRARY     the keyword library, a file or a postgresql:// address.\n"
     "\n"
     "Exit status:\n"
     "  0    the window closed, every seed of the batch ran, or the library copy ended\n"
@@ -175,9 +175,10 @@ CommandLine::CommandLine(QtOptions qtOptions)
     , m_overwrite(QStringLiteral("overwrite"),
                   QStringLiteral("Batch: remove an earlier batch's result files from DIR first."))
     , m_library(QStringLiteral("library"),
-                QStringLiteral("Batch: keep every seed's run in this keyword library (the "
-                               "window's: VORNIX_LIBRARY, or library.sqlite in the program's "
-                               "data folder)."),
+                QStringLiteral("Batch: keep every seed's run in this keyword library, a file "
+                               "or a postgresql:// address (the window's: VORNIX_LIBRARY, else "
+                               "the one chosen in the library window, else library.sqlite in "
+                               "the program's data folder)."),
                 QStringLiteral("PATH"))
     , m_noLibrary(QStringLiteral("no-library"),
                   QStringLiteral("Batch: keep nothing in the keyword library."))

@@ -22,7 +22,6 @@
 #include "library/LibraryLocation.h"
 #include "library/LibrarySchema.h"
 #include "library/LibraryTexts.h"
-#include "library/ServerLibrary.h"
 #include "library/SqlColumns.h"
 #include "library/SqlDialect.h"
 #include "library/StoredValues.h"
@@ -136,15 +135,8 @@ public:
     // TO: made, or brought up to date, as any writer's library.
     std::optional<QString> OpenToWrite(const QString &library)
     {
-        const LocationReading reading = ReadLibraryLocation(library);
-        if (!reading.location || reading.location->kind == LibraryLocation::Kind::File) {
-            const LibraryOpening opening = OpenLibrary(m_name, library);
-            return opening.usable ? std::nullopt : opening.problem;
-        }
-        QSqlDatabase db = LibraryConnection(m_name, *reading.location);
-        if (auto problem = OpenServer(db, *reading.location))
-            return CannotWriteLibrary(*problem);
-        return PrepareServerLibrary(db);
+        const LibraryOpening opening = OpenLibrary(m_name, library);
+        return opening.usable ? std::nullopt : opening.problem;
     }
 
 private:
