@@ -195,9 +195,9 @@ TEST_F(LibraryCopyServer, ServerLostMidRunKeepsTheRestLocally)
         writer.Flush();
         // The server ends the writer's connection, the one that holds its session's lock, as a
         // restart or a cut network would.
-        EXPECT_EQ(RawFile(Address()).Rows(QStringLiteral(
-                      "SELECT count(pg_terminate_backend(pid)) FROM pg_locks "
-                      "WHERE locktype = 'advisory'")),
+        EXPECT_EQ(RawFile(Address()).Rows(
+                      QStringLiteral("SELECT count(pg_terminate_backend(pid)) FROM pg_locks "
+                                     "WHERE locktype = 'advisory'")),
                   QStringList{QStringLiteral("1")});
         writer.AddRecord(run, Found(Engine::Baidu, 1, "手机膜", 90, 3));
         writer.AddRecord(run, Found(Engine::Baidu, 2, "手机膜防窥", 20, 1));
