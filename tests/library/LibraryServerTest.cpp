@@ -292,6 +292,25 @@ void StoreOneRun(QSqlDatabase db)
     }
 }
 
+// Each row of an executed query, its first `columns` columns joined by "|": bytes as hex, NULL as
+// NULL.
+QStringList RowsOf(QSqlQuery &query, int columns)
+{
+    QStringList rows;
+    while (query.next()) {
+        QStringList row;
+        for (int column = 0; column < columns; ++column) {
+            const QVariant value = query.value(column);
+            row << (value.isNull() ? QStringLiteral("NULL")
+                        : value.typeId() == QMetaType::QByteArray
+                        ? QString::fromLatin1(value.toByteArray().toHex())
+                        : value.toString());
+        }
+        rows << row.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
 QStringList MergedRows(QSqlDatabase db)
 {
     QSqlQuery query(db);
@@ -300,72 +319,10 @@ QStringList MergedRows(QSqlDatabase db)
             "level, times, listed, first_found, last_updated, origin, sort_key FROM keywords "
             "ORDER BY sort_key")))
         return {QStringLiteral("failed: ") + query.lastError().text()};
-    QStringList rows;
-    while (query.next()) {
-        QStringList row;
-        for (int column = 0; column < 13; ++column)
-            row << (query.isNull(column) ? QStringLiteral("NULL") : query.value(column).toString());
-        row << QString::fromLatin1(query.value(13).toByteArray().toHex());
-        rows << row.join(QLatin1Char('|'));
-    }
-    return rows;
+    return RowsOf(query, 14);
 }
 
-// The merged rows that a library file computes from one run's records, the server computes alike,
-// in the same Chinese order.
-TEST_F(ServerSchema, MergedRowsAgreeWithTheFile)
-{
-    QTemporaryDir dir;
-    const QString fileConnection = QStringLiteral("vornix-file");
-    ASSERT_TRUE(OpenLibrary(fileConnection, dir.filePath(QStringLiteral("library.sqlite"))).usable);
-    QSqlDatabase file = QSqlDatabase::database(fileConnection);
-    QSqlDatabase server = QSqlDatabase::database(kConnection);
-    ASSERT_FALSE(PrepareServerLibrary(server));
-    for (QSqlDatabase db : {file, server}) {
-        StoreOneRun(db);
-        ASSERT_FALSE(FillKeywords(db).isValid()) << FillKeywords(db).text().toStdString();
-    }
-    const QStringList rows = MergedRows(file);
-    EXPECT_EQ(rows.size(), 3);
-    EXPECT_EQ(MergedRows(server), rows);
-    file = {};
-    QSqlDatabase::removeDatabase(fileConnection);
-}
-
-// A version-4 library on a server (runs without their machine and user) opens as version 5 with
-// its rows, their merged rows as they were.
-TEST_F(ServerSchema, VersionFourLibraryOpensAsVersionFive)
-{
-    QSqlDatabase db = QSqlDatabase::database(kConnection);
-    ASSERT_FALSE(PrepareServerLibrary(db));
-    StoreOneRun(db);
-    ASSERT_FALSE(FillKeywords(db).isValid());
-    const QStringList merged = MergedRows(db);
-    const QStringList catalogue = ServerCatalogue(db);
-    QSqlQuery query(db);
-    ASSERT_TRUE(query.exec(QStringLiteral("ALTER TABLE runs DROP COLUMN machine, "
-                                          "DROP COLUMN user_name")) &&
-                query.exec(QStringLiteral("UPDATE ") + kServerVersionTable +
-                           QStringLiteral(" SET version = 4")))
-        << query.lastError().text().toStdString();
-
-    const QString name = QStringLiteral("vornix-opening");
-    const LibraryOpening opening = OpenLibrary(name, Address());
-    QSqlDatabase::removeDatabase(name);
-    EXPECT_TRUE(opening.usable);
-    EXPECT_EQ(opening.problem, std::nullopt);
-    EXPECT_EQ(Versions(db), QStringList{QString::number(kLibraryVersion)});
-    EXPECT_EQ(ServerCatalogue(db), catalogue);
-    EXPECT_EQ(Sorted(db,
-                     QStringLiteral("SELECT seed || '|' || outcome || '|' || machine || '|' || "
-                                    "user_name FROM runs")),
-              QStringList{QStringLiteral("手机|completed||")});
-    EXPECT_EQ(Sorted(db, QStringLiteral("SELECT count(*) FROM records")),
-              QStringList{QStringLiteral("6")});
-    EXPECT_EQ(MergedRows(db), merged);
-}
-
-// What the library window's keyword select gives on a connection, every column a text.
+// What the library window's keyword select gives on a connection.
 QStringList SelectedRows(QSqlDatabase db, bool chooseTheRun, const KeywordFilter &filter,
                          const KeywordOrder &order)
 {
@@ -382,24 +339,13 @@ QStringList SelectedRows(QSqlDatabase db, bool chooseTheRun, const KeywordFilter
         query.bindValue(value.key(), value.value());
     if (!query.exec())
         return {QStringLiteral("failed: ") + query.lastError().text()};
-    QStringList rows;
-    while (query.next()) {
-        QStringList row;
-        for (int column = 0; column <= kKeywordTotalColumn; ++column) {
-            const QVariant value = query.value(column);
-            row << (value.isNull() ? QStringLiteral("NULL")
-                        : value.typeId() == QMetaType::QByteArray
-                        ? QString::fromLatin1(value.toByteArray().toHex())
-                        : value.toString());
-        }
-        rows << row.join(QLatin1Char('|'));
-    }
-    return rows;
+    return RowsOf(query, kKeywordTotalColumn + 1);
 }
 
-// The window's keywords, of all runs and of chosen ones, filtered and sorted, are the same rows in
-// the same order on the server as in a file.
-TEST_F(ServerSchema, KeywordSelectsAgreeWithTheFile)
+// The merged rows that a library file computes from one run's records, the server computes alike,
+// in the same Chinese order; and the window's keywords, of all runs and of chosen ones, filtered
+// and sorted, are the same rows in the same order.
+TEST_F(ServerSchema, MergedRowsAndKeywordSelectsAgreeWithTheFile)
 {
     QTemporaryDir dir;
     const QString fileConnection = QStringLiteral("vornix-file");
@@ -409,8 +355,12 @@ TEST_F(ServerSchema, KeywordSelectsAgreeWithTheFile)
     ASSERT_FALSE(PrepareServerLibrary(server));
     for (QSqlDatabase db : {file, server}) {
         StoreOneRun(db);
-        ASSERT_FALSE(FillKeywords(db).isValid());
+        ASSERT_FALSE(FillKeywords(db).isValid()) << FillKeywords(db).text().toStdString();
     }
+    const QStringList rows = MergedRows(file);
+    EXPECT_EQ(rows.size(), 3);
+    EXPECT_EQ(MergedRows(server), rows);
+
     KeywordFilter all;
     all.showUnlisted = true;
     KeywordFilter words = all;
@@ -453,6 +403,39 @@ TEST_F(ServerSchema, KeywordSelectsAgreeWithTheFile)
     }
     file = {};
     QSqlDatabase::removeDatabase(fileConnection);
+}
+
+// A version-4 library on a server (runs without their machine and user) opens as version 5 with
+// its rows, their merged rows as they were.
+TEST_F(ServerSchema, VersionFourLibraryOpensAsVersionFive)
+{
+    QSqlDatabase db = QSqlDatabase::database(kConnection);
+    ASSERT_FALSE(PrepareServerLibrary(db));
+    StoreOneRun(db);
+    ASSERT_FALSE(FillKeywords(db).isValid());
+    const QStringList merged = MergedRows(db);
+    const QStringList catalogue = ServerCatalogue(db);
+    QSqlQuery query(db);
+    ASSERT_TRUE(query.exec(QStringLiteral("ALTER TABLE runs DROP COLUMN machine, "
+                                          "DROP COLUMN user_name")) &&
+                query.exec(QStringLiteral("UPDATE ") + kServerVersionTable +
+                           QStringLiteral(" SET version = 4")))
+        << query.lastError().text().toStdString();
+
+    const QString name = QStringLiteral("vornix-opening");
+    const LibraryOpening opening = OpenLibrary(name, Address());
+    QSqlDatabase::removeDatabase(name);
+    EXPECT_TRUE(opening.usable);
+    EXPECT_EQ(opening.problem, std::nullopt);
+    EXPECT_EQ(Versions(db), QStringList{QString::number(kLibraryVersion)});
+    EXPECT_EQ(ServerCatalogue(db), catalogue);
+    EXPECT_EQ(Sorted(db,
+                     QStringLiteral("SELECT seed || '|' || outcome || '|' || machine || '|' || "
+                                    "user_name FROM runs")),
+              QStringList{QStringLiteral("手机|completed||")});
+    EXPECT_EQ(Sorted(db, QStringLiteral("SELECT count(*) FROM records")),
+              QStringList{QStringLiteral("6")});
+    EXPECT_EQ(MergedRows(db), merged);
 }
 
 }  // namespace
