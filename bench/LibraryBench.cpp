@@ -7,7 +7,10 @@
 // one column, a filter with one include and one exclude word, and the keywords of 1 to 1,000
 // chosen runs; then the window itself, offscreen: how long choosing runs, sorting, a refresh
 // and an export take to show, and the longest the UI thread was held by any one event
-// meanwhile; then the process's resident memory.
+// meanwhile; then the process's resident memory. With VORNIX_BENCH_LIBRARY naming a PostgreSQL
+// server's empty database (postgresql://user@host:port/database, the password from ~/.pgpass or
+// PGPASSWORD), the built file is copied there once, the copy timed, and everything is measured
+// on the server instead.
 #include <chrono>
 #include <cstdio>
 #include <random>
@@ -36,6 +39,9 @@
 #include "bench/ResidentMemory.h"
 #include "crawl/GbkText.h"
 #include "library/KeywordMerge.h"
+#include "library/LibraryConnection.h"
+#include "library/LibraryCopy.h"
+#include "library/LibraryLocation.h"
 #include "library/LibrarySchema.h"
 #include "library/LibraryView.h"
 #include "library/StoredValues.h"
@@ -326,6 +332,52 @@ void MeasureTheWindow(TimedApplication &app)
     QFile::remove(file);
 }
 
+// The runs a library holds, or -1 when it cannot be read; 0 for a database without a library.
+int RunsIn(const QString &library)
+{
+    const LocationReading reading = ReadLibraryLocation(library);
+    if (!reading.location)
+        return -1;
+    int runs = -1;
+    {
+        QSqlDatabase db = LibraryConnection(QStringLiteral("count"), *reading.location);
+        QSqlQuery query(db);
+        if (db.open() && query.exec(QStringLiteral("SELECT to_regclass('runs') IS NOT NULL")) &&
+            query.next())
+            runs = !query.value(0).toBool() ? 0
+                : query.exec(QStringLiteral("SELECT count(*) FROM runs")) && query.next()
+                ? query.value(0).toInt()
+                : -1;
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("count"));
+    return runs;
+}
+
+// The server that VORNIX_BENCH_LIBRARY names, holding the built library: copied there from the
+// file when its database holds none; false when it holds another.
+bool OnServer(const QString &server)
+{
+    const int runs = RunsIn(server);
+    if (runs == g_runCount)
+        return true;
+    if (runs != 0) {
+        std::fprintf(stderr,
+                     "%s holds %d runs, not the %d of this library: give an empty database\n",
+                     qPrintable(server), runs, g_runCount);
+        return false;
+    }
+    QElapsedTimer took;
+    took.start();
+    const LibraryCopyResult copy = CopyLibrary(g_path, server);
+    if (copy.problem) {
+        std::fprintf(stderr, "copying to the server failed: %s\n", qPrintable(*copy.problem));
+        return false;
+    }
+    std::printf("copied to the server in %.1f s: %d runs, %lld records\n",
+                double(took.elapsed()) / 1000, copy.runsCopied, qint64(copy.recordsCopied));
+    return true;
+}
+
 // The folder that keeps built libraries between runs.
 QString CacheFolder()
 {
@@ -369,6 +421,13 @@ int main(int argc, char *argv[])
     std::printf("library of %d records over %d runs, %d keywords: %s, %.0f MB on disk\n", g_records,
                 g_runCount, g_keywords, qPrintable(g_path),
                 double(QFileInfo(g_path).size()) / (1024 * 1024));
+    if (const QString server = qEnvironmentVariable("VORNIX_BENCH_LIBRARY"); !server.isEmpty()) {
+        if (!OnServer(server))
+            return 1;
+        g_path = server;
+        std::printf("measured on the server: %s\n",
+                    qPrintable(ReadLibraryLocation(server).location->Display()));
+    }
     benchmark::RunSpecifiedBenchmarks();
     MeasureTheWindow(app);
     std::printf("resident memory: now %.1f MB, peak %.1f MB\n", ProcessStatusKiB("VmRSS") / 1024.0,
