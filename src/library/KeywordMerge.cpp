@@ -91,11 +91,20 @@ QString MergedKeywordsSql(const QString &records, const QString &keywords)
 QSqlError RecomputeAffectedKeywords(QSqlDatabase &db)
 {
     const QString affected = QStringLiteral("(SELECT keyword_gbk FROM affected_keywords)");
+    const SqlDialect dialect = DialectOf(db);
+    // PostgreSQL never gathers a temporary table's statistics by itself: a table emptied and
+    // filled again run after run looks ever larger, until the planner reads every record for it.
+    if (dialect == SqlDialect::PostgreSql) {
+        if (const QSqlError error =
+                RunStatements(db, {QStringLiteral("ANALYZE affected_keywords")});
+            error.isValid())
+            return error;
+    }
     // On a server the rows are locked first, in the writers' order: a writer's records that come
     // meanwhile are then either all in the records read below or wait to be added after.
     return RunStatements(
         db,
-        {SqlIn(DialectOf(db),
+        {SqlIn(dialect,
                QStringLiteral("SELECT id FROM keywords WHERE keyword_gbk IN ") + affected +
                    QStringLiteral(" ORDER BY keyword_gbk {lock}")),
          QStringLiteral("DELETE FROM keywords WHERE keyword_gbk IN ") + affected +
