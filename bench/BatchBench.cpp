@@ -4,9 +4,10 @@
 // around them), and the same batch without the library, in rounds that take turns so all see the
 // same machine. Prints the batch's cost over that of its requests with and without the library
 // (medians of the rounds), how long a second writer on the library waits for its lock, and the
-// peak resident memory as each tenth
-// seed of the first batch ends, read from /proc/self/status the moment the batch writes that
-// seed's end line, so that growth with the number of seeds shows.
+// peak resident memory as each tenth seed of the first batch ends, read from /proc/self/status
+// the moment the batch writes that seed's end line, so that growth with the number of seeds
+// shows. VORNIX_BENCH_LIBRARY keeps the seeds in a PostgreSQL server's library instead
+// (BenchLibrary.h).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -23,6 +24,7 @@
 #include <QTextStream>
 
 #include "batch/BatchMode.h"
+#include "bench/BenchLibrary.h"
 #include "bench/RequestsAlone.h"
 #include "bench/ResidentMemory.h"
 #include "bench/SecondWriter.h"
@@ -163,7 +165,7 @@ int main(int argc, char *argv[])
     options.overwrite = true;  // each round replaces the one before
     // Every seed is kept in a library, as a batch does unless told not to; each round also runs
     // the batch without it, to see what keeping costs.
-    options.library = dir.filePath(QStringLiteral("library.sqlite"));
+    options.library = BenchLibrary(dir.filePath(QStringLiteral("library.sqlite")));
 
     // Unmeasured, so that the first round does not pay for the site's start.
     RequestsAloneSeconds(requests, sites);

@@ -7,6 +7,8 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
+#include "library/LibraryLocation.h"
+
 SecondWriter::SecondWriter(QString path)
     : m_path(std::move(path))
     , m_thread([this] { Run(); })
@@ -32,6 +34,10 @@ void SecondWriter::Stop()
 
 void SecondWriter::Run()
 {
+    // A server's library has no lock of the whole: writers there wait only on each other's rows.
+    if (const LocationReading reading = ReadLibraryLocation(m_path);
+        !reading.location || reading.location->kind == LibraryLocation::Kind::Server)
+        return;
     using Clock = std::chrono::steady_clock;
     const QString name = QStringLiteral("bench-second-writer");
     {

@@ -3,7 +3,8 @@
 // by a minimal client, in several rounds that take turns so all see the same machine. Prints the
 // run's cost over that of its requests with and without the library (medians of the rounds), how
 // long the UI thread spends on one hand-over from a worker, how long a second writer on the
-// library waits for its lock, and the memory the runs add to the idle window.
+// library waits for its lock, and the memory the runs add to the idle window. VORNIX_BENCH_LIBRARY
+// keeps the runs in a PostgreSQL server's library instead (BenchLibrary.h).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -19,6 +20,7 @@
 #include <QTemporaryDir>
 
 #include "app/Unit1.h"
+#include "bench/BenchLibrary.h"
 #include "bench/RequestsAlone.h"
 #include "bench/ResidentMemory.h"
 #include "bench/SecondWriter.h"
@@ -118,7 +120,7 @@ int main(int argc, char *argv[])
     // The run is kept in a library of its own, as every run of the window is; the second window
     // keeps none, to show what keeping costs.
     const QTemporaryDir libraryDir;
-    const QString library = libraryDir.filePath(QStringLiteral("library.sqlite"));
+    const QString library = BenchLibrary(libraryDir.filePath(QStringLiteral("library.sqlite")));
     TForm1 form(sites, library);
     TForm1 bare(sites, QString());
     for (TForm1 *window : {&form, &bare}) {
