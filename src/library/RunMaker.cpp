@@ -27,9 +27,13 @@ QString LoginName()
 
 RunMaker ThisMaker()
 {
-    // Never null: both are stored in columns that hold no NULL.
-    QString machine = QSysInfo::machineHostName();
-    return {machine.isNull() ? QStringLiteral("") : machine, LoginName()};
+    // Read once for the program: getpwuid answers in a buffer that a call on another thread
+    // overwrites. Never null: both are stored in columns that hold no NULL.
+    static const RunMaker maker = [] {
+        const QString machine = QSysInfo::machineHostName();
+        return RunMaker{machine.isNull() ? QStringLiteral("") : machine, LoginName()};
+    }();
+    return maker;
 }
 
 QString MakerText(const RunMaker &maker)
