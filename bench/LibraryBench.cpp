@@ -174,14 +174,14 @@ double BuildLibrary()
 }
 
 // As the window's reader reads a query: its first rows, every column of them.
-void ShowFirstRows(QSqlQuery query, benchmark::State &state)
+void ShowFirstRows(KeywordRows keywords, benchmark::State &state)
 {
     int rows = 0;
-    for (; rows < kFirstRows && query.next(); ++rows) {
+    for (; rows < kFirstRows && keywords.Next(); ++rows) {
         for (int column = 0; column < kKeywordQueryColumnCount; ++column)
-            benchmark::DoNotOptimize(query.value(column));
+            benchmark::DoNotOptimize(keywords.Value(column));
     }
-    if (const std::optional<QString> problem = ReadProblem(query))
+    if (const std::optional<QString> problem = keywords.Problem())
         state.SkipWithError(qPrintable(*problem));
     state.counters["rows"] = rows;
 }

@@ -49,14 +49,14 @@ KeywordExport::KeywordExport(QWidget *owner, Save save, QString path, QString li
     m_thread =
         std::thread([this, libraryPath = std::move(libraryPath), choice = std::move(choice)] {
             const LibraryView view(libraryPath);
-            QSqlQuery query = view.Keywords(choice.runs, choice.filter, choice.order);
+            KeywordRows rows = view.Keywords(choice.runs, choice.filter, choice.order);
             TableSource table{ColumnNames(), [&](std::vector<TableCell> &row) {
-                                  if (m_cancel || !query.next())
+                                  if (m_cancel || !rows.Next())
                                       return false;
                                   QVariantList values;
                                   values.reserve(kKeywordQueryColumnCount);
                                   for (int column = 0; column < kKeywordQueryColumnCount; ++column)
-                                      values << query.value(column);
+                                      values << rows.Value(column);
                                   row = KeywordCells(values);
                                   ++m_written;
                                   return true;
@@ -66,7 +66,7 @@ KeywordExport::KeywordExport(QWidget *owner, Save save, QString path, QString li
                     return kExportCancelledText;
                 if (!view.Usable())
                     return view.Problem().value_or(QString());
-                return ReadProblem(query).value_or(QString());
+                return rows.Problem().value_or(QString());
             };
             Write(table);
         });

@@ -6,13 +6,6 @@
 #include <mutex>
 #include <thread>
 
-namespace {
-
-// Rows per page: a screenful several times over, read in a few milliseconds.
-constexpr int kPageRows = 256;
-
-}  // namespace
-
 // The reading thread and its queue. It speaks to the reader only while the reader lives.
 class LibraryReader::Thread
 {
@@ -96,7 +89,7 @@ public:
 
     // The keyword read whose pages are being read, on the thread only.
     std::uint64_t keywordsGeneration = 0;
-    std::optional<QSqlQuery> keywords;
+    std::optional<KeywordRows> keywords;
 
 private:
     void Run(QString path, QString options)
@@ -151,20 +144,20 @@ private:
 namespace {
 
 // Reads up to a page of the query's rows.
-KeywordPage ReadPage(QSqlQuery &query, std::uint64_t generation, bool first)
+KeywordPage ReadPage(KeywordRows &rows, std::uint64_t generation, bool first)
 {
     KeywordPage page{generation, first, {}, false, std::nullopt, {}};
-    page.rows.reserve(kPageRows);
-    while (int(page.rows.size()) < kPageRows && (page.more = query.next())) {
+    page.rows.reserve(kKeywordPageRows);
+    while (int(page.rows.size()) < kKeywordPageRows && (page.more = rows.Next())) {
         QVariantList row;
         row.reserve(kKeywordQueryColumnCount);
         for (int column = 0; column < kKeywordQueryColumnCount; ++column)
-            row << query.value(column);
+            row << rows.Value(column);
         page.rows.push_back(std::move(row));
         if (page.rows.size() == 1)
-            page.total = query.value(kKeywordTotalColumn);
+            page.total = rows.Value(kKeywordTotalColumn);
     }
-    page.problem = ReadProblem(query);
+    page.problem = rows.Problem();
     return page;
 }
 
@@ -213,7 +206,7 @@ std::uint64_t LibraryReader::ReadKeywords(const KeywordChoice &choice)
             thread->keywords.reset();
             thread->keywordsGeneration = generation;
             thread->Reading(generation);
-            thread->keywords = view.Keywords(choice.runs, choice.filter, choice.order);
+            thread->keywords.emplace(view.Keywords(choice.runs, choice.filter, choice.order));
             const KeywordPage page = ReadPage(*thread->keywords, generation, true);
             thread->Tell([page](LibraryReader &owner) { Q_EMIT owner.KeywordsRead(page); });
             if (page.problem || thread->latestKeywords != generation) {

@@ -113,10 +113,11 @@ std::vector<RunSummary> LibraryView::Runs(std::optional<QString> *problem) const
     return runs;
 }
 
-QSqlQuery LibraryView::Keywords(const std::vector<RunId> &runs, const KeywordFilter &filter,
-                                const KeywordOrder &order) const
+KeywordRows LibraryView::Keywords(const std::vector<RunId> &runs, const KeywordFilter &filter,
+                                  const KeywordOrder &order) const
 {
-    return Prepared(KeywordSelect(Dialect(), runs, filter, order));
+    const QSqlDatabase db = QSqlDatabase::database(m_name, false);
+    return KeywordRows(db, KeywordSelect(DialectOf(db), runs, filter, order), kKeywordPageRows);
 }
 
 std::optional<qint64> LibraryView::CountKeywords(const std::vector<RunId> &runs,
@@ -232,9 +233,8 @@ QSqlQuery LibraryView::Prepared(const BoundSql &statement) const
     QSqlQuery query(QSqlDatabase::database(m_name, false));
     if (!m_usable)
         return query;
-    // PostgreSQL's driver drops the rows of a forward-only query not yet fetched once the
-    // connection runs another statement, which the window's paging does between pages: there
-    // the rows come whole.
+    // On a server the rows come whole: its driver drops the rows of a forward-only query not yet
+    // fetched once the connection runs another statement. These reads are small, or read whole.
     query.setForwardOnly(Dialect() == SqlDialect::Sqlite);
     if (!query.prepare(statement.sql))
         return query;

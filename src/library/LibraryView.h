@@ -11,6 +11,7 @@
 #include <QString>
 
 #include "crawl/RefreshWorker.h"
+#include "library/KeywordRows.h"
 #include "library/KeywordSelect.h"
 #include "library/RunInfo.h"
 #include "library/RunMaker.h"
@@ -54,8 +55,8 @@ public:
 
     // Newest first.
     std::vector<RunSummary> Runs(std::optional<QString> *problem = nullptr) const;
-    // Executed, forward only on a file; columns as KeywordSelect.h says. No runs: all runs.
-    QSqlQuery Keywords(const std::vector<RunId> &runs, const KeywordFilter &filter,
+    // Rows as KeywordSelect.h says. No runs: all runs.
+    KeywordRows Keywords(const std::vector<RunId> &runs, const KeywordFilter &filter,
                        const KeywordOrder &order) const;
     // How many keywords Keywords gives for the same choice.
     std::optional<qint64> CountKeywords(const std::vector<RunId> &runs, const KeywordFilter &filter,

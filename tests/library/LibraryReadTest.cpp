@@ -44,16 +44,16 @@ ResultRecord Found(Engine engine, int level, const char *keyword, std::optional<
 }
 
 // Every row the query gives, each as its cells joined, without the count that may come last.
-QStringList Rows(QSqlQuery query)
+QStringList Rows(KeywordRows keywords)
 {
     QStringList rows;
-    while (query.next()) {
+    while (keywords.Next()) {
         QStringList cells;
         for (int column = 0; column < kKeywordQueryColumnCount; ++column)
-            cells << query.value(column).toString();
+            cells << keywords.Value(column).toString();
         rows << cells.join(QLatin1Char('|'));
     }
-    EXPECT_FALSE(ReadProblem(query)) << ReadProblem(query).value_or(QString()).toStdString();
+    EXPECT_FALSE(keywords.Problem()) << keywords.Problem().value_or(QString()).toStdString();
     return rows;
 }
 

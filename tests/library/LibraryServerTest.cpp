@@ -14,6 +14,7 @@
 
 #include "crawl/GbkText.h"
 #include "library/KeywordMerge.h"
+#include "library/KeywordRows.h"
 #include "library/KeywordSelect.h"
 #include "library/LibraryConnection.h"
 #include "library/LibraryFile.h"
@@ -292,23 +293,24 @@ void StoreOneRun(QSqlDatabase db)
     }
 }
 
-// Each row of an executed query, its first `columns` columns joined by "|": bytes as hex, NULL as
-// NULL.
-QStringList RowsOf(QSqlQuery &query, int columns)
+// Each row of executed `rows` (a QSqlQuery or KeywordRows), its first `columns` columns joined
+// by "|": bytes as hex, NULL as NULL.
+template <typename Rows, typename Next, typename Value>
+QStringList RowsOf(Rows &rows, Next next, Value value, int columns)
 {
-    QStringList rows;
-    while (query.next()) {
+    QStringList texts;
+    while ((rows.*next)()) {
         QStringList row;
         for (int column = 0; column < columns; ++column) {
-            const QVariant value = query.value(column);
-            row << (value.isNull() ? QStringLiteral("NULL")
-                        : value.typeId() == QMetaType::QByteArray
-                        ? QString::fromLatin1(value.toByteArray().toHex())
-                        : value.toString());
+            const QVariant cell = (rows.*value)(column);
+            row << (cell.isNull() ? QStringLiteral("NULL")
+                        : cell.typeId() == QMetaType::QByteArray
+                        ? QString::fromLatin1(cell.toByteArray().toHex())
+                        : cell.toString());
         }
-        rows << row.join(QLatin1Char('|'));
+        texts << row.join(QLatin1Char('|'));
     }
-    return rows;
+    return texts;
 }
 
 QStringList MergedRows(QSqlDatabase db)
@@ -319,10 +321,10 @@ QStringList MergedRows(QSqlDatabase db)
             "level, times, listed, first_found, last_updated, origin, sort_key FROM keywords "
             "ORDER BY sort_key")))
         return {QStringLiteral("failed: ") + query.lastError().text()};
-    return RowsOf(query, 14);
+    return RowsOf(query, &QSqlQuery::next, qOverload<int>(&QSqlQuery::value), 14);
 }
 
-// What the library window's keyword select gives on a connection.
+// What the library window's keyword select gives on a connection, read two rows at a time.
 QStringList SelectedRows(QSqlDatabase db, bool chooseTheRun, const KeywordFilter &filter,
                          const KeywordOrder &order)
 {
@@ -331,15 +333,12 @@ QStringList SelectedRows(QSqlDatabase db, bool chooseTheRun, const KeywordFilter
         return {QStringLiteral("no run: ") + run.lastError().text()};
     const std::vector<RunId> runs =
         chooseTheRun ? std::vector<RunId>{run.value(0).toLongLong()} : std::vector<RunId>{};
-    const BoundSql select = KeywordSelect(DialectOf(db), runs, filter, order);
-    QSqlQuery query(db);
-    if (!query.prepare(select.sql))
-        return {QStringLiteral("not prepared: ") + query.lastError().text()};
-    for (auto value = select.values.begin(); value != select.values.end(); ++value)
-        query.bindValue(value.key(), value.value());
-    if (!query.exec())
-        return {QStringLiteral("failed: ") + query.lastError().text()};
-    return RowsOf(query, kKeywordTotalColumn + 1);
+    KeywordRows rows(db, KeywordSelect(DialectOf(db), runs, filter, order), 2);
+    QStringList texts =
+        RowsOf(rows, &KeywordRows::Next, &KeywordRows::Value, kKeywordTotalColumn + 1);
+    if (const std::optional<QString> problem = rows.Problem())
+        texts << QStringLiteral("failed: ") + *problem;
+    return texts;
 }
 
 // The merged rows that a library file computes from one run's records, the server computes alike,
@@ -365,6 +364,11 @@ TEST_F(ServerSchema, MergedRowsAndKeywordSelectsAgreeWithTheFile)
     all.showUnlisted = true;
     KeywordFilter words = all;
     words.words = QStringLiteral("手机 -阿里");
+    // Quotes, a backslash, a placeholder's and a cast's spelling: words, not SQL, on both.
+    KeywordFilter odd = all;
+    odd.words = QStringLiteral("手机 -O'Brien -a\\b -:runs -::text -\"x\" -100%");
+    KeywordFilter none = all;
+    none.words = QStringLiteral("' OR ''='");
     KeywordFilter listedByIndex;
     listedByIndex.minIndex = 1;
     const struct
@@ -385,6 +389,9 @@ TEST_F(ServerSchema, MergedRowsAndKeywordSelectsAgreeWithTheFile)
         {"the run, by keyword", true, all, {KeywordColumn::Keyword, Qt::AscendingOrder}, 3},
         {"the run, words", true, words, {KeywordColumn::Keyword, Qt::AscendingOrder}, 2},
         {"all runs, words", false, words, {KeywordColumn::Keyword, Qt::AscendingOrder}, 2},
+        {"all runs, odd words", false, odd, {KeywordColumn::Keyword, Qt::AscendingOrder}, 3},
+        {"the run, odd words", true, odd, {KeywordColumn::Keyword, Qt::AscendingOrder}, 3},
+        {"all runs, a quote", false, none, {KeywordColumn::Keyword, Qt::AscendingOrder}, 0},
         {"the run, an index bound",
          true,
          listedByIndex,
@@ -395,12 +402,26 @@ TEST_F(ServerSchema, MergedRowsAndKeywordSelectsAgreeWithTheFile)
         SCOPED_TRACE(c.name);
         const QString rows =
             SelectedRows(file, c.chooseTheRun, c.filter, c.order).join(QLatin1Char('\n'));
-        EXPECT_EQ(rows.count(QLatin1Char('\n')) + 1, c.rows) << rows.toStdString();
+        EXPECT_EQ(rows.isEmpty() ? 0 : rows.count(QLatin1Char('\n')) + 1, c.rows)
+            << rows.toStdString();
         EXPECT_EQ(SelectedRows(server, c.chooseTheRun, c.filter, c.order)
                       .join(QLatin1Char('\n'))
                       .toStdString(),
                   rows.toStdString());
     }
+
+    // A statement between pages leaves the rows still to come; the last row ends the cursor's
+    // transaction (in one, now() would be its start).
+    KeywordRows paged(server, KeywordSelect(SqlDialect::PostgreSql, {}, all, {}), 1);
+    int read = 0;
+    for (; paged.Next(); ++read)
+        EXPECT_TRUE(QSqlQuery(server).exec(QStringLiteral("SELECT count(*) FROM runs")));
+    EXPECT_EQ(read, 3);
+    EXPECT_EQ(paged.Problem(), std::nullopt);
+    QSqlQuery outside(server);
+    ASSERT_TRUE(outside.exec(QStringLiteral("SELECT now() = statement_timestamp()")));
+    ASSERT_TRUE(outside.next());
+    EXPECT_TRUE(outside.value(0).toBool());
     file = {};
     QSqlDatabase::removeDatabase(fileConnection);
 }

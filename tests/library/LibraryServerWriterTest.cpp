@@ -111,10 +111,10 @@ TEST_F(ServerWriting, WriterKeepsWhatAFileKeeps)
              view.IndexTrend(QByteArray::fromStdString(Gbk("手机壳")), &problem))
             views[side] << QString::number(point.indexValue);
         EXPECT_EQ(problem, std::nullopt);
-        QSqlQuery keywords = view.Keywords({}, {}, {});
-        while (keywords.next())
-            views[side] << keywords.value(0).toString();
-        EXPECT_EQ(ReadProblem(keywords), std::nullopt);
+        KeywordRows keywords = view.Keywords({}, {}, {});
+        while (keywords.Next())
+            views[side] << keywords.Value(0).toString();
+        EXPECT_EQ(keywords.Problem(), std::nullopt);
     }
     EXPECT_EQ(views[0].size(), 3 + 2 + 2) << views[0].join(QLatin1Char(',')).toStdString();
     EXPECT_EQ(views[1], views[0]);

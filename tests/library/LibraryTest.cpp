@@ -191,20 +191,20 @@ TEST_F(Library, ViewSortsAndFiltersInSql)
     LibraryView view(m_path);
     ASSERT_TRUE(view.Usable());
     for (const Case &c : cases) {
-        QSqlQuery query = view.Keywords(c.runs, c.filter, c.order);
-        ASSERT_TRUE(query.isActive()) << c.name << query.lastError().text().toStdString();
+        KeywordRows rows = view.Keywords(c.runs, c.filter, c.order);
         QStringList keywords;
-        while (query.next())
-            keywords << query.value(int(KeywordColumn::Keyword)).toString();
+        while (rows.Next())
+            keywords << rows.Value(int(KeywordColumn::Keyword)).toString();
+        EXPECT_EQ(rows.Problem(), std::nullopt) << c.name;
         EXPECT_EQ(keywords, c.keywords) << c.name;
     }
 
     // The chosen run's own values, the merged table's latest ones.
     const auto indexOfChina = [&](const std::vector<RunId> &runs) {
-        QSqlQuery query = view.Keywords(runs, words("中国"), {});
-        query.next();
-        return std::pair(query.value(int(KeywordColumn::IndexValue)).toInt(),
-                         query.value(int(KeywordColumn::Engines)).toInt());
+        KeywordRows rows = view.Keywords(runs, words("中国"), {});
+        rows.Next();
+        return std::pair(rows.Value(int(KeywordColumn::IndexValue)).toInt(),
+                         rows.Value(int(KeywordColumn::Engines)).toInt());
     };
     EXPECT_EQ(indexOfChina({older}), std::pair(500, 1));
     EXPECT_EQ(indexOfChina({}), std::pair(900, 3));
