@@ -17,8 +17,9 @@ packages=(
     # overtaken read through SQLite), Qt Charts for its trends (Debian's qt6-charts-dev needs the
     # OpenGL development files without depending on them), libxlsxwriter for workbooks.
     libqt6sql6-sqlite libsqlite3-dev qt6-charts-dev libqt6opengl6-dev libxlsxwriter-dev
-    # A team's library on a PostgreSQL server: Qt's PostgreSQL driver.
-    libqt6sql6-psql
+    # A team's library on a PostgreSQL server: Qt's PostgreSQL driver, and libpq's headers (the
+    # window's reader cancels an overtaken read on the server).
+    libqt6sql6-psql libpq-dev
     # The keyword library's collation keys come from ICU, as QCollator's order does.
     libicu-dev
 )

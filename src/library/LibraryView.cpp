@@ -1,6 +1,7 @@
 #include "LibraryView.h"
 
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include <QElapsedTimer>
@@ -16,6 +17,9 @@
 
 #ifdef VORNIX_SQLITE_INTERRUPT
 #include <sqlite3.h>
+#endif
+#ifdef VORNIX_POSTGRESQL_CANCEL
+#include <libpq-fe.h>
 #endif
 
 namespace {
@@ -218,11 +222,31 @@ SqlDialect LibraryView::Dialect() const
 
 std::function<void()> LibraryView::Interrupter() const
 {
-#ifdef VORNIX_SQLITE_INTERRUPT
     const QVariant handle = QSqlDatabase::database(m_name, false).driver()->handle();
-    if (m_usable && handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0) {
+    if (!m_usable || !handle.isValid())
+        return [] {};
+#ifdef VORNIX_SQLITE_INTERRUPT
+    if (qstrcmp(handle.typeName(), "sqlite3*") == 0) {
         sqlite3 *db = *static_cast<sqlite3 *const *>(handle.constData());
         return [db] { sqlite3_interrupt(db); };
+    }
+#endif
+#ifdef VORNIX_POSTGRESQL_CANCEL
+    // The driver's name for it is the structure's.
+    if (qstrcmp(handle.typeName(), "pg_conn*") == 0 || qstrcmp(handle.typeName(), "PGconn*") == 0) {
+        const std::shared_ptr<PGcancel> cancel(
+            PQgetCancel(*static_cast<PGconn *const *>(handle.constData())), PQfreeCancel);
+        if (!cancel)
+            return [] {};
+        // A cancel is a connection of its own to the server, which may take as long as the
+        // server takes to answer: it goes on a thread of its own so that the caller does not
+        // wait. A cancel that arrives while nothing runs is ignored by the server.
+        return [cancel] {
+            std::thread([cancel] {
+                char error[256];
+                PQcancel(cancel.get(), error, int(sizeof error));
+            }).detach();
+        };
     }
 #endif
     return [] {};

@@ -57,7 +57,7 @@ public:
     std::vector<RunSummary> Runs(std::optional<QString> *problem = nullptr) const;
     // Rows as KeywordSelect.h says. No runs: all runs.
     KeywordRows Keywords(const std::vector<RunId> &runs, const KeywordFilter &filter,
-                       const KeywordOrder &order) const;
+                         const KeywordOrder &order) const;
     // How many keywords Keywords gives for the same choice.
     std::optional<qint64> CountKeywords(const std::vector<RunId> &runs, const KeywordFilter &filter,
                                         std::optional<QString> *problem = nullptr) const;
@@ -76,9 +76,9 @@ public:
     // The engine's, for statements made elsewhere (KeywordSelect.h).
     SqlDialect Dialect() const;
 
-    // Ends the statement under way on the view's thread at once, with an error; callable from
-    // any thread while the view lives. Does nothing where the driver's SQLite is not reachable,
-    // and on a server, whose read is left to finish.
+    // Ends the statement under way on the view's thread with an error, at once on a file and as
+    // soon as the server hears of it on a server; callable from any thread while the view lives,
+    // and it does not wait. Does nothing where the driver's library is not reachable.
     std::function<void()> Interrupter() const;
 
     // Executed, forward only on a file, for the library's other readers (a retry's); nothing is

@@ -1,12 +1,14 @@
 // The writer and the library window's reads and deletes on the throwaway server that
 // pg_virtualenv starts (see ThrowawayServer.h), beside the same on a library file.
 #include <array>
+#include <chrono>
 #include <string>
 #include <thread>
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QSet>
 #include <QSignalSpy>
 #include <QSqlDatabase>
@@ -247,6 +249,39 @@ TEST_F(ServerWriting, ReaderPagesThroughKeywordsBetweenOtherReads)
         reader.ReadMoreKeywords(generation);
     }
     EXPECT_EQ(keywords.size(), kKeywords);
+}
+
+// A keyword read that waits on the server, here for a table that another connection has locked,
+// ends when a newer read overtakes it and when the reader goes, without waiting for the lock.
+TEST_F(ServerWriting, OvertakenAndAbandonedReadsEndOnTheServer)
+{
+    {
+        LibraryWriter writer(m_server);
+        const RunId run = writer.BeginRun(Started("词"));
+        writer.AddRecord(run, Found(Engine::Baidu, 1, "词", 1, 1));
+        writer.EndRun(run, RunOutcome::Completed, {});
+    }
+    QElapsedTimer took;
+    RawFile holder(m_server);
+    {
+        LibraryReader reader(m_server);
+        QSignalSpy opened(&reader, &LibraryReader::Opened);
+        ASSERT_TRUE(opened.wait(10000));
+        // Should the reads not end, the lock does, and the test fails instead of hanging.
+        ASSERT_TRUE(holder.Exec(QStringLiteral("SET idle_in_transaction_session_timeout = '20s'")));
+        ASSERT_TRUE(holder.Exec(QStringLiteral("BEGIN")));
+        ASSERT_TRUE(holder.Exec(QStringLiteral("LOCK TABLE keywords IN ACCESS EXCLUSIVE MODE")));
+        QSignalSpy pages(&reader, &LibraryReader::KeywordsRead);
+        const std::uint64_t first = reader.ReadKeywords({});
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        took.start();
+        reader.ReadKeywords({});
+        ASSERT_TRUE(pages.wait(10000));
+        EXPECT_EQ(pages.first()[0].value<KeywordPage>().generation, first);
+        EXPECT_LT(took.elapsed(), 5000);
+        took.start();
+    }
+    EXPECT_LT(took.elapsed(), 5000);
 }
 
 }  // namespace
