@@ -117,7 +117,8 @@ std::optional<QString> KeywordRows::Problem() const
 
 bool KeywordRows::FetchPage()
 {
-    if (!m_query.exec(QStringLiteral("FETCH FORWARD %1 FROM %2").arg(m_pageRows).arg(kCursorName))) {
+    if (!m_query.exec(
+            QStringLiteral("FETCH FORWARD %1 FROM %2").arg(m_pageRows).arg(kCursorName))) {
         m_problem = ReadProblem(m_query);
         EndCursor();
         return false;
