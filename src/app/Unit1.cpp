@@ -161,7 +161,14 @@ void TForm1::BuildControls()
     StatusBar1->addPermanentWidget(m_libraryBusy);
     btn_retry = StatusBarButton(StatusBar1, QStringLiteral("btn_retry"), kRetryCaption);
     btn_retry->hide();
-    connect(btn_retry, &QPushButton::clicked, this, [this] { StartRetry(m_book.Failed()); });
+    connect(btn_retry, &QPushButton::clicked, this, [this] {
+        FailedRun failed = m_book.Failed();
+        // Kept in the library chosen before the last: the retry goes into today's unlinked, as
+        // it names a run that this library does not hold.
+        if (m_bookLibrary != m_libraryPath)
+            failed.run.reset();
+        StartRetry(failed);
+    });
     btn_seeds = StatusBarButton(StatusBar1, QStringLiteral("btn_seeds"), kSeedListCaption);
     connect(btn_seeds, &QPushButton::clicked, this, &TForm1::OpenSeedList);
     btn_library = StatusBarButton(StatusBar1, QStringLiteral("btn_library"), kLibraryCaption);
@@ -373,6 +380,7 @@ void TForm1::StartRun(const RunInfo &run, const EngineChoice &engines, const Ret
     PublishSettings();
     // Into the library chosen last, which may have changed since the last run.
     m_book = RunBook(m_library.get());
+    m_bookLibrary = m_libraryPath;
     m_book.Begin(run);
     m_workers.Start(m_runEngines, m_runControl, m_sites, false, retry);
     btn_retry->hide();

@@ -200,6 +200,8 @@ private:
     std::unique_ptr<LibraryWriter> m_runLibrary;
     // Every keyword found in the run, listed or not, in crawl order, as the CSV export writes them.
     RunBook m_book;
+    // The library the book's run was kept in.
+    QString m_bookLibrary;
     QPointer<LibraryWindow> m_libraryWindow;
     QPointer<SeedListDialog> m_seedList;
     bool m_closing = false;

@@ -79,7 +79,8 @@ private Q_SLOTS:
     // With a third of the answers failing, every keyword found still has one record, in the
     // order found: the failed ones skipped with their cause, and the status bar counts them.
     // After a run that a blocking site cut short, 重试失败 starts a run of its own in the library
-    // that names the run it retries; the button is gone while it runs.
+    // that names the run it retries; the button is gone while it runs. In another library, the
+    // retry names no run.
     void retryButtonStartsARetryOfTheRunThatFailed()
     {
         PracticeSiteProcess blocking(QStringLiteral(PRACTICE_SITE), kGraphSeed,
@@ -111,6 +112,18 @@ private Q_SLOTS:
         QCOMPARE(runs[0].retryOf, std::optional<RunId>(runs[1].id));
         QCOMPARE(runs[1].kind, RunKind::Crawl);
         QVERIFY(window.BaiduList()->count() >= 2);
+
+        // Retried after another library was chosen: kept there, naming no run of the first.
+        const QString other = dir.filePath(QStringLiteral("other.sqlite"));
+        window.form->UseLibrary(other);
+        retry->click();
+        QTRY_VERIFY_WITH_TIMEOUT(window.Start()->isEnabled(), 120000);
+        QTRY_VERIFY_WITH_TIMEOUT((runs = LibraryView(other).Runs()).size() == 1 &&
+                                     runs[0].outcome != RunOutcome::Running,
+                                 10000);
+        QCOMPARE(runs[0].kind, RunKind::Retry);
+        QCOMPARE(runs[0].retryOf, std::nullopt);
+        QCOMPARE(LibraryView(library).Runs().size(), 2u);
         QCOMPARE(blocking.Stop(), 0);
     }
 
