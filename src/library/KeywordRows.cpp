@@ -71,17 +71,16 @@ KeywordRows::KeywordRows(const QSqlDatabase &db, const BoundSql &select, int pag
         m_query.exec();
         return;
     }
-    if (!m_query.exec(QStringLiteral("BEGIN")))
+    if (!Run(QStringLiteral("BEGIN")))
         return;
     m_cursor = true;
-    if (!m_query.exec(QStringLiteral("DECLARE %1 NO SCROLL CURSOR FOR ")
-                          .arg(kCursorName)
-                          .append(WithValuesWritten(*db.driver(), select)))) {
-        m_problem = ReadProblem(m_query);
-        EndCursor();
-        return;
-    }
-    FetchPage();
+    // A page is read in milliseconds; compiling the plan, which the server does for one that
+    // reads many rows, would take longer than that.
+    if (Run(QStringLiteral("SET LOCAL jit = off")) &&
+        Run(QStringLiteral("DECLARE %1 NO SCROLL CURSOR FOR ")
+                .arg(kCursorName)
+                .append(WithValuesWritten(*db.driver(), select))))
+        FetchPage();
 }
 
 KeywordRows::~KeywordRows()
@@ -115,14 +114,19 @@ std::optional<QString> KeywordRows::Problem() const
     return m_problem ? m_problem : ReadProblem(m_query);
 }
 
+bool KeywordRows::Run(const QString &sql)
+{
+    if (m_query.exec(sql))
+        return true;
+    m_problem = ReadProblem(m_query);
+    EndCursor();
+    return false;
+}
+
 bool KeywordRows::FetchPage()
 {
-    if (!m_query.exec(
-            QStringLiteral("FETCH FORWARD %1 FROM %2").arg(m_pageRows).arg(kCursorName))) {
-        m_problem = ReadProblem(m_query);
-        EndCursor();
+    if (!Run(QStringLiteral("FETCH FORWARD %1 FROM %2").arg(m_pageRows).arg(kCursorName)))
         return false;
-    }
     // A page shorter than asked for is the last: the snapshot goes at once, the rows stay here.
     if (m_query.size() < m_pageRows)
         EndCursor();

@@ -35,6 +35,8 @@ public:
     std::optional<QString> Problem() const;
 
 private:
+    // Executes `sql` on the server; on an error the cursor's transaction ends.
+    bool Run(const QString &sql);
     bool FetchPage();
     void EndCursor();
 

@@ -8,6 +8,21 @@
 
 namespace {
 
+// The view sorts by any of these columns, empty values first going up and last going down.
+const char *const kSortedColumns[] = {"sort_key",    "index_value", "page_count",
+                                      "competition", "engines",     "level",
+                                      "times",       "first_found", "last_updated"};
+
+QStringList KeywordIndexes()
+{
+    QStringList statements;
+    for (const char *column : kSortedColumns) {
+        statements << QStringLiteral("CREATE INDEX keywords_%1 ON keywords(%1{nulls low})")
+                          .arg(QLatin1StringView(column));
+    }
+    return statements;
+}
+
 // Times are milliseconds since 1970 UTC; keywords are kept as text for people and as GBK bytes
 // for identity; engines are bits (see StoredValues.h).
 QStringList Version1()
@@ -76,12 +91,7 @@ QStringList Version2()
                            "last_updated {int} NOT NULL, "
                            "origin TEXT NOT NULL)"),
     };
-    // The view sorts by any of these.
-    for (const char *column : {"sort_key", "index_value", "page_count", "competition", "engines",
-                               "level", "times", "first_found", "last_updated"}) {
-        statements << QStringLiteral("CREATE INDEX keywords_%1 ON keywords(%1)")
-                          .arg(QLatin1StringView(column));
-    }
+    statements << KeywordIndexes();
     return statements;
 }
 
@@ -124,9 +134,17 @@ QStringList Version5()
     };
 }
 
-}  // namespace
-
-namespace {
+// A server's keyword indexes made before held empty values last, which the view's order cannot
+// read, so that every sort read the whole table; a file's have them first already.
+QStringList Version6(SqlDialect dialect)
+{
+    if (dialect == SqlDialect::Sqlite)
+        return {};
+    QStringList statements;
+    for (const char *column : kSortedColumns)
+        statements << QStringLiteral("DROP INDEX keywords_%1").arg(QLatin1StringView(column));
+    return statements + KeywordIndexes();
+}
 
 // The version is kept as SQLite keeps it for any file, and on PostgreSQL, which has nothing of the
 // kind, in the one row of a table of its own that the first version makes.
@@ -173,6 +191,8 @@ QSqlError MigrateLibrary(QSqlDatabase &db, int fromVersion)
     } else if (fromVersion == 2 && !error.isValid()) {
         error = RecomputeAllKeywords(db);
     }
+    if (fromVersion < 6 && !error.isValid())
+        error = run(Version6(dialect));
     if (fromVersion < kLibraryVersion && !error.isValid())
         error = run(VersionStatements(dialect, fromVersion));
     return error;

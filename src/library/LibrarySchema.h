@@ -12,7 +12,9 @@
 //      taken out of the records, and the merged table computed again
 //   4: runs say what they did, and a retry names the run it retried
 //   5: runs name the machine and the user that made them
-inline constexpr int kLibraryVersion = 5;
+//   6: the keyword table's indexes hold empty values first, as the view sorts them (a file's did
+//      already; only a server's change)
+inline constexpr int kLibraryVersion = 6;
 
 inline const QString kServerVersionTable = QStringLiteral("library_version");
 

@@ -21,6 +21,8 @@ constexpr std::array kTokens{
     Token{QLatin1StringView("{virtual}"), QLatin1StringView("VIRTUAL"),
           QLatin1StringView("STORED")},
     Token{QLatin1StringView("{lock}"), QLatin1StringView(""), QLatin1StringView("FOR UPDATE")},
+    Token{QLatin1StringView("{nulls low}"), QLatin1StringView(""),
+          QLatin1StringView(" NULLS FIRST")},
 };
 
 }  // namespace

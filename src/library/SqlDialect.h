@@ -13,6 +13,8 @@
 //             (PostgreSQL 15 knows only that)
 //   {lock}    after a select: its rows are locked until the transaction ends (FOR UPDATE);
 //             nothing on SQLite, where the writer holds the whole file's write lock already
+//   {nulls low} after an indexed column: the index holds its empty values first, as SQLite's do
+//             and as the library window sorts them, so that either direction reads the index
 enum class SqlDialect
 {
     Sqlite,

@@ -426,9 +426,10 @@ TEST_F(ServerSchema, MergedRowsAndKeywordSelectsAgreeWithTheFile)
     QSqlDatabase::removeDatabase(fileConnection);
 }
 
-// A version-4 library on a server (runs without their machine and user) opens as version 5 with
-// its rows, their merged rows as they were.
-TEST_F(ServerSchema, VersionFourLibraryOpensAsVersionFive)
+// A version-4 library on a server (runs without their machine and user, keyword indexes with
+// empty values last) opens as the current version with its rows, their merged rows as they were,
+// and indexes that the view's order reads.
+TEST_F(ServerSchema, VersionFourLibraryOpensAsTheCurrentVersion)
 {
     QSqlDatabase db = QSqlDatabase::database(kConnection);
     ASSERT_FALSE(PrepareServerLibrary(db));
@@ -437,7 +438,14 @@ TEST_F(ServerSchema, VersionFourLibraryOpensAsVersionFive)
     const QStringList merged = MergedRows(db);
     const QStringList catalogue = ServerCatalogue(db);
     QSqlQuery query(db);
-    ASSERT_TRUE(query.exec(QStringLiteral("ALTER TABLE runs DROP COLUMN machine, "
+    const QString emptyFirst =
+        QStringLiteral("SELECT count(*) FROM pg_indexes WHERE tablename = 'keywords' "
+                       "AND indexdef LIKE '%NULLS FIRST%'");
+    EXPECT_EQ(Sorted(db, emptyFirst), QStringList{QStringLiteral("9")});
+    ASSERT_TRUE(query.exec(QStringLiteral("DROP INDEX keywords_index_value")) &&
+                query.exec(QStringLiteral("CREATE INDEX keywords_index_value "
+                                          "ON keywords(index_value)")) &&
+                query.exec(QStringLiteral("ALTER TABLE runs DROP COLUMN machine, "
                                           "DROP COLUMN user_name")) &&
                 query.exec(QStringLiteral("UPDATE ") + kServerVersionTable +
                            QStringLiteral(" SET version = 4")))
@@ -457,6 +465,7 @@ TEST_F(ServerSchema, VersionFourLibraryOpensAsVersionFive)
     EXPECT_EQ(Sorted(db, QStringLiteral("SELECT count(*) FROM records")),
               QStringList{QStringLiteral("6")});
     EXPECT_EQ(MergedRows(db), merged);
+    EXPECT_EQ(Sorted(db, emptyFirst), QStringList{QStringLiteral("9")});
 }
 
 }  // namespace
