@@ -10,6 +10,9 @@ inline const QString kLibraryCannotWrite = QStringLiteral("词库无法写入：
 // The reasons after kLibraryCannotWrite that are the library's own.
 inline const QString kLibraryFolderMissing = QStringLiteral("无法建立文件夹 %1");
 inline const QString kLibraryFromNewerVersion = QStringLiteral("词库由较新版本的程序建立");
+// A server's library that other programs are reading cannot be brought up to this version yet.
+inline const QString kLibraryUpgradeWaits =
+    QStringLiteral("其他电脑正在使用词库，暂不能升级到本版本；请关闭其他电脑上的词库窗口后再试");
 inline const QString kLibraryCannotMoveAside =
     QStringLiteral("词库文件已损坏或不是本程序的词库，且无法改名为 %1");
 

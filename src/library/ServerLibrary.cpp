@@ -37,9 +37,17 @@ std::optional<QString> Prepare(QSqlDatabase &db)
         return query.lastError().text();
     if (version > kLibraryVersion)
         return kLibraryFromNewerVersion;
+    // An upgrade changes tables that other programs may be reading (a window holds its reads
+    // open while its list is shown): it waits for them a while, then leaves the library as it was
+    // for now, rather than hold up every program behind it.
+    if (version > 0 && version < kLibraryVersion &&
+        !query.exec(QStringLiteral("SET LOCAL lock_timeout = '%1s'").arg(kUpgradeWaitSeconds)))
+        return query.lastError().text();
     query.finish();
-    if (const QSqlError error = MigrateLibrary(db, version); error.isValid())
-        return error.text();
+    if (const QSqlError error = MigrateLibrary(db, version); error.isValid()) {
+        const bool waitedInVain = error.nativeErrorCode() == QStringLiteral("55P03");
+        return waitedInVain ? kLibraryUpgradeWaits : error.text();
+    }
     return std::nullopt;
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -466,6 +467,36 @@ TEST_F(ServerSchema, VersionFourLibraryOpensAsTheCurrentVersion)
               QStringList{QStringLiteral("6")});
     EXPECT_EQ(MergedRows(db), merged);
     EXPECT_EQ(Sorted(db, emptyFirst), QStringList{QStringLiteral("9")});
+}
+
+// An upgrade that a program reading the library holds up waits a while, then says so and leaves
+// the library as it was; once the reading ends, the next opening upgrades it.
+TEST_F(ServerSchema, UpgradeHeldUpByAReaderGivesUpAndComesLater)
+{
+    QSqlDatabase db = QSqlDatabase::database(kConnection);
+    ASSERT_FALSE(PrepareServerLibrary(db));
+    QSqlQuery query(db);
+    ASSERT_TRUE(query.exec(QStringLiteral("UPDATE ") + kServerVersionTable +
+                           QStringLiteral(" SET version = 5")) &&
+                query.exec(QStringLiteral("BEGIN")) &&
+                query.exec(QStringLiteral("SELECT count(*) FROM keywords")))
+        << query.lastError().text().toStdString();
+
+    const QString name = QStringLiteral("vornix-opening");
+    QElapsedTimer took;
+    took.start();
+    LibraryOpening opening = OpenLibrary(name, Address());
+    QSqlDatabase::removeDatabase(name);
+    EXPECT_LT(took.elapsed(), (kUpgradeWaitSeconds + 5) * 1000);
+    EXPECT_FALSE(opening.usable);
+    EXPECT_EQ(opening.problem, CannotWriteLibrary(kLibraryUpgradeWaits));
+    ASSERT_TRUE(query.exec(QStringLiteral("COMMIT")));
+    EXPECT_EQ(Versions(db), QStringList{QStringLiteral("5")});
+
+    opening = OpenLibrary(name, Address());
+    QSqlDatabase::removeDatabase(name);
+    EXPECT_TRUE(opening.usable);
+    EXPECT_EQ(Versions(db), QStringList{QString::number(kLibraryVersion)});
 }
 
 }  // namespace
