@@ -33,8 +33,8 @@ public:
         }
         {
             const std::lock_guard lock(m_interruptMutex);
-            if (m_interrupt)
-                m_interrupt();
+            if (m_cancel)
+                m_cancel();
         }
         m_thread.join();
     }
@@ -98,6 +98,7 @@ private:
         {
             const std::lock_guard lock(m_interruptMutex);
             m_interrupt = view.Interrupter();
+            m_cancel = view.Canceller();
         }
         Tell([usable = view.Usable(), problem = view.Problem()](LibraryReader &owner) {
             Q_EMIT owner.Opened(usable, problem);
@@ -122,6 +123,7 @@ private:
         {
             const std::lock_guard lock(m_interruptMutex);
             m_interrupt = nullptr;
+            m_cancel = nullptr;
         }
         // The query goes before its connection.
         keywords.reset();
@@ -136,7 +138,8 @@ private:
     std::mutex m_outMutex;
     std::deque<std::function<void(LibraryReader &)>> m_out;
     std::mutex m_interruptMutex;
-    std::function<void()> m_interrupt;
+    std::function<void()> m_interrupt;  // for an overtaken read
+    std::function<void()> m_cancel;  // for the read under way as the reader goes
     std::uint64_t m_reading = 0;
     std::thread m_thread;
 };

@@ -58,8 +58,9 @@ struct TrendAnswer
 // Reads the library for its window on a thread of its own, through a connection of its own, so
 // that no read holds the window. Requests are queued and answered in order by the signals below,
 // on the thread that made the reader; a read that a newer one of its kind has overtaken is not
-// made, and a keyword read under way is interrupted. Destroying the reader interrupts the read
-// under way and waits for the thread to end.
+// made, and a keyword read under way is interrupted (on a server it finishes: a cancel there could
+// end the next read instead). Destroying the reader interrupts the read under way, on a server
+// too, and waits for the thread to end.
 class LibraryReader : public QObject
 {
     Q_OBJECT

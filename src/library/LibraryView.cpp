@@ -222,18 +222,24 @@ SqlDialect LibraryView::Dialect() const
 
 std::function<void()> LibraryView::Interrupter() const
 {
-    const QVariant handle = QSqlDatabase::database(m_name, false).driver()->handle();
-    if (!m_usable || !handle.isValid())
-        return [] {};
 #ifdef VORNIX_SQLITE_INTERRUPT
-    if (qstrcmp(handle.typeName(), "sqlite3*") == 0) {
+    const QVariant handle = QSqlDatabase::database(m_name, false).driver()->handle();
+    if (m_usable && handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0) {
         sqlite3 *db = *static_cast<sqlite3 *const *>(handle.constData());
         return [db] { sqlite3_interrupt(db); };
     }
 #endif
+    return [] {};
+}
+
+std::function<void()> LibraryView::Canceller() const
+{
 #ifdef VORNIX_POSTGRESQL_CANCEL
+    const QVariant handle = QSqlDatabase::database(m_name, false).driver()->handle();
     // The driver's name for it is the structure's.
-    if (qstrcmp(handle.typeName(), "pg_conn*") == 0 || qstrcmp(handle.typeName(), "PGconn*") == 0) {
+    if (m_usable && handle.isValid() &&
+        (qstrcmp(handle.typeName(), "pg_conn*") == 0 ||
+         qstrcmp(handle.typeName(), "PGconn*") == 0)) {
         const std::shared_ptr<PGcancel> cancel(
             PQgetCancel(*static_cast<PGconn *const *>(handle.constData())), PQfreeCancel);
         if (!cancel)
@@ -249,7 +255,7 @@ std::function<void()> LibraryView::Interrupter() const
         };
     }
 #endif
-    return [] {};
+    return Interrupter();
 }
 
 QSqlQuery LibraryView::Prepared(const BoundSql &statement) const

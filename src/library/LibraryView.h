@@ -76,10 +76,14 @@ public:
     // The engine's, for statements made elsewhere (KeywordSelect.h).
     SqlDialect Dialect() const;
 
-    // Ends the statement under way on the view's thread with an error, at once on a file and as
-    // soon as the server hears of it on a server; callable from any thread while the view lives,
-    // and it does not wait. Does nothing where the driver's library is not reachable.
+    // Ends the statement under way on the view's thread at once, with an error; callable from
+    // any thread while the view lives. Does nothing where the driver's SQLite is not reachable,
+    // and on a server, whose read is left to finish.
     std::function<void()> Interrupter() const;
+    // As Interrupter, for a view that reads no more; on a server too, where it asks the server to
+    // end the statement under way and does not wait for that. The server may end the next
+    // statement instead, should the one under way have ended first.
+    std::function<void()> Canceller() const;
 
     // Executed, forward only on a file, for the library's other readers (a retry's); nothing is
     // run when the library is not usable.

@@ -252,8 +252,8 @@ TEST_F(ServerWriting, ReaderPagesThroughKeywordsBetweenOtherReads)
 }
 
 // A keyword read that waits on the server, here for a table that another connection has locked,
-// ends when a newer read overtakes it and when the reader goes, without waiting for the lock.
-TEST_F(ServerWriting, OvertakenAndAbandonedReadsEndOnTheServer)
+// ends when the reader goes, without waiting for the lock.
+TEST_F(ServerWriting, AbandonedReadEndsOnTheServer)
 {
     {
         LibraryWriter writer(m_server);
@@ -261,24 +261,18 @@ TEST_F(ServerWriting, OvertakenAndAbandonedReadsEndOnTheServer)
         writer.AddRecord(run, Found(Engine::Baidu, 1, "词", 1, 1));
         writer.EndRun(run, RunOutcome::Completed, {});
     }
-    QElapsedTimer took;
     RawFile holder(m_server);
+    QElapsedTimer took;
     {
         LibraryReader reader(m_server);
         QSignalSpy opened(&reader, &LibraryReader::Opened);
         ASSERT_TRUE(opened.wait(10000));
-        // Should the reads not end, the lock does, and the test fails instead of hanging.
+        // Should the read not end, the lock does, and the test fails instead of hanging.
         ASSERT_TRUE(holder.Exec(QStringLiteral("SET idle_in_transaction_session_timeout = '20s'")));
         ASSERT_TRUE(holder.Exec(QStringLiteral("BEGIN")));
         ASSERT_TRUE(holder.Exec(QStringLiteral("LOCK TABLE keywords IN ACCESS EXCLUSIVE MODE")));
-        QSignalSpy pages(&reader, &LibraryReader::KeywordsRead);
-        const std::uint64_t first = reader.ReadKeywords({});
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        took.start();
         reader.ReadKeywords({});
-        ASSERT_TRUE(pages.wait(10000));
-        EXPECT_EQ(pages.first()[0].value<KeywordPage>().generation, first);
-        EXPECT_LT(took.elapsed(), 5000);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
         took.start();
     }
     EXPECT_LT(took.elapsed(), 5000);
