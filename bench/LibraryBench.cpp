@@ -238,6 +238,15 @@ BENCHMARK(ChosenRuns)
     ->Arg(1000)
     ->Unit(benchmark::kMillisecond);
 
+// The folder that keeps built libraries between runs.
+QString CacheFolder()
+{
+    const QString named = qEnvironmentVariable("VORNIX_BENCH_CACHE");
+    return named.isEmpty()
+        ? QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("bench-cache"))
+        : named;
+}
+
 // Times every event the UI thread handles, as the window benchmark times its hand-overs.
 class TimedApplication : public QApplication
 {
@@ -313,8 +322,8 @@ void MeasureTheWindow(TimedApplication &app)
     window.Refresh();
     report("1000 runs, refreshed", Until(firstRows));
 
-    const QString file =
-        QDir(QFileInfo(g_path).absolutePath()).filePath(QStringLiteral("export.csv"));
+    // Beside the built library: g_path may name a server.
+    const QString file = QDir(CacheFolder()).filePath(QStringLiteral("export.csv"));
     QFile::remove(file);
     QTimer::singleShot(0, [file] {
         if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
@@ -376,15 +385,6 @@ bool OnServer(const QString &server)
     std::printf("copied to the server in %.1f s: %d runs, %lld records\n",
                 double(took.elapsed()) / 1000, copy.runsCopied, qint64(copy.recordsCopied));
     return true;
-}
-
-// The folder that keeps built libraries between runs.
-QString CacheFolder()
-{
-    const QString named = qEnvironmentVariable("VORNIX_BENCH_CACHE");
-    return named.isEmpty()
-        ? QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("bench-cache"))
-        : named;
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ inline const QString kLibraryFolderMissing = QStringLiteral("无法建立文件�
 inline const QString kLibraryFromNewerVersion = QStringLiteral("词库由较新版本的程序建立");
 // A server's library that other programs are reading cannot be brought up to this version yet.
 inline const QString kLibraryUpgradeWaits =
-    QStringLiteral("其他电脑正在使用词库，暂不能升级到本版本；请关闭其他电脑上的词库窗口后再试");
+    QStringLiteral("其他电脑正在读取词库，暂不能升级到本版本，请关闭其他电脑上的词库窗口后再试");
 inline const QString kLibraryCannotMoveAside =
     QStringLiteral("词库文件已损坏或不是本程序的词库，且无法改名为 %1");
 
@@ -69,6 +69,11 @@ inline const QString kLibraryCopyFromOlder =
 inline const QString kLibraryServerFallback =
     QStringLiteral("词库服务器无法连接（%1），本次运行保存在本机词库 %2 中；"
                    "服务器恢复后请用“同步”或 vornix --library-copy 把它复制到服务器");
+// The server's library could not be brought up to this version (%1 why, %2 the local file's
+// path): the run is kept in the local file instead.
+inline const QString kLibraryServerUpgradeFallback =
+    QStringLiteral("词库服务器上的词库暂不能升级（%1），本次运行保存在本机词库 %2 中；"
+                   "之后请用“同步”或 vornix --library-copy 把它复制到服务器");
 // The server went away during the run (%1 why, %2 the local file's path): the rest of the run,
 // begun again there, is kept in the local file.
 inline const QString kLibraryServerLostFallback =

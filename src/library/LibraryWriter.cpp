@@ -171,8 +171,13 @@ bool LibraryWriter::Connect(const QString &path)
             break;
         WaitBusy();
     }
-    if (m_connection->Problem())
+    if (m_connection->Problem()) {
+        // A server's library that other programs hold back from its upgrade: this program's runs
+        // go into the local file meanwhile, which says so.
+        if (!m_local && *m_connection->Problem() == CannotWriteLibrary(kLibraryUpgradeWaits))
+            return FallBack(kLibraryServerUpgradeFallback, kLibraryUpgradeWaits);
         Report(*m_connection->Problem());
+    }
     if (!m_connection->Usable()) {
         m_dropping = true;
         return false;

@@ -227,6 +227,34 @@ TEST_F(LibraryCopyServer, ServerLostMidRunKeepsTheRestLocally)
               QStringList{QStringLiteral("3|3")});
 }
 
+// A library that other programs' reads hold back from its upgrade costs no run either: it goes
+// into the local library, said once, and a copy brings it over once the reads have ended.
+TEST_F(LibraryCopyServer, UpgradeHeldBackKeepsTheRunLocally)
+{
+    LibraryWriter(Address()).Flush();
+    RawFile reading(Address());
+    ASSERT_TRUE(reading.Exec(QStringLiteral("UPDATE library_version SET version = 5")));
+    ASSERT_TRUE(reading.Exec(QStringLiteral("BEGIN")));
+    ASSERT_TRUE(reading.Exec(QStringLiteral("SELECT count(*) FROM keywords")));
+    QStringList said;
+    {
+        LibraryWriter writer(Address());
+        QObject::connect(&writer, &LibraryWriter::ProblemFound,
+                         [&said](const QString &text) { said << text; });
+        Kept(writer, Started("手机"), {Found(Engine::Baidu, 1, "手机壳", 800, 40)});
+        QCoreApplication::processEvents();
+    }
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_TRUE(said.first().contains(QStringLiteral("暂不能升级"))) << said.first().toStdString();
+    EXPECT_EQ(RawFile(LocalLibraryPath()).Rows(QStringLiteral("SELECT count(*) FROM records")),
+              QStringList{QStringLiteral("1")});
+
+    ASSERT_TRUE(reading.Exec(QStringLiteral("COMMIT")));
+    const LibraryCopyResult copied = CopyLibrary(LocalLibraryPath(), Address());
+    EXPECT_FALSE(copied.problem) << copied.problem.value_or(QString()).toStdString();
+    EXPECT_EQ(copied.recordsCopied, 1);
+}
+
 // A password in the address is refused as it is, never a reason to keep the run locally.
 TEST_F(LibraryCopyServer, AddressWithPasswordIsNoReasonToFallBack)
 {
