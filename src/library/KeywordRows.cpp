@@ -125,7 +125,8 @@ bool KeywordRows::Run(const QString &sql)
 
 bool KeywordRows::FetchPage()
 {
-    if (!Run(QStringLiteral("FETCH FORWARD %1 FROM %2").arg(m_pageRows).arg(kCursorName)))
+    if (!Run(QStringLiteral("FETCH FORWARD %1 FROM %2")
+                 .arg(QString::number(m_pageRows), kCursorName)))
         return false;
     // A page shorter than asked for is the last: the snapshot goes at once, the rows stay here.
     if (m_query.size() < m_pageRows)
