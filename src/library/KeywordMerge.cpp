@@ -7,7 +7,9 @@
 #include <QStringList>
 #include <QVariant>
 
+#include "library/BatchedInsert.h"
 #include "library/ChineseSortKey.h"
+#include "library/LibraryColumns.h"
 #include "library/SqlDialect.h"
 
 namespace {
@@ -88,6 +90,16 @@ QString MergedKeywordsSql(const QString &records, const QString &keywords)
         QStringLiteral(" GROUP BY r.keyword_gbk, kw.sort_key");
 }
 
+const std::vector<const Column *> kNewKeywordColumns{
+    &kKeywordGbk, &kKeyword, &kSortKey,    &kEngines,     &kLevel,
+    &kTimes,      &kListed,  &kFirstFound, &kLastUpdated, &kOrigin};
+
+std::vector<QVariant> NewKeywordRow(const QVariant &keywordGbk, const QString &keyword)
+{
+    // An empty origin, not a missing one: the column takes no NULL.
+    return {keywordGbk, keyword, ChineseSortKey(keyword), 0, 0, 0, 0, 0, 0, QStringLiteral("")};
+}
+
 QSqlError RecomputeAffectedKeywords(QSqlDatabase &db)
 {
     const QString affected = QStringLiteral("(SELECT keyword_gbk FROM affected_keywords)");
@@ -130,18 +142,13 @@ QSqlError FillKeywords(QSqlDatabase &db)
         while (keywords.next())
             found.emplace_back(keywords.value(0), keywords.value(1).toString());
     }
-    QSqlQuery insert(db);
-    if (!insert.prepare(QStringLiteral(
-            "INSERT INTO keywords(keyword_gbk, keyword, sort_key, engines, level, times, "
-            "listed, first_found, last_updated, origin) VALUES(?, ?, ?, 0, 0, 0, 0, 0, 0, '')")))
-        return insert.lastError();
+    BatchedInsert insert(db, QStringLiteral("keywords"), kNewKeywordColumns);
     for (const auto &[bytes, keyword] : found) {
-        insert.addBindValue(bytes);
-        insert.addBindValue(keyword);
-        insert.addBindValue(ChineseSortKey(keyword));
-        if (!insert.exec())
-            return insert.lastError();
+        if (auto error = insert.Add(NewKeywordRow(bytes, keyword)))
+            return *error;
     }
+    if (auto error = insert.Flush())
+        return *error;
     return RecomputeAllKeywords(db);
 }
 

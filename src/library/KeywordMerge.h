@@ -1,9 +1,14 @@
 #pragma once
 
+#include <vector>
+
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+
+#include "library/SqlColumns.h"
 
 // The merged keywords table holds one row per keyword (its GBK bytes) over all runs and engines:
 // the latest index value and page count, the engines, the shallowest level, how often it was
@@ -34,6 +39,11 @@ inline const QString kCompetitionSql =
 // that `records` (a condition with %1 for a records alias) lets through. Each keyword must have its
 // row in the keywords table already: the collation key comes from there.
 QString MergedKeywordsSql(const QString &records, const QString &keywords);
+
+// A keyword's row as it waits for the merge to fill it in: its collation key, which only this
+// program makes, and nothing merged yet. The columns, and the values in their order.
+extern const std::vector<const Column *> kNewKeywordColumns;
+std::vector<QVariant> NewKeywordRow(const QVariant &keywordGbk, const QString &keyword);
 
 // Recomputes from the records the rows of the keywords listed in the temporary table
 // affected_keywords and removes those that no record is left for. Here and below: the SQL error, if

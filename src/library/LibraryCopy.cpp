@@ -6,15 +6,15 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QRandomGenerator>
-#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
 
-#include "library/ChineseSortKey.h"
+#include "library/BatchedInsert.h"
 #include "library/KeywordMerge.h"
 #include "library/LibraryColumns.h"
 #include "library/LibraryConnection.h"
@@ -45,13 +45,12 @@ constexpr int kRecordPage = 2000;
 const QString kRunIdsSql = QStringLiteral("SELECT id, outcome FROM runs ORDER BY started, id");
 const QString kAffectedTableSql = QStringLiteral(
     "CREATE TEMP TABLE IF NOT EXISTS affected_keywords(keyword_gbk {bytes} PRIMARY KEY)");
+// A failed page's record stands for the keywords below it, not for its own.
 const QString kAffectedSql = QStringLiteral(
-    "INSERT INTO affected_keywords(keyword_gbk) VALUES(:keyword_gbk) ON CONFLICT DO NOTHING");
-// The row the merge fills in: the collation key comes only from this program.
-const QString kKeywordRowSql = QStringLiteral(
-    "INSERT INTO keywords(keyword_gbk, keyword, sort_key, engines, level, times, listed, "
-    "first_found, last_updated, origin) VALUES(:keyword_gbk, :keyword, :sort_key, 0, 0, 0, 0, 0, "
-    "0, '') ON CONFLICT(keyword_gbk) DO NOTHING");
+    "INSERT INTO affected_keywords(keyword_gbk) SELECT DISTINCT keyword_gbk FROM records "
+    "WHERE run = :run AND coalesce(failed_lookup, '') <> 'page'");
+// A keyword's row for the merge to fill in; one that TO holds already stays.
+const QString kKeywordRowConflict = QStringLiteral(" ON CONFLICT(keyword_gbk) DO NOTHING");
 
 QString Names(const std::vector<const Column *> &columns)
 {
@@ -167,9 +166,9 @@ private:
     QSqlQuery m_readRun;
     QSqlQuery m_readRecords;
     QSqlQuery m_insertRun;
-    QSqlQuery m_insertRecord;
     QSqlQuery m_affected;
-    QSqlQuery m_keywordRow;
+    std::optional<BatchedInsert> m_insertRecords;
+    std::optional<BatchedInsert> m_keywordRows;
 };
 
 std::optional<QSqlError> Failed(QSqlQuery &query)
@@ -197,15 +196,15 @@ std::optional<QString> Copier::Prepare()
         return kLibraryCannotRead.arg(m_readRecords.lastError().text());
     const std::pair<QSqlQuery *, QString> writes[] = {
         {&m_insertRun, InsertSql(QStringLiteral("runs"), kRunColumns)},
-        {&m_insertRecord, InsertSql(QStringLiteral("records"), kRecordColumns)},
         {&m_affected, kAffectedSql},
-        {&m_keywordRow, kKeywordRowSql},
     };
     for (const auto &[query, sql] : writes) {
         *query = QSqlQuery(to);
         if (!query->prepare(sql))
             return CannotWriteLibrary(query->lastError().text());
     }
+    m_insertRecords.emplace(to, QStringLiteral("records"), kRecordColumns);
+    m_keywordRows.emplace(to, QStringLiteral("keywords"), kNewKeywordColumns, kKeywordRowConflict);
     return std::nullopt;
 }
 
@@ -273,7 +272,9 @@ std::optional<QSqlError> Copier::CopyRecords(qint64 run, qint64 &records)
             int(std::find(kRecordColumns.begin(), kRecordColumns.end(), &column) -
                 kRecordColumns.begin());
     };
-    QSet<QByteArray> keywords;
+    // The run's keywords, each once; a failed page's record stands for the keywords below it,
+    // not for its own.
+    QHash<QByteArray, QString> keywords;
     qint64 after = -1;
     for (bool more = true; more;) {
         m_readRecords.bindValue(kRun.placeholder, run);
@@ -284,32 +285,32 @@ std::optional<QSqlError> Copier::CopyRecords(qint64 run, qint64 &records)
         while (m_readRecords.next()) {
             ++read;
             after = m_readRecords.value(0).toLongLong();
+            std::vector<QVariant> values;
+            values.reserve(kRecordColumns.size());
             for (std::size_t i = 0; i < kRecordColumns.size(); ++i)
-                m_insertRecord.bindValue(kRecordColumns[i]->placeholder,
-                                         m_readRecords.value(int(i) + 1));
-            if (!m_insertRecord.exec())
-                return m_insertRecord.lastError();
+                values.push_back(m_readRecords.value(int(i) + 1));
+            if (auto error = m_insertRecords->Add(std::move(values)))
+                return error;
             ++records;
-            // A failed page's record stands for the keywords below it, not for its own.
-            const QByteArray gbk = m_readRecords.value(at(kKeywordGbk)).toByteArray();
-            if (m_readRecords.value(at(kFailedLookup)).toString() == failedPage ||
-                keywords.contains(gbk))
-                continue;
-            keywords.insert(gbk);
-            const QString keyword = m_readRecords.value(at(kKeyword)).toString();
-            m_keywordRow.bindValue(kKeywordGbk.placeholder, gbk);
-            m_keywordRow.bindValue(kKeyword.placeholder, keyword);
-            m_keywordRow.bindValue(kSortKey.placeholder, ChineseSortKey(keyword));
-            m_affected.bindValue(kKeywordGbk.placeholder, gbk);
-            if (!m_keywordRow.exec())
-                return m_keywordRow.lastError();
-            if (!m_affected.exec())
-                return m_affected.lastError();
+            if (m_readRecords.value(at(kFailedLookup)).toString() != failedPage)
+                keywords.insert(m_readRecords.value(at(kKeywordGbk)).toByteArray(),
+                                m_readRecords.value(at(kKeyword)).toString());
         }
         if (auto error = Failed(m_readRecords))
             return error;
         more = read == kRecordPage;
     }
+    if (auto error = m_insertRecords->Flush())
+        return error;
+    for (auto keyword = keywords.cbegin(); keyword != keywords.cend(); ++keyword) {
+        if (auto error = m_keywordRows->Add(NewKeywordRow(keyword.key(), keyword.value())))
+            return error;
+    }
+    if (auto error = m_keywordRows->Flush())
+        return error;
+    m_affected.bindValue(kRun.placeholder, run);
+    if (!m_affected.exec())
+        return m_affected.lastError();
     return std::nullopt;
 }
 

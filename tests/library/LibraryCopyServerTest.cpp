@@ -14,6 +14,7 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 
+#include "library/BatchedInsert.h"
 #include "library/LibraryConnection.h"
 #include "library/LibraryCopy.h"
 #include "library/LibraryLocation.h"
@@ -111,11 +112,13 @@ protected:
     QTemporaryDir m_dir;
 };
 
-// Runs copied to the server and back come back as they were, merged rows included; each copy
-// made twice adds nothing.
+// Runs copied to the server and back come back as they were, merged rows included, a run of
+// more records than one statement inserts too; each copy made twice adds nothing.
 TEST_F(LibraryCopyServer, FileToServerAndBackKeepsEverything)
 {
     const QString file = m_dir.filePath(QStringLiteral("library.sqlite"));
+    // Two statements' worth and a few more, some keywords twice.
+    const int large = 2 * BatchedInsert::kRowsPerStatement + 3;
     {
         LibraryWriter writer(file);
         Kept(writer, Started("手机"),
@@ -123,12 +126,17 @@ TEST_F(LibraryCopyServer, FileToServerAndBackKeepsEverything)
               Found(Engine::Baidu, 2, "手机膜", 300, std::nullopt, RecordStatus::Skipped)});
         Kept(writer, Started("手机", {Engine::Sogou}),
              {Found(Engine::Sogou, 1, "手机壳", 0, 70), Found(Engine::Sogou, 1, "手机支架", 5, 1)});
+        std::vector<ResultRecord> many;
+        for (int i = 0; i < large; ++i)
+            many.push_back(Found(Engine::Baidu, 1 + i % 2,
+                                 ("耳机" + std::to_string(i % (large - 10))).c_str(), i, i % 7));
+        Kept(writer, Started("耳机"), many);
     }
     const LibraryCopyResult up = CopyLibrary(file, Address());
     EXPECT_FALSE(up.problem) << up.problem.value_or(QString()).toStdString();
-    EXPECT_EQ(up.runsCopied, 2);
-    EXPECT_EQ(up.recordsCopied, 4);
-    EXPECT_EQ(CopyLibrary(file, Address()).runsPresent, 2);
+    EXPECT_EQ(up.runsCopied, 3);
+    EXPECT_EQ(up.recordsCopied, 4 + large);
+    EXPECT_EQ(CopyLibrary(file, Address()).runsPresent, 3);
 
     const QStringList original = DumpFile(file);
     ASSERT_FALSE(original.isEmpty());
@@ -137,7 +145,7 @@ TEST_F(LibraryCopyServer, FileToServerAndBackKeepsEverything)
     const QString back = m_dir.filePath(QStringLiteral("back.sqlite"));
     const LibraryCopyResult down = CopyLibrary(Address(), back);
     EXPECT_FALSE(down.problem) << down.problem.value_or(QString()).toStdString();
-    EXPECT_EQ(down.runsCopied, 2);
+    EXPECT_EQ(down.runsCopied, 3);
     EXPECT_EQ(CopyLibrary(Address(), back).runsCopied, 0);
     EXPECT_EQ(DumpFile(back), original);
 }

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+
+#include "library/SqlColumns.h"
+
+// Rows inserted many to a statement. A server answers every statement over the network: one
+// statement per row made a large library's copy wait on round trips more than on the server.
+class BatchedInsert
+{
+public:
+    // Rows of `columns` into `table`; `tail` follows the values (an ON CONFLICT clause, or
+    // nothing).
+    BatchedInsert(QSqlDatabase db, const QString &table, const std::vector<const Column *> &columns,
+                  const QString &tail = {});
+
+    // Adds one row, its values in the columns' order; a full batch is inserted at once. Here
+    // and below: the SQL error, if any; the rows not inserted yet are then dropped.
+    std::optional<QSqlError> Add(std::vector<QVariant> values);
+    // Inserts the rows added since the last insert.
+    std::optional<QSqlError> Flush();
+
+    // Rows per statement: 3,000 values for the widest row, far inside SQLite's and PostgreSQL's
+    // limits on a statement's values.
+    static constexpr int kRowsPerStatement = 200;
+
+private:
+    // The statement for `rows` rows, "VALUES(:a_0, :b_0), (:a_1, :b_1)…"; bound by position.
+    QString Sql(int rows) const;
+    std::optional<QSqlError> Insert(QSqlQuery &query);
+
+    QSqlDatabase m_db;
+    QString m_table;
+    std::vector<const Column *> m_columns;
+    QString m_tail;
+    QSqlQuery m_full;  // prepared at the first full batch, for all that follow
+    std::vector<QVariant> m_pending;
+};
