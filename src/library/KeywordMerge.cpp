@@ -113,12 +113,14 @@ QSqlError RecomputeAffectedKeywords(QSqlDatabase &db)
             return error;
     }
     // On a server the rows are locked first, in the writers' order: a writer's records that come
-    // meanwhile are then either all in the records read below or wait to be added after.
+    // meanwhile are then either all in the records read below or wait to be added after. Only
+    // their count comes back: a whole library's copy locks millions.
     return RunStatements(
         db,
-        {SqlIn(dialect,
-               QStringLiteral("SELECT id FROM keywords WHERE keyword_gbk IN ") + affected +
-                   QStringLiteral(" ORDER BY keyword_gbk {lock}")),
+        {SqlIn(
+             dialect,
+             QStringLiteral("SELECT count(*) FROM (SELECT id FROM keywords WHERE keyword_gbk IN ") +
+                 affected + QStringLiteral(" ORDER BY keyword_gbk {lock}) locked")),
          QStringLiteral("DELETE FROM keywords WHERE keyword_gbk IN ") + affected +
              QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM records r "
                             "WHERE r.keyword_gbk = keywords.keyword_gbk)"),

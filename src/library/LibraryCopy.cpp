@@ -48,7 +48,7 @@ const QString kAffectedTableSql = QStringLiteral(
 // A failed page's record stands for the keywords below it, not for its own.
 const QString kAffectedSql = QStringLiteral(
     "INSERT INTO affected_keywords(keyword_gbk) SELECT DISTINCT keyword_gbk FROM records "
-    "WHERE run = :run AND coalesce(failed_lookup, '') <> 'page'");
+    "WHERE run = :run AND coalesce(failed_lookup, '') <> 'page' ON CONFLICT DO NOTHING");
 // A keyword's row for the merge to fill in; one that TO holds already stays.
 const QString kKeywordRowConflict = QStringLiteral(" ON CONFLICT(keyword_gbk) DO NOTHING");
 
@@ -153,9 +153,15 @@ private:
     std::optional<QString> Prepare();
     // The runs of FROM to copy; the others counted in the result.
     std::optional<QString> Choose(std::vector<qint64> &runs);
-    // One run, its records and their keywords' merged rows, inside a transaction of TO; the
-    // error, after which the caller rolls back. `records`: how many, none when FROM no longer
-    // holds the run.
+    // The runs from `first` up to `end` in one transaction of TO, with their keywords' merged
+    // rows; stops before a run once `cancelled` says so, and counts what the transaction kept in
+    // the result. The error, after which none of these runs is in TO.
+    std::optional<QSqlError> CopyTogether(const std::vector<qint64> &runs, std::size_t first,
+                                          std::size_t end,
+                                          const std::function<void(int, int)> &progress,
+                                          const std::function<bool()> &cancelled);
+    // One run and its records, its keywords' rows made and noted as affected, inside the
+    // transaction; the error. `records`: how many, none when FROM no longer holds the run.
     std::optional<QSqlError> CopyRun(qint64 run, std::optional<qint64> &records);
     std::optional<QSqlError> CopyRecords(qint64 run, qint64 &records);
 
@@ -163,6 +169,7 @@ private:
     CopySide m_from;
     CopySide m_to;
     LibraryCopyResult m_result;
+    bool m_toEmpty = false;  // TO holds no run yet
     QSqlQuery m_readRun;
     QSqlQuery m_readRecords;
     QSqlQuery m_insertRun;
@@ -217,6 +224,7 @@ std::optional<QString> Copier::Choose(std::vector<qint64> &runs)
         return CannotWriteLibrary(there.lastError().text());
     while (there.next())
         present.insert(there.value(0).toLongLong());
+    m_toEmpty = present.empty();
     QSqlQuery here(m_from.Db());
     here.setForwardOnly(true);
     if (!here.exec(kRunIdsSql))
@@ -236,6 +244,50 @@ std::optional<QString> Copier::Choose(std::vector<qint64> &runs)
     return std::nullopt;
 }
 
+std::optional<QSqlError> Copier::CopyTogether(const std::vector<qint64> &runs, std::size_t first,
+                                              std::size_t end,
+                                              const std::function<void(int, int)> &progress,
+                                              const std::function<bool()> &cancelled)
+{
+    QSqlDatabase db = m_to.Db();
+    // Immediate on SQLite: a transaction that read first could not take the write lock once the
+    // window's writer has written, and would fail instead of waiting.
+    const QString begin = DialectOf(db) == SqlDialect::Sqlite ? QStringLiteral("BEGIN IMMEDIATE")
+                                                              : QStringLiteral("BEGIN");
+    LibraryCopyResult kept;
+    std::optional<QSqlError> error;
+    if (const QSqlError begun =
+            RunStatements(db, {begin, QStringLiteral("DELETE FROM affected_keywords")});
+        begun.isValid())
+        error = begun;
+    for (std::size_t done = first; !error && done < end; ++done) {
+        if (done > first && cancelled && cancelled())
+            break;
+        std::optional<qint64> records;
+        error = CopyRun(runs[done], records);
+        if (!error && records) {
+            ++kept.runsCopied;
+            kept.recordsCopied += *records;
+        }
+        if (!error && progress)
+            progress(int(done + 1), int(runs.size()));
+    }
+    if (!error) {
+        if (const QSqlError merged = RecomputeAffectedKeywords(db); merged.isValid())
+            error = merged;
+        else if (const QSqlError committed = RunStatements(db, {QStringLiteral("COMMIT")});
+                 committed.isValid())
+            error = committed;
+    }
+    if (error) {
+        RunStatements(db, {QStringLiteral("ROLLBACK")});
+        return error;
+    }
+    m_result.runsCopied += kept.runsCopied;
+    m_result.recordsCopied += kept.recordsCopied;
+    return std::nullopt;
+}
+
 std::optional<QSqlError> Copier::CopyRun(qint64 run, std::optional<qint64> &records)
 {
     m_readRun.bindValue(kId.placeholder, run);
@@ -249,15 +301,8 @@ std::optional<QSqlError> Copier::CopyRun(qint64 run, std::optional<qint64> &reco
     m_readRun.finish();
     if (!m_insertRun.exec())
         return m_insertRun.lastError();
-    QSqlDatabase to = m_to.Db();
-    if (const QSqlError error =
-            RunStatements(to, {QStringLiteral("DELETE FROM affected_keywords")});
-        error.isValid())
-        return error;
     qint64 copied = 0;
     if (auto error = CopyRecords(run, copied))
-        return error;
-    if (const QSqlError error = RecomputeAffectedKeywords(to); error.isValid())
         return error;
     records = copied;
     return std::nullopt;
@@ -330,36 +375,18 @@ LibraryCopyResult Copier::Copy(const QString &from, const QString &to,
     problem = Prepare();
     if (!problem)
         problem = Choose(runs);
-    QSqlDatabase db = m_to.Db();
-    // Immediate on SQLite: a transaction that read first could not take the write lock once the
-    // window's writer has written, and would fail instead of waiting.
-    const QString begin = DialectOf(db) == SqlDialect::Sqlite ? QStringLiteral("BEGIN IMMEDIATE")
-                                                              : QStringLiteral("BEGIN");
-    for (std::size_t done = 0; !problem && done < runs.size(); ++done) {
+    // Into a library that holds no run yet, all runs go in one transaction, their merged rows
+    // made once at its end: merging run by run reads a keyword's records again for every run
+    // that holds it, which made moving a large library to a new server take hours. A failure
+    // then leaves TO empty, as it was. Elsewhere a run a transaction, so that a failure keeps the
+    // runs before it.
+    const std::size_t together = m_toEmpty ? runs.size() : 1;
+    for (std::size_t first = 0; !problem && first < runs.size(); first += together) {
         if (cancelled && cancelled())
             break;
-        std::optional<qint64> records;
-        std::optional<QSqlError> error;
-        if (const QSqlError begun = RunStatements(db, {begin}); begun.isValid())
-            error = begun;
-        else
-            error = CopyRun(runs[done], records);
-        if (!error) {
-            if (const QSqlError committed = RunStatements(db, {QStringLiteral("COMMIT")});
-                committed.isValid())
-                error = committed;
-        }
-        if (error) {
-            RunStatements(db, {QStringLiteral("ROLLBACK")});
+        if (auto error = CopyTogether(runs, first, std::min(runs.size(), first + together),
+                                      progress, cancelled))
             problem = CannotWriteLibrary(error->text());
-            break;
-        }
-        if (records) {
-            ++m_result.runsCopied;
-            m_result.recordsCopied += *records;
-        }
-        if (progress)
-            progress(int(done + 1), int(runs.size()));
     }
     m_result.problem = problem;
     return m_result;

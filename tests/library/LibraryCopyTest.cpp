@@ -142,6 +142,49 @@ TEST_F(LibraryCopying, RunningRunsWaitAndCancelLeavesWholeRuns)
     EXPECT_EQ(ended.runsRunning, 0);
 }
 
+// Into a library that holds no run, a copy that fails midway leaves it empty, merged rows
+// included, and the next copy brings everything; into one that holds runs, the runs before the
+// failure stay.
+TEST_F(LibraryCopying, FailureMidwayLeavesWholeRunsOnly)
+{
+    const QString all = PathOf("all.sqlite");
+    const std::vector<RunId> runs = RecordAll(all);
+    const QString to = PathOf("to.sqlite");
+    {
+        LibraryWriter writer(to);
+    }
+    // A disk that fills up as the last run's 手机支架 comes.
+    const QString full = QStringLiteral(
+        "CREATE TRIGGER full BEFORE INSERT ON records WHEN NEW.keyword = '手机支架' "
+        "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
+    const auto count = [&to] {
+        return RawFile(to).Rows(QStringLiteral("SELECT (SELECT count(*) FROM runs), "
+                                               "(SELECT count(*) FROM records), "
+                                               "(SELECT count(*) FROM keywords)"));
+    };
+    ASSERT_TRUE(RawFile(to).Exec(full));
+    const LibraryCopyResult intoEmpty = CopyLibrary(all, to);
+    ASSERT_TRUE(intoEmpty.problem);
+    EXPECT_TRUE(intoEmpty.problem->contains(QStringLiteral("database or disk is full")));
+    EXPECT_EQ(intoEmpty.runsCopied, 0);
+    EXPECT_EQ(intoEmpty.recordsCopied, 0);
+    EXPECT_EQ(count(), QStringList{QStringLiteral("0|0|0")});
+
+    // The re-check first, alone: the copy that follows goes run by run.
+    const QString recheckOnly = PathOf("recheck.sqlite");
+    ASSERT_TRUE(QFile::copy(all, recheckOnly));
+    Delete(recheckOnly, {runs[0], runs[2]});
+    ASSERT_FALSE(CopyLibrary(recheckOnly, to).problem);
+    const LibraryCopyResult intoHeld = CopyLibrary(all, to);
+    ASSERT_TRUE(intoHeld.problem);
+    EXPECT_EQ(intoHeld.runsCopied, 1);
+    EXPECT_EQ(count(), QStringList{QStringLiteral("2|4|2")});
+
+    ASSERT_TRUE(RawFile(to).Exec(QStringLiteral("DROP TRIGGER full")));
+    EXPECT_EQ(CopyLibrary(all, to).runsCopied, 1);
+    EXPECT_EQ(Contents(to), Contents(all));
+}
+
 // What cannot be copied from or to says why and makes nothing: FROM is only read.
 TEST_F(LibraryCopying, UnusableLibrariesAreRefusedUntouched)
 {
