@@ -154,9 +154,9 @@ TEST_F(LibraryCopying, FailureMidwayLeavesWholeRunsOnly)
         LibraryWriter writer(to);
     }
     // A disk that fills up as the last run's 手机支架 comes.
-    const QString full = QStringLiteral(
-        "CREATE TRIGGER full BEFORE INSERT ON records WHEN NEW.keyword = '手机支架' "
-        "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
+    const QString full =
+        QStringLiteral("CREATE TRIGGER full BEFORE INSERT ON records WHEN NEW.keyword = '手机支架' "
+                       "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
     const auto count = [&to] {
         return RawFile(to).Rows(QStringLiteral("SELECT (SELECT count(*) FROM runs), "
                                                "(SELECT count(*) FROM records), "
