@@ -388,6 +388,12 @@ LibraryCopyResult Copier::Copy(const QString &from, const QString &to,
                                       progress, cancelled))
             problem = CannotWriteLibrary(error->text());
     }
+    // A server plans its queries by what it has read of the tables: on tables just filled from
+    // nothing, until its own analysis comes round, the window's first rows took 0.6 s instead of
+    // 30 ms. A server that refuses (the user owns no table) plans as before.
+    if (QSqlDatabase db = m_to.Db();
+        m_toEmpty && m_result.runsCopied > 0 && DialectOf(db) == SqlDialect::PostgreSql)
+        RunStatements(db, {QStringLiteral("ANALYZE runs, records, keywords")});
     m_result.problem = problem;
     return m_result;
 }
