@@ -64,11 +64,7 @@ KeywordRows::KeywordRows(const QSqlDatabase &db, const BoundSql &select, int pag
         return;
     if (DialectOf(db) == SqlDialect::Sqlite) {
         m_query.setForwardOnly(true);
-        if (!m_query.prepare(select.sql))
-            return;
-        for (auto value = select.values.begin(); value != select.values.end(); ++value)
-            m_query.bindValue(value.key(), value.value());
-        m_query.exec();
+        ExecBound(m_query, select);
         return;
     }
     if (!Run(QStringLiteral("BEGIN")))

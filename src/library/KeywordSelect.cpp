@@ -225,3 +225,12 @@ BoundSql SavedKeywordsOf(BoundSql select)
         QStringLiteral(") AS shown");
     return select;
 }
+
+bool ExecBound(QSqlQuery &query, const BoundSql &statement)
+{
+    if (!query.prepare(statement.sql))
+        return false;
+    for (auto value = statement.values.begin(); value != statement.values.end(); ++value)
+        query.bindValue(value.key(), value.value());
+    return query.exec();
+}

@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include <QSqlQuery>
 #include <QString>
 #include <QVariantMap>
 
@@ -67,6 +68,9 @@ struct BoundSql
     QString sql;
     QVariantMap values;
 };
+
+// Prepares the statement on `query`, binds its values and runs it; false with the query's error.
+bool ExecBound(QSqlQuery &query, const BoundSql &statement);
 
 // The keyword table over the chosen runs, merged as the library merges all runs; with no runs
 // chosen, over all runs.

@@ -171,13 +171,7 @@ bool LibraryView::DeleteRuns(const std::vector<RunId> &runs, const std::atomic<b
         if (error.isValid())
             return;
         // Without values not prepared: PostgreSQL prepares no transaction statements.
-        if (values.isEmpty() ? !query.exec(sql) : !query.prepare(sql)) {
-            error = query.lastError();
-            return;
-        }
-        for (auto value = values.begin(); value != values.end(); ++value)
-            query.bindValue(value.key(), value.value());
-        if (!values.isEmpty() && !query.exec())
+        if (values.isEmpty() ? !query.exec(sql) : !ExecBound(query, {sql, values}))
             error = query.lastError();
     };
     for (const RunId run : runs) {
@@ -266,11 +260,7 @@ QSqlQuery LibraryView::Prepared(const BoundSql &statement) const
     // On a server the rows come whole: its driver drops the rows of a forward-only query not yet
     // fetched once the connection runs another statement. These reads are small, or read whole.
     query.setForwardOnly(Dialect() == SqlDialect::Sqlite);
-    if (!query.prepare(statement.sql))
-        return query;
-    for (auto value = statement.values.begin(); value != statement.values.end(); ++value)
-        query.bindValue(value.key(), value.value());
-    query.exec();
+    ExecBound(query, statement);
     return query;
 }
 
