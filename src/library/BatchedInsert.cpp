@@ -3,14 +3,16 @@
 #include <QStringList>
 
 BatchedInsert::BatchedInsert(QSqlDatabase db, const QString &table,
-                             const std::vector<const Column *> &columns, const QString &tail)
+                             const std::vector<const Column *> &columns, const QString &tail,
+                             int rowsPerStatement)
     : m_db(std::move(db))
     , m_table(table)
     , m_columns(columns)
     , m_tail(tail)
+    , m_rowsPerStatement(rowsPerStatement)
     , m_full(m_db)
 {
-    m_pending.reserve(m_columns.size() * kRowsPerStatement);
+    m_pending.reserve(m_columns.size() * std::size_t(m_rowsPerStatement));
 }
 
 std::optional<QSqlError> BatchedInsert::Add(std::vector<QVariant> values)
@@ -18,9 +20,9 @@ std::optional<QSqlError> BatchedInsert::Add(std::vector<QVariant> values)
     Q_ASSERT(values.size() == m_columns.size());
     for (QVariant &value : values)
         m_pending.push_back(std::move(value));
-    if (m_pending.size() < m_columns.size() * kRowsPerStatement)
+    if (m_pending.size() < m_columns.size() * std::size_t(m_rowsPerStatement))
         return std::nullopt;
-    if (m_full.lastQuery().isEmpty() && !m_full.prepare(Sql(kRowsPerStatement))) {
+    if (m_full.lastQuery().isEmpty() && !m_full.prepare(Sql(m_rowsPerStatement))) {
         m_pending.clear();
         return m_full.lastError();
     }

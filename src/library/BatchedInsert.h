@@ -16,16 +16,18 @@
 class BatchedInsert
 {
 public:
-    // Rows of `columns` into `table`; `tail` follows the values (an ON CONFLICT clause, or
-    // nothing).
+    // Rows of `columns` into `table`, `rowsPerStatement` of them to a statement; `tail` follows
+    // the values (an ON CONFLICT clause, or nothing).
     BatchedInsert(QSqlDatabase db, const QString &table, const std::vector<const Column *> &columns,
-                  const QString &tail = {});
+                  const QString &tail = {}, int rowsPerStatement = kRowsPerStatement);
 
     // Adds one row, its values in the columns' order; a full batch is inserted at once. Here
     // and below: the SQL error, if any; the rows not inserted yet are then dropped.
     std::optional<QSqlError> Add(std::vector<QVariant> values);
     // Inserts the rows added since the last insert.
     std::optional<QSqlError> Flush();
+    // Drops the rows not inserted yet: their transaction was rolled back.
+    void Discard() { m_pending.clear(); }
 
     // Rows per statement: 3,000 values for the widest row, far inside SQLite's and PostgreSQL's
     // limits on a statement's values.
@@ -40,6 +42,7 @@ private:
     QString m_table;
     std::vector<const Column *> m_columns;
     QString m_tail;
+    int m_rowsPerStatement;
     QSqlQuery m_full;  // prepared at the first full batch, for all that follow
     std::vector<QVariant> m_pending;
 };

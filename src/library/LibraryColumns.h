@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "library/SqlColumns.h"
 
 // The columns of the library's tables (see LibrarySchema.cpp) as the writer's statements name and
@@ -46,3 +48,9 @@ inline const Column kCauseAddress("cause_address");
 inline const Column kCauseDetail("cause_detail");
 inline const Column kFailedLookup("failed_lookup");
 inline const Column kFound("found");
+
+// Every column of a record but its row id, which each library gives its own.
+inline const std::vector<const Column *> kRecordColumns{
+    &kRun,         &kEngine,       &kLevel,       &kKeyword,      &kKeywordGbk,
+    &kIndexValue,  &kPageCount,    &kOrigin,      &kStatus,       &kCauseKind,
+    &kCauseStatus, &kCauseAddress, &kCauseDetail, &kFailedLookup, &kFound};

@@ -33,12 +33,6 @@ const std::vector<const Column *> kRunColumns{
     &kId,      &kSession,  &kStarted,        &kEnded,   &kSeed,    &kSeedGbk, &kEngines,
     &kDepth,   &kInterval, &kLowIndexFilter, &kMode,    &kOutcome, &kListed,  &kFiltered,
     &kSkipped, &kRequests, &kKind,           &kRetryOf, &kMachine, &kUserName};
-// Every column of a record but its row id, which the other library gives.
-const std::vector<const Column *> kRecordColumns{
-    &kRun,         &kEngine,       &kLevel,       &kKeyword,      &kKeywordGbk,
-    &kIndexValue,  &kPageCount,    &kOrigin,      &kStatus,       &kCauseKind,
-    &kCauseStatus, &kCauseAddress, &kCauseDetail, &kFailedLookup, &kFound};
-
 // Records read from FROM at a time: the memory a large run takes while it is copied.
 constexpr int kRecordPage = 2000;
 

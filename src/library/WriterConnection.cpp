@@ -98,8 +98,9 @@ WriterConnection::~WriterConnection()
         checkpoint.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     }
     // Every query and handle of the connection must be gone before it is removed.
-    for (QSqlQuery *query : {&m_transaction, &m_insertRun, &m_insertRecord, &m_endRun})
+    for (QSqlQuery *query : {&m_transaction, &m_insertRun, &m_endRun})
         *query = QSqlQuery();
+    m_insertRecords.reset();
     m_keywordRows = KeywordRowWriter();
     m_db.close();
     m_db = QSqlDatabase();
@@ -113,8 +114,14 @@ QString WriterConnection::LockName(const QString &path, const QString &session)
 
 std::optional<QString> WriterConnection::Prepare()
 {
-    for (QSqlQuery *query : {&m_transaction, &m_insertRun, &m_insertRecord, &m_endRun})
+    for (QSqlQuery *query : {&m_transaction, &m_insertRun, &m_endRun})
         *query = QSqlQuery(m_db);
+    // A server answers each statement over the network, SQLite with a function call: many rows
+    // to a statement cut what keeping costs a batch on a server by about a third, and on a file
+    // only added statements to compile and memory to hold them.
+    m_insertRecords.emplace(
+        m_db, kRecords, kRecordColumns, QString(),
+        DialectOf(m_db) == SqlDialect::Sqlite ? 1 : BatchedInsert::kRowsPerStatement);
     if (DialectOf(m_db) == SqlDialect::Sqlite) {
         QSqlQuery timeout(m_db);
         if (!timeout.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(kBusyTimeoutMs)))
@@ -128,11 +135,6 @@ std::optional<QString> WriterConnection::Prepare()
                    {&kId, &kSession, &kStarted, &kSeed, &kSeedGbk, &kEngines, &kDepth, &kInterval,
                     &kLowIndexFilter, &kMode, &kOutcome, &kKind, &kRetryOf, &kMachine,
                     &kUserName})},
-        {&m_insertRecord,
-         InsertSql(kRecords,
-                   {&kRun, &kEngine, &kLevel, &kKeyword, &kKeywordGbk, &kIndexValue, &kPageCount,
-                    &kOrigin, &kStatus, &kCauseKind, &kCauseStatus, &kCauseAddress, &kCauseDetail,
-                    &kFailedLookup, &kFound})},
         {&m_endRun,
          UpdateSql(kRuns, {&kEnded, &kOutcome, &kListed, &kFiltered, &kSkipped, &kRequests}, kId)},
     };
@@ -234,8 +236,11 @@ std::optional<WriteFailure> WriterConnection::Write(const std::vector<LibraryWor
 {
     std::optional<QSqlError> error = Transaction(BeginWriteSql(DialectOf(m_db)));
     m_totals.Clear();
+    m_insertRecords->Discard();
     for (auto item = work.begin(); !error && item != work.end(); ++item)
         error = std::visit([this](const auto &w) { return Write(w); }, *item);
+    if (!error)
+        error = m_insertRecords->Flush();
     if (!error && !m_totals.Empty())
         error = m_keywordRows.Write(m_totals);
     if (!error)
@@ -292,26 +297,16 @@ std::optional<QSqlError> WriterConnection::Write(const RecordFound &found)
     const std::optional<std::int32_t> pages =
         record.pageCountMeasured ? record.pageCount : std::nullopt;
     const std::optional<FailureCause> &cause = record.cause;
-    m_insertRecord.bindValue(kRun.placeholder, qint64(found.run));
-    m_insertRecord.bindValue(kEngine.placeholder, EngineBit(record.engine));
-    m_insertRecord.bindValue(kLevel.placeholder, record.level);
-    m_insertRecord.bindValue(kKeyword.placeholder, keyword);
-    m_insertRecord.bindValue(kKeywordGbk.placeholder, Bytes(record.keyword));
-    m_insertRecord.bindValue(kIndexValue.placeholder, index ? QVariant(*index) : QVariant());
-    m_insertRecord.bindValue(kPageCount.placeholder, pages ? QVariant(*pages) : QVariant());
-    m_insertRecord.bindValue(kOrigin.placeholder, origin);
-    m_insertRecord.bindValue(kStatus.placeholder, StoredName(record.status));
-    m_insertRecord.bindValue(kCauseKind.placeholder,
-                             cause ? QVariant(StoredName(cause->kind)) : QVariant());
-    m_insertRecord.bindValue(kCauseStatus.placeholder,
-                             cause ? QVariant(cause->status) : QVariant());
-    m_insertRecord.bindValue(kCauseAddress.placeholder, cause ? Bytes(cause->address) : QVariant());
-    m_insertRecord.bindValue(kCauseDetail.placeholder, cause ? Bytes(cause->detail) : QVariant());
-    m_insertRecord.bindValue(kFailedLookup.placeholder,
-                             record.failedLookup ? QVariant(StoredName(*record.failedLookup))
-                                                 : QVariant());
-    m_insertRecord.bindValue(kFound.placeholder, qint64(found.found));
-    if (auto error = Exec(m_insertRecord))
+    // In the order of kRecordColumns.
+    if (auto error = m_insertRecords->Add(
+            {qint64(found.run), EngineBit(record.engine), record.level, keyword,
+             Bytes(record.keyword), index ? QVariant(*index) : QVariant(),
+             pages ? QVariant(*pages) : QVariant(), origin, StoredName(record.status),
+             cause ? QVariant(StoredName(cause->kind)) : QVariant(),
+             cause ? QVariant(cause->status) : QVariant(),
+             cause ? Bytes(cause->address) : QVariant(), cause ? Bytes(cause->detail) : QVariant(),
+             record.failedLookup ? QVariant(StoredName(*record.failedLookup)) : QVariant(),
+             qint64(found.found)}))
         return error;
     // A failed page's record stands for the keywords below it, not for its own keyword.
     if (record.failedLookup == Lookup::Page)

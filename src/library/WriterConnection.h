@@ -8,6 +8,7 @@
 #include <QSqlQuery>
 #include <QString>
 
+#include "library/BatchedInsert.h"
 #include "library/KeywordTotals.h"
 #include "library/LibraryWork.h"
 #include "library/RunMaker.h"
@@ -73,7 +74,7 @@ private:
     QSqlDatabase m_db;
     QSqlQuery m_transaction;  // begins, commits or rolls back
     QSqlQuery m_insertRun;
-    QSqlQuery m_insertRecord;
+    std::optional<BatchedInsert> m_insertRecords;  // sent a batch at a time, all by the commit
     QSqlQuery m_endRun;
     KeywordRowWriter m_keywordRows;
     KeywordTotals m_totals;
