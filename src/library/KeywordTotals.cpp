@@ -19,6 +19,40 @@ const std::vector<const Column *> kUpdatable{
     &kTimes,      &kListed,    &kFirstFound, &kOrigin,   &kLastUpdated,
 };
 
+// A new row's columns, in the order of RowValues.
+const std::vector<const Column *> kRowColumns{
+    &kKeywordGbk, &kKeyword, &kSortKey, &kIndexValue, &kIndexTime,  &kPageCount,   &kPageTime,
+    &kEngines,    &kLevel,   &kTimes,   &kListed,     &kFirstFound, &kLastUpdated, &kOrigin};
+
+// On a server, a row that is there already gets the total added by the server, by the rules of
+// KeywordTotal and of Update below; `keywords` holds the row's values before.
+const QString kAddedOnServer = QStringLiteral(
+    " ON CONFLICT(keyword_gbk) DO UPDATE SET "
+    "index_value = CASE WHEN excluded.index_value IS NOT NULL AND (keywords.index_time IS NULL "
+    "OR excluded.index_time >= keywords.index_time) THEN excluded.index_value "
+    "ELSE keywords.index_value END, "
+    "index_time = CASE WHEN excluded.index_value IS NOT NULL AND (keywords.index_time IS NULL "
+    "OR excluded.index_time >= keywords.index_time) THEN excluded.index_time "
+    "ELSE keywords.index_time END, "
+    "page_count = CASE WHEN excluded.page_count IS NOT NULL AND (keywords.page_time IS NULL "
+    "OR excluded.page_time >= keywords.page_time) THEN excluded.page_count "
+    "ELSE keywords.page_count END, "
+    "page_time = CASE WHEN excluded.page_count IS NOT NULL AND (keywords.page_time IS NULL "
+    "OR excluded.page_time >= keywords.page_time) THEN excluded.page_time "
+    "ELSE keywords.page_time END, "
+    "engines = CASE WHEN excluded.times > 0 THEN keywords.engines | excluded.engines "
+    "ELSE keywords.engines END, "
+    "level = CASE WHEN excluded.times > 0 THEN least(keywords.level, excluded.level) "
+    "ELSE keywords.level END, "
+    "times = keywords.times + excluded.times, "
+    "listed = keywords.listed + excluded.listed, "
+    "first_found = CASE WHEN excluded.times > 0 AND excluded.first_found < keywords.first_found "
+    "THEN excluded.first_found ELSE keywords.first_found END, "
+    "origin = CASE WHEN excluded.times > 0 AND excluded.first_found < keywords.first_found "
+    "THEN excluded.origin ELSE keywords.origin END, "
+    "last_updated = CASE WHEN excluded.times > 0 "
+    "THEN greatest(keywords.last_updated, excluded.last_updated) ELSE keywords.last_updated END");
+
 unsigned Bit(const Column &column)
 {
     const auto at = std::find(kUpdatable.begin(), kUpdatable.end(), &column);
@@ -33,6 +67,26 @@ QVariant Nullable(const std::optional<std::int32_t> &value)
 QVariant TimeOf(const std::optional<std::int32_t> &value, std::int64_t time)
 {
     return value ? QVariant(qint64(time)) : QVariant();
+}
+
+// A new row of the keyword with this total. Only a new keyword needs its collation key: it never
+// changes.
+std::vector<QVariant> RowValues(const QByteArray &keywordGbk, const KeywordTotal &total)
+{
+    return {keywordGbk,
+            total.keyword,
+            ChineseSortKey(total.keyword),
+            Nullable(total.indexValue),
+            TimeOf(total.indexValue, total.indexTime),
+            Nullable(total.pageCount),
+            TimeOf(total.pageCount, total.pageTime),
+            total.engines,
+            total.level,
+            total.times,
+            total.listed,
+            qint64(total.firstFound),
+            qint64(total.lastUpdated),
+            total.origin};
 }
 
 }  // namespace
@@ -89,12 +143,14 @@ std::optional<QString> KeywordRowWriter::Prepare(const QSqlDatabase &db)
                            "level, times, listed, first_found, last_updated FROM keywords "
                            "WHERE keyword_gbk = :keyword_gbk {lock}"))))
         return m_select.lastError().text();
-    if (!m_insert.prepare(InsertSql(kTable,
-                                    {&kKeywordGbk, &kKeyword, &kSortKey, &kIndexValue, &kIndexTime,
-                                     &kPageCount, &kPageTime, &kEngines, &kLevel, &kTimes, &kListed,
-                                     &kFirstFound, &kLastUpdated, &kOrigin}) +
+    if (!m_insert.prepare(InsertSql(kTable, kRowColumns) +
                           QStringLiteral(" ON CONFLICT(keyword_gbk) DO NOTHING")))
         return m_insert.lastError().text();
+    // A server answers each statement over the network: there the rows go many to a statement,
+    // each made or added to by the server in the statement's order, which is the writers' order.
+    m_onServer.reset();
+    if (DialectOf(m_db) == SqlDialect::PostgreSql)
+        m_onServer.emplace(m_db, kTable, kRowColumns, kAddedOnServer);
     return std::nullopt;
 }
 
@@ -108,6 +164,15 @@ std::optional<QSqlError> KeywordRowWriter::Write(const KeywordTotals &totals)
         ordered.push_back(&entry);
     std::sort(ordered.begin(), ordered.end(),
               [](const auto *a, const auto *b) { return a->first < b->first; });
+    if (m_onServer) {
+        m_onServer->Discard();
+        for (const auto *entry : ordered) {
+            if (auto error = m_onServer->Add(
+                    RowValues(QByteArray::fromStdString(entry->first), entry->second)))
+                return error;
+        }
+        return m_onServer->Flush();
+    }
     for (const auto *entry : ordered) {
         if (auto error = Write(entry->first, entry->second))
             return error;
@@ -127,21 +192,9 @@ std::optional<QSqlError> KeywordRowWriter::Write(const std::string &keywordGbk,
         if (m_select.next())
             return Update(total);
         m_select.finish();
-        m_insert.bindValue(kKeywordGbk.placeholder, gbk);
-        m_insert.bindValue(kKeyword.placeholder, total.keyword);
-        // Only a new keyword needs its collation key: it never changes.
-        m_insert.bindValue(kSortKey.placeholder, ChineseSortKey(total.keyword));
-        m_insert.bindValue(kIndexValue.placeholder, Nullable(total.indexValue));
-        m_insert.bindValue(kIndexTime.placeholder, TimeOf(total.indexValue, total.indexTime));
-        m_insert.bindValue(kPageCount.placeholder, Nullable(total.pageCount));
-        m_insert.bindValue(kPageTime.placeholder, TimeOf(total.pageCount, total.pageTime));
-        m_insert.bindValue(kEngines.placeholder, total.engines);
-        m_insert.bindValue(kLevel.placeholder, total.level);
-        m_insert.bindValue(kTimes.placeholder, total.times);
-        m_insert.bindValue(kListed.placeholder, total.listed);
-        m_insert.bindValue(kFirstFound.placeholder, qint64(total.firstFound));
-        m_insert.bindValue(kLastUpdated.placeholder, qint64(total.lastUpdated));
-        m_insert.bindValue(kOrigin.placeholder, total.origin);
+        const std::vector<QVariant> values = RowValues(gbk, total);
+        for (std::size_t i = 0; i < values.size(); ++i)
+            m_insert.bindValue(int(i), values[i]);
         if (!m_insert.exec())
             return m_insert.lastError();
         if (m_insert.numRowsAffected() != 0)

@@ -12,6 +12,7 @@
 #include <QSqlQuery>
 #include <QString>
 
+#include "library/BatchedInsert.h"
 #include "library/StoredValues.h"
 
 // What one transaction's records add to their keywords' merged rows, summed in memory first so
@@ -62,9 +63,10 @@ private:
 };
 
 // Writes keyword totals into the merged table on one connection: a new keyword's row is made
-// with its collation key, an existing row gets only the columns whose values change, so that
-// SQLite leaves the indexes of the others alone. Writers on one server that meet at a row take
-// turns on it, so that each one's counts add to the other's.
+// with its collation key. On a file an existing row gets only the columns whose values change,
+// so that SQLite leaves the indexes of the others alone. On a server the rows go 200 to a
+// statement and the server adds each total to the row it finds (the same rules); writers that
+// meet at a row take turns on it, so that each one's counts add to the other's.
 class KeywordRowWriter
 {
 public:
@@ -82,5 +84,6 @@ private:
     QSqlQuery m_select;
     QSqlQuery m_insert;
     std::map<unsigned, QSqlQuery> m_updates;
+    std::optional<BatchedInsert> m_onServer;  // rows made or added to by the server
     QSqlError m_prepareError;
 };
