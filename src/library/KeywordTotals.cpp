@@ -69,8 +69,8 @@ QVariant TimeOf(const std::optional<std::int32_t> &value, std::int64_t time)
     return value ? QVariant(qint64(time)) : QVariant();
 }
 
-// A new row of the keyword with this total. Only a new keyword needs its collation key: it never
-// changes.
+// A new row of the keyword with this total, with its collation key; a row that is there keeps
+// its own, which never changes.
 std::vector<QVariant> RowValues(const QByteArray &keywordGbk, const KeywordTotal &total)
 {
     return {keywordGbk,
@@ -135,22 +135,21 @@ std::optional<QString> KeywordRowWriter::Prepare(const QSqlDatabase &db)
     m_updates.clear();
     m_select = QSqlQuery(m_db);
     m_insert = QSqlQuery(m_db);
-    // The row stays locked from this read to the transaction's end: another writer on a server
-    // waits for it instead of adding its counts to the same old ones.
-    if (!m_select.prepare(SqlIn(
-            DialectOf(m_db),
-            QStringLiteral("SELECT id, index_value, index_time, page_count, page_time, engines, "
-                           "level, times, listed, first_found, last_updated FROM keywords "
-                           "WHERE keyword_gbk = :keyword_gbk {lock}"))))
+    m_onServer.reset();
+    // A server answers each statement over the network: there the rows go many to a statement,
+    // each made or added to by the server in the statement's order, which is the writers' order.
+    // The statements below are a file's.
+    if (DialectOf(m_db) == SqlDialect::PostgreSql) {
+        m_onServer.emplace(m_db, kTable, kRowColumns, kAddedOnServer);
+        return std::nullopt;
+    }
+    if (!m_select.prepare(QStringLiteral(
+            "SELECT id, index_value, index_time, page_count, page_time, engines, level, times, "
+            "listed, first_found, last_updated FROM keywords WHERE keyword_gbk = :keyword_gbk")))
         return m_select.lastError().text();
     if (!m_insert.prepare(InsertSql(kTable, kRowColumns) +
                           QStringLiteral(" ON CONFLICT(keyword_gbk) DO NOTHING")))
         return m_insert.lastError().text();
-    // A server answers each statement over the network: there the rows go many to a statement,
-    // each made or added to by the server in the statement's order, which is the writers' order.
-    m_onServer.reset();
-    if (DialectOf(m_db) == SqlDialect::PostgreSql)
-        m_onServer.emplace(m_db, kTable, kRowColumns, kAddedOnServer);
     return std::nullopt;
 }
 
