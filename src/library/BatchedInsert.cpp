@@ -2,10 +2,13 @@
 
 #include <QStringList>
 
+#include "library/SqlDialect.h"
+
 BatchedInsert::BatchedInsert(QSqlDatabase db, const QString &table,
                              const std::vector<const Column *> &columns, const QString &tail,
                              int rowsPerStatement)
     : m_db(std::move(db))
+    , m_onFile(DialectOf(m_db) == SqlDialect::Sqlite)
     , m_table(table)
     , m_columns(columns)
     , m_tail(tail)
@@ -22,23 +25,14 @@ std::optional<QSqlError> BatchedInsert::Add(std::vector<QVariant> values)
         m_pending.push_back(std::move(value));
     if (m_pending.size() < m_columns.size() * std::size_t(m_rowsPerStatement))
         return std::nullopt;
-    if (m_full.lastQuery().isEmpty() && !m_full.prepare(Sql(m_rowsPerStatement))) {
-        m_pending.clear();
-        return m_full.lastError();
-    }
-    return Insert(m_full);
+    return Insert(m_rowsPerStatement);
 }
 
 std::optional<QSqlError> BatchedInsert::Flush()
 {
     if (m_pending.empty())
         return std::nullopt;
-    QSqlQuery rest(m_db);
-    if (!rest.prepare(Sql(int(m_pending.size() / m_columns.size())))) {
-        m_pending.clear();
-        return rest.lastError();
-    }
-    return Insert(rest);
+    return Insert(int(m_pending.size() / m_columns.size()));
 }
 
 QString BatchedInsert::Sql(int rows) const
@@ -58,11 +52,29 @@ QString BatchedInsert::Sql(int rows) const
         values.join(QStringLiteral(", ")) + m_tail;
 }
 
-std::optional<QSqlError> BatchedInsert::Insert(QSqlQuery &query)
+std::optional<QSqlError> BatchedInsert::Insert(int rows)
 {
+    std::optional<QSqlError> error = RunPending(rows);
+    m_pending.clear();
+    return error;
+}
+
+std::optional<QSqlError> BatchedInsert::RunPending(int rows)
+{
+    const bool full = rows == m_rowsPerStatement;
+    if (m_onFile) {
+        if (full && !m_fullOnFile)
+            m_fullOnFile = std::make_unique<SqliteStatement>(m_db, Sql(rows));
+        if (full)
+            return m_fullOnFile->Run(m_pending);
+        return SqliteStatement(m_db, Sql(rows)).Run(m_pending);
+    }
+    QSqlQuery rest(m_db);
+    QSqlQuery &query = full ? m_full : rest;
+    if (query.lastQuery().isEmpty() && !query.prepare(Sql(rows)))
+        return query.lastError();
     for (std::size_t i = 0; i < m_pending.size(); ++i)
         query.bindValue(int(i), m_pending[i]);
-    m_pending.clear();
     if (!query.exec())
         return query.lastError();
     return std::nullopt;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -10,9 +11,11 @@
 #include <QVariant>
 
 #include "library/SqlColumns.h"
+#include "library/SqliteStatement.h"
 
 // Rows inserted many to a statement. A server answers every statement over the network: one
-// statement per row made a large library's copy wait on round trips more than on the server.
+// statement per row made a large library's copy wait on round trips more than on the server. On a
+// file the statements are run by SQLite itself (SqliteStatement.h).
 class BatchedInsert
 {
 public:
@@ -36,13 +39,18 @@ public:
 private:
     // The statement for `rows` rows, "VALUES(:a_0, :b_0), (:a_1, :b_1)…"; bound by position.
     QString Sql(int rows) const;
-    std::optional<QSqlError> Insert(QSqlQuery &query);
+    // Inserts the pending rows, `rows` of them, and drops them whether or not they went in.
+    std::optional<QSqlError> Insert(int rows);
+    std::optional<QSqlError> RunPending(int rows);
 
     QSqlDatabase m_db;
+    bool m_onFile;
     QString m_table;
     std::vector<const Column *> m_columns;
     QString m_tail;
     int m_rowsPerStatement;
-    QSqlQuery m_full;  // prepared at the first full batch, for all that follow
+    // Prepared at the first full batch, for all that follow: on a server, or on a file.
+    QSqlQuery m_full;
+    std::unique_ptr<SqliteStatement> m_fullOnFile;
     std::vector<QVariant> m_pending;
 };

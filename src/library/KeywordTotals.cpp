@@ -133,8 +133,8 @@ std::optional<QString> KeywordRowWriter::Prepare(const QSqlDatabase &db)
 {
     m_db = db;
     m_updates.clear();
-    m_select = QSqlQuery(m_db);
-    m_insert = QSqlQuery(m_db);
+    m_select.reset();
+    m_insert.reset();
     m_onServer.reset();
     // A server answers each statement over the network: there the rows go many to a statement,
     // each made or added to by the server in the statement's order, which is the writers' order.
@@ -143,13 +143,16 @@ std::optional<QString> KeywordRowWriter::Prepare(const QSqlDatabase &db)
         m_onServer.emplace(m_db, kTable, kRowColumns, kAddedOnServer);
         return std::nullopt;
     }
-    if (!m_select.prepare(QStringLiteral(
-            "SELECT id, index_value, index_time, page_count, page_time, engines, level, times, "
-            "listed, first_found, last_updated FROM keywords WHERE keyword_gbk = :keyword_gbk")))
-        return m_select.lastError().text();
-    if (!m_insert.prepare(InsertSql(kTable, kRowColumns) +
-                          QStringLiteral(" ON CONFLICT(keyword_gbk) DO NOTHING")))
-        return m_insert.lastError().text();
+    m_select = std::make_unique<SqliteStatement>(
+        m_db,
+        QStringLiteral("SELECT id, index_value, index_time, page_count, page_time, engines, "
+                       "level, times, listed, first_found, last_updated FROM keywords "
+                       "WHERE keyword_gbk = :keyword_gbk"));
+    if (const auto problem = m_select->Problem())
+        return problem->text();
+    m_insert = std::make_unique<SqliteStatement>(m_db, InsertSql(kTable, kRowColumns));
+    if (const auto problem = m_insert->Problem())
+        return problem->text();
     return std::nullopt;
 }
 
@@ -179,105 +182,97 @@ std::optional<QSqlError> KeywordRowWriter::Write(const KeywordTotals &totals)
     return std::nullopt;
 }
 
+// On a file, where the writer holds the write lock from the transaction's start: a row read is
+// still there when it is updated.
 std::optional<QSqlError> KeywordRowWriter::Write(const std::string &keywordGbk,
                                                  const KeywordTotal &total)
 {
     const QByteArray gbk = QByteArray::fromStdString(keywordGbk);
-    // A second read only when another writer on a server made the row after the first.
-    for (int read = 1; read <= 2; ++read) {
-        m_select.bindValue(kKeywordGbk.placeholder, gbk);
-        if (!m_select.exec())
-            return m_select.lastError();
-        if (m_select.next())
-            return Update(total);
-        m_select.finish();
-        const std::vector<QVariant> values = RowValues(gbk, total);
-        for (std::size_t i = 0; i < values.size(); ++i)
-            m_insert.bindValue(int(i), values[i]);
-        if (!m_insert.exec())
-            return m_insert.lastError();
-        if (m_insert.numRowsAffected() != 0)
-            return std::nullopt;
-    }
-    // Made and deleted again by others between the reads: the writer tries the transaction again.
-    return QSqlError(QStringLiteral("keywords"), QStringLiteral("row made and removed meanwhile"),
-                     QSqlError::TransactionError, QStringLiteral("40001"));
+    bool found = false;
+    if (auto error = m_select->First({gbk}, found))
+        return error;
+    if (found)
+        return Update(total);
+    m_select->Reset();
+    return m_insert->Run(RowValues(gbk, total));
 }
 
-// The row that m_select has just read, locked, with the total added.
+// The row that m_select has just found, with the total added.
 std::optional<QSqlError> KeywordRowWriter::Update(const KeywordTotal &total)
 {
-    const qint64 id = m_select.value(0).toLongLong();
-    const QVariant indexValue = m_select.value(1);
-    const QVariant indexTime = m_select.value(2);
-    const QVariant pageCount = m_select.value(3);
-    const QVariant pageTime = m_select.value(4);
-    const auto engines = EngineMask(m_select.value(5).toUInt());
-    const int level = m_select.value(6).toInt();
-    const int times = m_select.value(7).toInt();
-    const int listed = m_select.value(8).toInt();
-    const qint64 firstFound = m_select.value(9).toLongLong();
-    const qint64 lastUpdated = m_select.value(10).toLongLong();
-    m_select.finish();
+    const std::int64_t id = *m_select->Integer(0);
+    const std::optional<std::int64_t> indexValue = m_select->Integer(1);
+    const std::optional<std::int64_t> indexTime = m_select->Integer(2);
+    const std::optional<std::int64_t> pageCount = m_select->Integer(3);
+    const std::optional<std::int64_t> pageTime = m_select->Integer(4);
+    const auto engines = EngineMask(m_select->Integer(5).value_or(0));
+    const std::int64_t level = m_select->Integer(6).value_or(0);
+    const std::int64_t times = m_select->Integer(7).value_or(0);
+    const std::int64_t listed = m_select->Integer(8).value_or(0);
+    const std::int64_t firstFound = m_select->Integer(9).value_or(0);
+    const std::int64_t lastUpdated = m_select->Integer(10).value_or(0);
+    m_select->Reset();
 
     std::map<const Column *, QVariant> changes;
-    const auto change = [&](const Column &column, const QVariant &was, qint64 value) {
-        if (was.isNull() || was.toLongLong() != value)
-            changes[&column] = value;
+    const auto change = [&](const Column &column, const std::optional<std::int64_t> &was,
+                            std::int64_t value) {
+        if (was != value)
+            changes[&column] = qint64(value);
     };
-    if (total.indexValue && (indexTime.isNull() || total.indexTime >= indexTime.toLongLong())) {
+    if (total.indexValue && (!indexTime || total.indexTime >= *indexTime)) {
         change(kIndexValue, indexValue, *total.indexValue);
         change(kIndexTime, indexTime, total.indexTime);
     }
-    if (total.pageCount && (pageTime.isNull() || total.pageTime >= pageTime.toLongLong())) {
+    if (total.pageCount && (!pageTime || total.pageTime >= *pageTime)) {
         change(kPageCount, pageCount, *total.pageCount);
         change(kPageTime, pageTime, total.pageTime);
     }
     if (total.times > 0) {
         change(kEngines, engines, engines | total.engines);
-        change(kLevel, level, std::min(level, total.level));
+        change(kLevel, level, std::min<std::int64_t>(level, total.level));
         change(kTimes, times, times + total.times);
         change(kListed, listed, listed + total.listed);
         if (total.firstFound < firstFound) {
             changes[&kFirstFound] = qint64(total.firstFound);
             changes[&kOrigin] = total.origin;
         }
-        change(kLastUpdated, lastUpdated, std::max(lastUpdated, qint64(total.lastUpdated)));
+        change(kLastUpdated, lastUpdated, std::max<std::int64_t>(lastUpdated, total.lastUpdated));
     }
     if (changes.empty())
         return std::nullopt;
 
+    // Bound in the statement's order: the columns as kUpdatable lists them, then the row's id.
     unsigned mask = 0;
-    for (const auto &entry : changes)
-        mask |= Bit(*entry.first);
-    QSqlQuery *update = UpdateFor(mask);
+    std::vector<QVariant> values;
+    for (const Column *column : kUpdatable) {
+        if (const auto value = changes.find(column); value != changes.end()) {
+            mask |= Bit(*column);
+            values.push_back(value->second);
+        }
+    }
+    values.push_back(qint64(id));
+    SqliteStatement *update = UpdateFor(mask);
     if (!update)
         return m_prepareError;
-    for (const auto &[column, value] : changes)
-        update->bindValue(column->placeholder, value);
-    update->bindValue(kId.placeholder, id);
-    if (!update->exec())
-        return update->lastError();
-    return std::nullopt;
+    return update->Run(values);
 }
 
 // Prepared once for each set of columns that changes; null with m_prepareError when it would not
 // prepare.
-QSqlQuery *KeywordRowWriter::UpdateFor(unsigned columns)
+SqliteStatement *KeywordRowWriter::UpdateFor(unsigned columns)
 {
     const auto found = m_updates.find(columns);
     if (found != m_updates.end())
-        return &found->second;
+        return found->second.get();
     std::vector<const Column *> set;
     for (const Column *column : kUpdatable) {
         if (columns & Bit(*column))
             set.push_back(column);
     }
-    QSqlQuery &update = m_updates.emplace(columns, QSqlQuery(m_db)).first->second;
-    if (!update.prepare(UpdateSql(kTable, set, kId))) {
-        m_prepareError = update.lastError();
-        m_updates.erase(columns);
+    auto update = std::make_unique<SqliteStatement>(m_db, UpdateSql(kTable, set, kId));
+    if (const auto problem = update->Problem()) {
+        m_prepareError = *problem;
         return nullptr;
     }
-    return &update;
+    return m_updates.emplace(columns, std::move(update)).first->second.get();
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -13,6 +14,7 @@
 #include <QString>
 
 #include "library/BatchedInsert.h"
+#include "library/SqliteStatement.h"
 #include "library/StoredValues.h"
 
 // What one transaction's records add to their keywords' merged rows, summed in memory first so
@@ -78,12 +80,13 @@ public:
 private:
     std::optional<QSqlError> Write(const std::string &keywordGbk, const KeywordTotal &total);
     std::optional<QSqlError> Update(const KeywordTotal &total);
-    QSqlQuery *UpdateFor(unsigned columns);
+    SqliteStatement *UpdateFor(unsigned columns);
 
     QSqlDatabase m_db;
-    QSqlQuery m_select;
-    QSqlQuery m_insert;
-    std::map<unsigned, QSqlQuery> m_updates;
+    // A file's, run by SQLite itself (SqliteStatement.h).
+    std::unique_ptr<SqliteStatement> m_select;
+    std::unique_ptr<SqliteStatement> m_insert;
+    std::map<unsigned, std::unique_ptr<SqliteStatement>> m_updates;
     std::optional<BatchedInsert> m_onServer;  // rows made or added to by the server
     QSqlError m_prepareError;
 };

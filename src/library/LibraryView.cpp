@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <memory>
+#include <sqlite3.h>
 #include <thread>
 
 #include <QElapsedTimer>
@@ -14,10 +15,8 @@
 #include "library/LibraryFile.h"
 #include "library/LibraryTexts.h"
 #include "library/SqlDialect.h"
+#include "library/SqliteStatement.h"
 
-#ifdef VORNIX_SQLITE_INTERRUPT
-#include <sqlite3.h>
-#endif
 #ifdef VORNIX_POSTGRESQL_CANCEL
 #include <libpq-fe.h>
 #endif
@@ -216,13 +215,9 @@ SqlDialect LibraryView::Dialect() const
 
 std::function<void()> LibraryView::Interrupter() const
 {
-#ifdef VORNIX_SQLITE_INTERRUPT
-    const QVariant handle = QSqlDatabase::database(m_name, false).driver()->handle();
-    if (m_usable && handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0) {
-        sqlite3 *db = *static_cast<sqlite3 *const *>(handle.constData());
+    sqlite3 *db = m_usable ? SqliteHandle(QSqlDatabase::database(m_name, false)) : nullptr;
+    if (db)
         return [db] { sqlite3_interrupt(db); };
-    }
-#endif
     return [] {};
 }
 

@@ -1,0 +1,155 @@
+#include "SqliteStatement.h"
+
+#include <limits>
+#include <sqlite3.h>
+
+#include <QSqlDriver>
+
+sqlite3 *SqliteHandle(const QSqlDatabase &db)
+{
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(handle.constData());
+}
+
+SqliteStatement::SqliteStatement(const QSqlDatabase &db, const QString &sql)
+    : m_db(SqliteHandle(db))
+{
+    if (!m_db) {
+        m_problem = QSqlError(QStringLiteral("Not a SQLite connection"), QString(),
+                              QSqlError::ConnectionError);
+        return;
+    }
+    const int code = sqlite3_prepare16_v3(m_db, sql.utf16(), int(sql.size() * sizeof(char16_t)),
+                                          SQLITE_PREPARE_PERSISTENT, &m_statement, nullptr);
+    if (code != SQLITE_OK)
+        m_problem = Failure(QStringLiteral("Unable to execute statement"), code);
+}
+
+SqliteStatement::~SqliteStatement()
+{
+    sqlite3_finalize(m_statement);
+}
+
+std::optional<QSqlError> SqliteStatement::Run(const std::vector<QVariant> &values)
+{
+    bool found = false;
+    std::optional<QSqlError> error = First(values, found);
+    while (!error && found) {
+        const int code = sqlite3_step(m_statement);
+        if (code != SQLITE_ROW && code != SQLITE_DONE)
+            error = Failure(QStringLiteral("Unable to fetch row"), code);
+        found = code == SQLITE_ROW;
+    }
+    Reset();
+    return error;
+}
+
+std::optional<QSqlError> SqliteStatement::First(const std::vector<QVariant> &values, bool &found)
+{
+    found = false;
+    if (m_problem)
+        return m_problem;
+    sqlite3_reset(m_statement);
+    if (auto error = Bind(values)) {
+        Reset();
+        return error;
+    }
+    const int code = sqlite3_step(m_statement);
+    if (code == SQLITE_ROW || code == SQLITE_DONE) {
+        found = code == SQLITE_ROW;
+        return std::nullopt;
+    }
+    const QSqlError error = Failure(QStringLiteral("Unable to fetch row"), code);
+    Reset();
+    return error;
+}
+
+std::optional<std::int64_t> SqliteStatement::Integer(int column) const
+{
+    if (sqlite3_column_type(m_statement, column) == SQLITE_NULL)
+        return std::nullopt;
+    return sqlite3_column_int64(m_statement, column);
+}
+
+void SqliteStatement::Reset()
+{
+    if (!m_statement)
+        return;
+    sqlite3_reset(m_statement);
+    // The texts were bound without a copy; they belong to the caller's values.
+    sqlite3_clear_bindings(m_statement);
+}
+
+std::optional<QSqlError> SqliteStatement::Bind(const std::vector<QVariant> &values)
+{
+    if (int(values.size()) != sqlite3_bind_parameter_count(m_statement))
+        return QSqlError(QStringLiteral("Parameter count mismatch"), QString(),
+                         QSqlError::StatementError);
+    for (int i = 0; i < int(values.size()); ++i) {
+        const QVariant &value = values[std::size_t(i)];
+        const int at = i + 1;
+        int code = SQLITE_OK;
+        // A typed NULL, as a driver reads it, is null as well.
+        switch (value.isNull() ? QMetaType::UnknownType : value.metaType().id()) {
+        case QMetaType::UnknownType:
+            code = sqlite3_bind_null(m_statement, at);
+            break;
+        case QMetaType::QString: {
+            const auto &text = *static_cast<const QString *>(value.constData());
+            code = text.isNull()
+                ? sqlite3_bind_null(m_statement, at)
+                : sqlite3_bind_text16(m_statement, at, text.utf16(),
+                                      int(text.size() * sizeof(char16_t)), SQLITE_STATIC);
+            break;
+        }
+        case QMetaType::QByteArray: {
+            const auto &bytes = *static_cast<const QByteArray *>(value.constData());
+            code = bytes.isNull() ? sqlite3_bind_null(m_statement, at)
+                                  : sqlite3_bind_blob(m_statement, at, bytes.constData(),
+                                                      int(bytes.size()), SQLITE_STATIC);
+            break;
+        }
+        case QMetaType::Double:
+        case QMetaType::Float:
+            code = sqlite3_bind_double(m_statement, at, value.toDouble());
+            break;
+        case QMetaType::Bool:
+        case QMetaType::Char:
+        case QMetaType::SChar:
+        case QMetaType::UChar:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Long:
+        case QMetaType::LongLong:
+            code = sqlite3_bind_int64(m_statement, at, value.toLongLong());
+            break;
+        // As a server's driver reads some integers; an integer column takes them as numbers.
+        case QMetaType::ULong:
+        case QMetaType::ULongLong:
+            if (value.toULongLong() > qulonglong(std::numeric_limits<qint64>::max()))
+                return QSqlError(QStringLiteral("Value out of range"), QString(),
+                                 QSqlError::StatementError);
+            code = sqlite3_bind_int64(m_statement, at, value.toLongLong());
+            break;
+        default:
+            return QSqlError(QStringLiteral("Unsupported value of type ") +
+                                 QLatin1StringView(value.typeName()),
+                             QString(), QSqlError::StatementError);
+        }
+        if (code != SQLITE_OK)
+            return Failure(QStringLiteral("Unable to bind parameters"), code);
+    }
+    return std::nullopt;
+}
+
+// In the shape of Qt's driver: its description, SQLite's message, and the result code as the
+// native code, which LockedByAnother reads.
+QSqlError SqliteStatement::Failure(const QString &what, int code) const
+{
+    return QSqlError(what, QString::fromUtf8(sqlite3_errmsg(m_db)), QSqlError::StatementError,
+                     QString::number(code));
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QString>
+#include <QVariant>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// SQLite's own handle of `db`'s connection; null when it is not a SQLite connection.
+sqlite3 *SqliteHandle(const QSqlDatabase &db);
+
+// A statement on a library file run by SQLite itself, on the connection that Qt's driver opened,
+// for the statements a writer runs once per record or keyword: Qt's driver builds a name for
+// every value it binds and sets up a result for every run, which cost the writer more than
+// SQLite's own work. Values are bound by position, in the order of the statement's placeholders,
+// and follow Qt's rules: a null QVariant (invalid, or typed without a value), QString or
+// QByteArray is NULL.
+class SqliteStatement
+{
+public:
+    // Prepares `sql` on `db`, a SQLite connection; Problem() says why it could not.
+    SqliteStatement(const QSqlDatabase &db, const QString &sql);
+    ~SqliteStatement();
+    SqliteStatement(const SqliteStatement &) = delete;
+    SqliteStatement &operator=(const SqliteStatement &) = delete;
+
+    std::optional<QSqlError> Problem() const { return m_problem; }
+
+    // Runs the statement to its end with `values`; the error, if any.
+    std::optional<QSqlError> Run(const std::vector<QVariant> &values);
+    // Runs it with `values` up to its first row, which Integer reads until Reset; `found` says
+    // whether there is one.
+    std::optional<QSqlError> First(const std::vector<QVariant> &values, bool &found);
+    // A column of the row that First found; nullopt for NULL.
+    std::optional<std::int64_t> Integer(int column) const;
+    // Ends the run that First began, so that the statement holds no read.
+    void Reset();
+
+private:
+    std::optional<QSqlError> Bind(const std::vector<QVariant> &values);
+    QSqlError Failure(const QString &what, int code) const;
+
+    sqlite3 *m_db = nullptr;
+    sqlite3_stmt *m_statement = nullptr;
+    std::optional<QSqlError> m_problem;
+};
