@@ -13,7 +13,6 @@ BatchedInsert::BatchedInsert(QSqlDatabase db, const QString &table,
     , m_columns(columns)
     , m_tail(tail)
     , m_rowsPerStatement(rowsPerStatement)
-    , m_full(m_db)
 {
     m_pending.reserve(m_columns.size() * std::size_t(m_rowsPerStatement));
 }
@@ -41,10 +40,11 @@ QString BatchedInsert::Sql(int rows) const
     for (const Column *column : m_columns)
         names << column->name;
     QStringList values;
+    int parameter = 0;
     for (int row = 0; row < rows; ++row) {
         QStringList placeholders;
-        for (const Column *column : m_columns)
-            placeholders << column->placeholder + QLatin1Char('_') + QString::number(row);
+        for (std::size_t column = 0; column < m_columns.size(); ++column)
+            placeholders << QLatin1Char('$') + QString::number(++parameter);
         values << QLatin1Char('(') + placeholders.join(QStringLiteral(", ")) + QLatin1Char(')');
     }
     return QStringLiteral("INSERT INTO ") + m_table + QLatin1Char('(') +
@@ -63,19 +63,15 @@ std::optional<QSqlError> BatchedInsert::RunPending(int rows)
 {
     const bool full = rows == m_rowsPerStatement;
     if (m_onFile) {
-        if (full && !m_fullOnFile)
+        if (!full)
+            return SqliteStatement(m_db, Sql(rows)).Run(m_pending);
+        if (!m_fullOnFile)
             m_fullOnFile = std::make_unique<SqliteStatement>(m_db, Sql(rows));
-        if (full)
-            return m_fullOnFile->Run(m_pending);
-        return SqliteStatement(m_db, Sql(rows)).Run(m_pending);
+        return m_fullOnFile->Run(m_pending);
     }
-    QSqlQuery rest(m_db);
-    QSqlQuery &query = full ? m_full : rest;
-    if (query.lastQuery().isEmpty() && !query.prepare(Sql(rows)))
-        return query.lastError();
-    for (std::size_t i = 0; i < m_pending.size(); ++i)
-        query.bindValue(int(i), m_pending[i]);
-    if (!query.exec())
-        return query.lastError();
-    return std::nullopt;
+    if (!full)
+        return ServerStatement(m_db, Sql(rows), true).Run(m_pending);
+    if (!m_fullOnServer)
+        m_fullOnServer = std::make_unique<ServerStatement>(m_db, Sql(rows));
+    return m_fullOnServer->Run(m_pending);
 }

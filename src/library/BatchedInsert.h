@@ -6,16 +6,17 @@
 
 #include <QSqlDatabase>
 #include <QSqlError>
-#include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 
+#include "library/ServerStatement.h"
 #include "library/SqlColumns.h"
 #include "library/SqliteStatement.h"
 
 // Rows inserted many to a statement. A server answers every statement over the network: one
-// statement per row made a large library's copy wait on round trips more than on the server. On a
-// file the statements are run by SQLite itself (SqliteStatement.h).
+// statement per row made a large library's copy wait on round trips more than on the server. The
+// statements are run by SQLite or libpq itself (SqliteStatement.h, ServerStatement.h): Qt's
+// binding cost the writer more than the database's own work.
 class BatchedInsert
 {
 public:
@@ -37,7 +38,8 @@ public:
     static constexpr int kRowsPerStatement = 200;
 
 private:
-    // The statement for `rows` rows, "VALUES(:a_0, :b_0), (:a_1, :b_1)…"; bound by position.
+    // The statement for `rows` rows, "VALUES($1, $2), ($3, $4)…", which both engines read as
+    // parameters in that order.
     QString Sql(int rows) const;
     // Inserts the pending rows, `rows` of them, and drops them whether or not they went in.
     std::optional<QSqlError> Insert(int rows);
@@ -49,8 +51,8 @@ private:
     std::vector<const Column *> m_columns;
     QString m_tail;
     int m_rowsPerStatement;
-    // Prepared at the first full batch, for all that follow: on a server, or on a file.
-    QSqlQuery m_full;
+    // Prepared at the first full batch, for all that follow: on a file, or on a server.
     std::unique_ptr<SqliteStatement> m_fullOnFile;
+    std::unique_ptr<ServerStatement> m_fullOnServer;
     std::vector<QVariant> m_pending;
 };

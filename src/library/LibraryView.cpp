@@ -1,6 +1,7 @@
 #include "LibraryView.h"
 
 #include <chrono>
+#include <libpq-fe.h>
 #include <memory>
 #include <sqlite3.h>
 #include <thread>
@@ -14,12 +15,9 @@
 #include "library/KeywordMerge.h"
 #include "library/LibraryFile.h"
 #include "library/LibraryTexts.h"
+#include "library/ServerStatement.h"
 #include "library/SqlDialect.h"
 #include "library/SqliteStatement.h"
-
-#ifdef VORNIX_POSTGRESQL_CANCEL
-#include <libpq-fe.h>
-#endif
 
 namespace {
 
@@ -223,14 +221,9 @@ std::function<void()> LibraryView::Interrupter() const
 
 std::function<void()> LibraryView::Canceller() const
 {
-#ifdef VORNIX_POSTGRESQL_CANCEL
-    const QVariant handle = QSqlDatabase::database(m_name, false).driver()->handle();
-    // The driver's name for it is the structure's.
-    if (m_usable && handle.isValid() &&
-        (qstrcmp(handle.typeName(), "pg_conn*") == 0 ||
-         qstrcmp(handle.typeName(), "PGconn*") == 0)) {
-        const std::shared_ptr<PGcancel> cancel(
-            PQgetCancel(*static_cast<PGconn *const *>(handle.constData())), PQfreeCancel);
+    PGconn *connection = m_usable ? ServerHandle(QSqlDatabase::database(m_name, false)) : nullptr;
+    if (connection) {
+        const std::shared_ptr<PGcancel> cancel(PQgetCancel(connection), PQfreeCancel);
         if (!cancel)
             return [] {};
         // A cancel is a connection of its own to the server, which may take as long as the
@@ -243,7 +236,6 @@ std::function<void()> LibraryView::Canceller() const
             }).detach();
         };
     }
-#endif
     return Interrupter();
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -24,6 +25,7 @@
 #include "library/LibraryTexts.h"
 #include "library/LibraryView.h"
 #include "library/ServerLibrary.h"
+#include "library/ServerStatement.h"
 #include "library/SqlDialect.h"
 #include "library/ThrowawayServerTest.h"
 
@@ -232,6 +234,63 @@ TEST_F(ServerSchema, SimultaneousOpeningsMakeTheTablesOnce)
 }
 
 // A database made by a newer version of the program is left as it is.
+// The writer's values go in as Qt's driver would put them, nulls of every kind included, and a
+// failure carries the server's SQLSTATE.
+TEST_F(ServerSchema, StatementsStoreValuesAsQtsDriverDoes)
+{
+    QSqlDatabase db = QSqlDatabase::database(kConnection);
+    ASSERT_TRUE(QSqlQuery(db).exec(
+        QStringLiteral("CREATE TABLE v(how TEXT UNIQUE, i BIGINT, t TEXT, b BYTEA)")));
+    const QString insert = QStringLiteral("INSERT INTO v(how, i, t, b) VALUES($1, $2, $3, $4)");
+    ServerStatement prepared(db, insert);
+    QSqlQuery throughQt(db);
+    ASSERT_TRUE(
+        throughQt.prepare(QStringLiteral("INSERT INTO v(how, i, t, b) VALUES(:how, :i, :t, :b)")));
+    const std::vector<std::array<QVariant, 3>> rows{
+        {QVariant(), QVariant(), QVariant()},
+        {QVariant(QMetaType::fromType<int>()), QVariant(QMetaType::fromType<QString>()),
+         QVariant(QMetaType::fromType<QByteArray>())},
+        {-7, QString(), QByteArray()},
+        {qint64(1) << 62, QStringLiteral(""), QByteArray("")},
+        {qulonglong(1797585365017), QStringLiteral("手机 > 手机壳"),
+         QByteArray("\xca\xd6\x00\xbb", 4)},
+        {4'000'000'000U, QStringLiteral("it's \\ 100%"), QByteArray("\\x00")},
+    };
+    int row = 0;
+    for (const auto &[i, t, b] : rows) {
+        const QString direct = QStringLiteral("direct ") + QString::number(row);
+        const QString qt = QStringLiteral("qt ") + QString::number(row++);
+        ASSERT_FALSE(prepared.Run({direct, i, t, b})) << direct.toStdString();
+        ASSERT_FALSE(
+            ServerStatement(db, insert, true).Run({direct + QStringLiteral(" once"), i, t, b}))
+            << direct.toStdString();
+        for (const auto &[name, value] :
+             std::initializer_list<std::pair<QString, QVariant>>{{QStringLiteral(":how"), qt},
+                                                                 {QStringLiteral(":i"), i},
+                                                                 {QStringLiteral(":t"), t},
+                                                                 {QStringLiteral(":b"), b}})
+            throughQt.bindValue(name, value);
+        ASSERT_TRUE(throughQt.exec()) << throughQt.lastError().text().toStdString();
+    }
+    const QStringList stored =
+        Sorted(db,
+               QStringLiteral("SELECT line || ' ' || count(*) FROM (SELECT split_part(how, ' ', 2) "
+                              "|| ' ' || coalesce(i::text, 'NULL') || ' ' || coalesce(t, 'NULL') "
+                              "|| ' ' || coalesce(encode(b, 'hex'), 'NULL') AS line FROM v) s "
+                              "GROUP BY line"));
+    ASSERT_EQ(stored.size(), int(rows.size()));
+    for (const QString &line : stored)
+        EXPECT_TRUE(line.endsWith(QStringLiteral(" 3"))) << line.toStdString();
+
+    const std::optional<QSqlError> twice =
+        prepared.Run({QStringLiteral("direct 0"), QVariant(), QVariant(), QVariant()});
+    ASSERT_TRUE(twice);
+    EXPECT_EQ(twice->nativeErrorCode(), QStringLiteral("23505"));
+    EXPECT_TRUE(twice->text().contains(QStringLiteral("v_how_key"))) << twice->text().toStdString();
+    EXPECT_TRUE(prepared.Run(
+        {QStringLiteral("a date"), QVariant(QDate(2026, 1, 1)), QVariant(), QVariant()}));
+}
+
 TEST_F(ServerSchema, NewerLibraryIsRefusedUntouched)
 {
     QSqlDatabase db = QSqlDatabase::database(kConnection);
