@@ -24,6 +24,9 @@ const QString kRecords = QStringLiteral("records");
 // owner has given up on it before it tries again.
 constexpr int kBusyTimeoutMs = 200;
 
+// The writer's page cache on a file, in KiB.
+constexpr int kCacheKiB = 1024;
+
 QVariant Bytes(const std::string &bytes)
 {
     return QByteArray::fromStdString(bytes);
@@ -123,9 +126,13 @@ std::optional<QString> WriterConnection::Prepare()
         m_db, kRecords, kRecordColumns, QString(),
         DialectOf(m_db) == SqlDialect::Sqlite ? 1 : BatchedInsert::kRowsPerStatement);
     if (DialectOf(m_db) == SqlDialect::Sqlite) {
-        QSqlQuery timeout(m_db);
-        if (!timeout.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(kBusyTimeoutMs)))
-            return timeout.lastError().text();
+        QSqlQuery pragma(m_db);
+        if (!pragma.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(kBusyTimeoutMs)))
+            return pragma.lastError().text();
+        // The writer reads little but the pages it changes: half SQLite's usual cache is as
+        // fast here, and a batch's memory grows a megabyte less.
+        if (!pragma.exec(QStringLiteral("PRAGMA cache_size = -%1").arg(kCacheKiB)))
+            return pragma.lastError().text();
     } else if (auto error = HoldSessionLock()) {
         return error;
     }
