@@ -6,6 +6,8 @@
 
 #include <QSqlDriver>
 
+#include "library/BoundValue.h"
+
 namespace {
 
 // Binary, for the parameters that are bytes; text for the others.
@@ -61,48 +63,27 @@ std::optional<QSqlError> ServerStatement::Run(const std::vector<QVariant> &value
     std::vector<int> formats(values.size(), kTextFormat);
     for (std::size_t i = 0; i < values.size(); ++i) {
         const QVariant &value = values[i];
-        // A typed NULL, as a driver reads it, is null as well.
-        switch (value.isNull() ? QMetaType::UnknownType : value.metaType().id()) {
-        case QMetaType::UnknownType:
+        switch (KindOf(value)) {
+        case BoundKind::Null:
             continue;
-        case QMetaType::QString: {
-            const auto &text = *static_cast<const QString *>(value.constData());
-            if (text.isNull())
-                continue;
-            texts[i] = text.toUtf8();
+        case BoundKind::Text:
+            texts[i] = static_cast<const QString *>(value.constData())->toUtf8();
             break;
-        }
-        case QMetaType::QByteArray: {
-            const auto &bytes = *static_cast<const QByteArray *>(value.constData());
-            if (bytes.isNull())
-                continue;
-            texts[i] = bytes;
+        case BoundKind::Bytes:
+            texts[i] = *static_cast<const QByteArray *>(value.constData());
             formats[i] = kBinaryFormat;
             break;
-        }
-        case QMetaType::Double:
-        case QMetaType::Float:
+        case BoundKind::Real:
             texts[i] = QByteArray::number(value.toDouble(), 'g', 17);
             break;
-        case QMetaType::Char:
-        case QMetaType::SChar:
-        case QMetaType::Short:
-        case QMetaType::Int:
-        case QMetaType::Long:
-        case QMetaType::LongLong:
+        case BoundKind::Integer:
             texts[i] = QByteArray::number(value.toLongLong());
             break;
-        case QMetaType::UChar:
-        case QMetaType::UShort:
-        case QMetaType::UInt:
-        case QMetaType::ULong:
-        case QMetaType::ULongLong:
+        case BoundKind::Unsigned:
             texts[i] = QByteArray::number(value.toULongLong());
             break;
-        default:
-            return QSqlError(QStringLiteral("Unsupported value of type ") +
-                                 QLatin1StringView(value.typeName()),
-                             QString(), QSqlError::StatementError);
+        case BoundKind::Unsupported:
+            return UnboundValue(value);
         }
         // An empty text is a value, not NULL: its pointer must not be null.
         pointers[i] = texts[i].constData();

@@ -20,8 +20,7 @@ pg_conn *ServerHandle(const QSqlDatabase &db);
 // which the server then parses, and builds a name for every value it binds; here the values go as
 // parameters of the extended protocol, bytes as bytes. The statement names its parameters $1, $2,
 // ... in the order of the values; the server takes their types from where they stand. Values
-// follow Qt's rules: a null QVariant (invalid, or typed without a value), QString or QByteArray
-// is NULL.
+// follow Qt's rules (BoundValue.h).
 class ServerStatement
 {
 public:

@@ -5,6 +5,8 @@
 
 #include <QSqlDriver>
 
+#include "library/BoundValue.h"
+
 sqlite3 *SqliteHandle(const QSqlDatabase &db)
 {
     const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
@@ -91,54 +93,35 @@ std::optional<QSqlError> SqliteStatement::Bind(const std::vector<QVariant> &valu
         const QVariant &value = values[std::size_t(i)];
         const int at = i + 1;
         int code = SQLITE_OK;
-        // A typed NULL, as a driver reads it, is null as well.
-        switch (value.isNull() ? QMetaType::UnknownType : value.metaType().id()) {
-        case QMetaType::UnknownType:
+        switch (KindOf(value)) {
+        case BoundKind::Null:
             code = sqlite3_bind_null(m_statement, at);
             break;
-        case QMetaType::QString: {
+        case BoundKind::Text: {
             const auto &text = *static_cast<const QString *>(value.constData());
-            code = text.isNull()
-                ? sqlite3_bind_null(m_statement, at)
-                : sqlite3_bind_text16(m_statement, at, text.utf16(),
-                                      int(text.size() * sizeof(char16_t)), SQLITE_STATIC);
+            code = sqlite3_bind_text16(m_statement, at, text.utf16(),
+                                       int(text.size() * sizeof(char16_t)), SQLITE_STATIC);
             break;
         }
-        case QMetaType::QByteArray: {
+        case BoundKind::Bytes: {
             const auto &bytes = *static_cast<const QByteArray *>(value.constData());
-            code = bytes.isNull() ? sqlite3_bind_null(m_statement, at)
-                                  : sqlite3_bind_blob(m_statement, at, bytes.constData(),
-                                                      int(bytes.size()), SQLITE_STATIC);
+            code = sqlite3_bind_blob(m_statement, at, bytes.constData(), int(bytes.size()),
+                                     SQLITE_STATIC);
             break;
         }
-        case QMetaType::Double:
-        case QMetaType::Float:
+        case BoundKind::Real:
             code = sqlite3_bind_double(m_statement, at, value.toDouble());
             break;
-        case QMetaType::Bool:
-        case QMetaType::Char:
-        case QMetaType::SChar:
-        case QMetaType::UChar:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::Long:
-        case QMetaType::LongLong:
-            code = sqlite3_bind_int64(m_statement, at, value.toLongLong());
-            break;
         // As a server's driver reads some integers; an integer column takes them as numbers.
-        case QMetaType::ULong:
-        case QMetaType::ULongLong:
+        case BoundKind::Unsigned:
             if (value.toULongLong() > qulonglong(std::numeric_limits<qint64>::max()))
-                return QSqlError(QStringLiteral("Value out of range"), QString(),
-                                 QSqlError::StatementError);
+                return UnboundValue(value);
+            [[fallthrough]];
+        case BoundKind::Integer:
             code = sqlite3_bind_int64(m_statement, at, value.toLongLong());
             break;
-        default:
-            return QSqlError(QStringLiteral("Unsupported value of type ") +
-                                 QLatin1StringView(value.typeName()),
-                             QString(), QSqlError::StatementError);
+        case BoundKind::Unsupported:
+            return UnboundValue(value);
         }
         if (code != SQLITE_OK)
             return Failure(QStringLiteral("Unable to bind parameters"), code);

@@ -19,8 +19,7 @@ sqlite3 *SqliteHandle(const QSqlDatabase &db);
 // for the statements a writer runs once per record or keyword: Qt's driver builds a name for
 // every value it binds and sets up a result for every run, which cost the writer more than
 // SQLite's own work. Values are bound by position, in the order of the statement's placeholders,
-// and follow Qt's rules: a null QVariant (invalid, or typed without a value), QString or
-// QByteArray is NULL.
+// and follow Qt's rules (BoundValue.h).
 class SqliteStatement
 {
 public:

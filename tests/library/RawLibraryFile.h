@@ -1,11 +1,14 @@
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -90,6 +93,10 @@ inline RunId Kept(LibraryWriter &writer, const RunInfo &info,
         writer.AddRecord(run, record);
     writer.EndRun(run, RunOutcome::Completed, {});
     writer.Flush();
+    // A write may take less than a millisecond: the clock moves on before the next run begins.
+    const qint64 written = QDateTime::currentMSecsSinceEpoch();
+    while (QDateTime::currentMSecsSinceEpoch() <= written)
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
     return run;
 }
 

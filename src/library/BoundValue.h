@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QSqlError>
+#include <QVariant>
+
+// What a value bound to a statement that the database's own library runs (SqliteStatement.h,
+// ServerStatement.h) is, by the rules of Qt's drivers: a null QVariant (invalid, or typed without
+// a value, as a driver reads a NULL), QString or QByteArray is NULL.
+enum class BoundKind
+{
+    Null,
+    Text,  // a QString
+    Bytes,  // a QByteArray
+    Real,
+    Integer,  // fits a signed 64-bit integer: toLongLong()
+    Unsigned,  // toULongLong(), which may not fit
+    Unsupported,
+};
+
+BoundKind KindOf(const QVariant &value);
+
+// The error for a value that a statement cannot bind: unsupported, or an unsigned one too large.
+QSqlError UnboundValue(const QVariant &value);
