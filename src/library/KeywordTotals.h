@@ -10,7 +10,6 @@
 #include <QByteArray>
 #include <QSqlDatabase>
 #include <QSqlError>
-#include <QSqlQuery>
 #include <QString>
 
 #include "library/BatchedInsert.h"
