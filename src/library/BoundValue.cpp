@@ -1,5 +1,7 @@
 #include "BoundValue.h"
 
+#include <limits>
+
 #include <QByteArray>
 #include <QString>
 
@@ -28,9 +30,12 @@ BoundKind KindOf(const QVariant &value)
     case QMetaType::Long:
     case QMetaType::LongLong:
         return BoundKind::Integer;
+    // As a server's driver reads some integers; the library's columns hold signed ones.
     case QMetaType::ULong:
     case QMetaType::ULongLong:
-        return BoundKind::Unsigned;
+        return value.toULongLong() > qulonglong(std::numeric_limits<qint64>::max())
+            ? BoundKind::Unsupported
+            : BoundKind::Integer;
     default:
         return BoundKind::Unsupported;
     }

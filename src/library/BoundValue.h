@@ -13,11 +13,10 @@ enum class BoundKind
     Bytes,  // a QByteArray
     Real,
     Integer,  // fits a signed 64-bit integer: toLongLong()
-    Unsigned,  // toULongLong(), which may not fit
-    Unsupported,
+    Unsupported,  // of another type, or an unsigned integer too large
 };
 
 BoundKind KindOf(const QVariant &value);
 
-// The error for a value that a statement cannot bind: unsupported, or an unsigned one too large.
+// The error for a value that a statement cannot bind.
 QSqlError UnboundValue(const QVariant &value);

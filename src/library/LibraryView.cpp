@@ -1,9 +1,7 @@
 #include "LibraryView.h"
 
 #include <chrono>
-#include <libpq-fe.h>
 #include <memory>
-#include <sqlite3.h>
 #include <thread>
 
 #include <QElapsedTimer>
@@ -18,6 +16,11 @@
 #include "library/ServerStatement.h"
 #include "library/SqlDialect.h"
 #include "library/SqliteStatement.h"
+
+#ifdef VORNIX_DIRECT_SQL
+#include <libpq-fe.h>
+#include <sqlite3.h>
+#endif
 
 namespace {
 
@@ -213,14 +216,17 @@ SqlDialect LibraryView::Dialect() const
 
 std::function<void()> LibraryView::Interrupter() const
 {
+#ifdef VORNIX_DIRECT_SQL
     sqlite3 *db = m_usable ? SqliteHandle(QSqlDatabase::database(m_name, false)) : nullptr;
     if (db)
         return [db] { sqlite3_interrupt(db); };
+#endif
     return [] {};
 }
 
 std::function<void()> LibraryView::Canceller() const
 {
+#ifdef VORNIX_DIRECT_SQL
     PGconn *connection = m_usable ? ServerHandle(QSqlDatabase::database(m_name, false)) : nullptr;
     if (connection) {
         const std::shared_ptr<PGcancel> cancel(PQgetCancel(connection), PQfreeCancel);
@@ -236,6 +242,7 @@ std::function<void()> LibraryView::Canceller() const
             }).detach();
         };
     }
+#endif
     return Interrupter();
 }
 

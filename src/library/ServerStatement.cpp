@@ -1,12 +1,13 @@
 #include "ServerStatement.h"
 
-#include <atomic>
-#include <libpq-fe.h>
-#include <memory>
-
 #include <QSqlDriver>
 
 #include "library/BoundValue.h"
+
+#ifdef VORNIX_DIRECT_SQL
+#include <atomic>
+#include <libpq-fe.h>
+#include <memory>
 
 namespace {
 
@@ -79,9 +80,6 @@ std::optional<QSqlError> ServerStatement::Run(const std::vector<QVariant> &value
         case BoundKind::Integer:
             texts[i] = QByteArray::number(value.toLongLong());
             break;
-        case BoundKind::Unsigned:
-            texts[i] = QByteArray::number(value.toULongLong());
-            break;
         case BoundKind::Unsupported:
             return UnboundValue(value);
         }
@@ -128,3 +126,32 @@ QSqlError ServerStatement::Failure(const QString &what, const PGresult *result) 
     return QSqlError(what, text, QSqlError::StatementError,
                      state ? QString::fromLatin1(state) : QString());
 }
+
+#else
+
+ServerStatement::ServerStatement(const QSqlDatabase &db, QString sql, bool once)
+    : m_query(db)
+    , m_sql(std::move(sql))
+    , m_once(once)
+{
+}
+
+ServerStatement::~ServerStatement() = default;
+
+std::optional<QSqlError> ServerStatement::Run(const std::vector<QVariant> &values)
+{
+    // What the direct statement refuses is refused here too; Qt's driver binds the rest.
+    for (const QVariant &value : values) {
+        if (KindOf(value) == BoundKind::Unsupported)
+            return UnboundValue(value);
+    }
+    if ((m_once || m_query.lastQuery().isEmpty()) && !m_query.prepare(m_sql))
+        return m_query.lastError();
+    for (std::size_t i = 0; i < values.size(); ++i)
+        m_query.bindValue(int(i), values[i]);
+    if (!m_query.exec())
+        return m_query.lastError();
+    return std::nullopt;
+}
+
+#endif

@@ -1,11 +1,11 @@
 #include "SqliteStatement.h"
 
-#include <limits>
-#include <sqlite3.h>
-
 #include <QSqlDriver>
 
 #include "library/BoundValue.h"
+
+#ifdef VORNIX_DIRECT_SQL
+#include <sqlite3.h>
 
 sqlite3 *SqliteHandle(const QSqlDatabase &db)
 {
@@ -112,11 +112,6 @@ std::optional<QSqlError> SqliteStatement::Bind(const std::vector<QVariant> &valu
         case BoundKind::Real:
             code = sqlite3_bind_double(m_statement, at, value.toDouble());
             break;
-        // As a server's driver reads some integers; an integer column takes them as numbers.
-        case BoundKind::Unsigned:
-            if (value.toULongLong() > qulonglong(std::numeric_limits<qint64>::max()))
-                return UnboundValue(value);
-            [[fallthrough]];
         case BoundKind::Integer:
             code = sqlite3_bind_int64(m_statement, at, value.toLongLong());
             break;
@@ -136,3 +131,66 @@ QSqlError SqliteStatement::Failure(const QString &what, int code) const
     return QSqlError(what, QString::fromUtf8(sqlite3_errmsg(m_db)), QSqlError::StatementError,
                      QString::number(code));
 }
+
+#else
+
+SqliteStatement::SqliteStatement(const QSqlDatabase &db, const QString &sql)
+    : m_query(db)
+{
+    m_query.setForwardOnly(true);
+    if (!m_query.prepare(sql))
+        m_problem = m_query.lastError();
+}
+
+SqliteStatement::~SqliteStatement() = default;
+
+std::optional<QSqlError> SqliteStatement::Run(const std::vector<QVariant> &values)
+{
+    bool found = false;
+    std::optional<QSqlError> error = First(values, found);
+    Reset();
+    return error;
+}
+
+std::optional<QSqlError> SqliteStatement::First(const std::vector<QVariant> &values, bool &found)
+{
+    found = false;
+    if (m_problem)
+        return m_problem;
+    if (auto error = Bind(values))
+        return error;
+    if (!m_query.exec())
+        return m_query.lastError();
+    m_bound = values.size();
+    found = m_query.next();
+    return std::nullopt;
+}
+
+std::optional<std::int64_t> SqliteStatement::Integer(int column) const
+{
+    const QVariant value = m_query.value(column);
+    if (value.isNull())
+        return std::nullopt;
+    return value.toLongLong();
+}
+
+void SqliteStatement::Reset()
+{
+    m_query.finish();
+}
+
+// What the direct statement refuses is refused here too; Qt's driver binds the rest.
+std::optional<QSqlError> SqliteStatement::Bind(const std::vector<QVariant> &values)
+{
+    if (m_bound != 0 && values.size() != m_bound)
+        return QSqlError(QStringLiteral("Parameter count mismatch"), QString(),
+                         QSqlError::StatementError);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (KindOf(values[i]) == BoundKind::Unsupported)
+            return UnboundValue(values[i]);
+        m_query.bindValue(int(i), values[i]);
+    }
+    return std::nullopt;
+}
+
+#endif

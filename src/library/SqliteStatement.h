@@ -6,20 +6,25 @@
 
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 
+#ifdef VORNIX_DIRECT_SQL
 struct sqlite3;
 struct sqlite3_stmt;
 
 // SQLite's own handle of `db`'s connection; null when it is not a SQLite connection.
 sqlite3 *SqliteHandle(const QSqlDatabase &db);
+#endif
 
 // A statement on a library file run by SQLite itself, on the connection that Qt's driver opened,
 // for the statements a writer runs once per record or keyword: Qt's driver builds a name for
 // every value it binds and sets up a result for every run, which cost the writer more than
 // SQLite's own work. Values are bound by position, in the order of the statement's placeholders,
-// and follow Qt's rules (BoundValue.h).
+// and follow Qt's rules (BoundValue.h). Built without VORNIX_DIRECT_SQL (Windows, where Qt's
+// driver carries a SQLite of its own), the statement goes through Qt's driver, with the same
+// results.
 class SqliteStatement
 {
 public:
@@ -43,9 +48,16 @@ public:
 
 private:
     std::optional<QSqlError> Bind(const std::vector<QVariant> &values);
+#ifdef VORNIX_DIRECT_SQL
     QSqlError Failure(const QString &what, int code) const;
 
     sqlite3 *m_db = nullptr;
     sqlite3_stmt *m_statement = nullptr;
+#else
+    QSqlQuery m_query;
+    // Values of the last run that went through: Qt's driver keeps them for the next, whose
+    // count must then be the same.
+    std::size_t m_bound = 0;
+#endif
     std::optional<QSqlError> m_problem;
 };

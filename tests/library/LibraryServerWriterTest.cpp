@@ -255,6 +255,9 @@ TEST_F(ServerWriting, ReaderPagesThroughKeywordsBetweenOtherReads)
 // ends when the reader goes, without waiting for the lock.
 TEST_F(ServerWriting, AbandonedReadEndsOnTheServer)
 {
+#ifndef VORNIX_DIRECT_SQL
+    GTEST_SKIP() << "built without libpq of its own, the reader cannot cancel a read";
+#endif
     {
         LibraryWriter writer(m_server);
         const RunId run = writer.BeginRun(Started("词"));
