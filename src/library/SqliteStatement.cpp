@@ -6,6 +6,40 @@
 
 #ifdef VORNIX_DIRECT_SQL
 #include <sqlite3.h>
+#endif
+
+namespace {
+
+QSqlError ParameterCountMismatch()
+{
+    return QSqlError(QStringLiteral("Parameter count mismatch"), QString(),
+                     QSqlError::StatementError);
+}
+
+}  // namespace
+
+std::optional<QSqlError> SqliteStatement::Run(const std::vector<QVariant> &values)
+{
+    bool found = false;
+    std::optional<QSqlError> error = First(values, found);
+    Reset();
+    return error;
+}
+
+std::optional<QSqlError> SqliteStatement::First(const std::vector<QVariant> &values, bool &found)
+{
+    found = false;
+    if (m_problem)
+        return m_problem;
+    std::optional<QSqlError> error = Bind(values);
+    if (!error)
+        error = Step(found);
+    if (error)
+        Reset();
+    return error;
+}
+
+#ifdef VORNIX_DIRECT_SQL
 
 sqlite3 *SqliteHandle(const QSqlDatabase &db)
 {
@@ -34,38 +68,13 @@ SqliteStatement::~SqliteStatement()
     sqlite3_finalize(m_statement);
 }
 
-std::optional<QSqlError> SqliteStatement::Run(const std::vector<QVariant> &values)
+std::optional<QSqlError> SqliteStatement::Step(bool &found)
 {
-    bool found = false;
-    std::optional<QSqlError> error = First(values, found);
-    while (!error && found) {
-        const int code = sqlite3_step(m_statement);
-        if (code != SQLITE_ROW && code != SQLITE_DONE)
-            error = Failure(QStringLiteral("Unable to fetch row"), code);
-        found = code == SQLITE_ROW;
-    }
-    Reset();
-    return error;
-}
-
-std::optional<QSqlError> SqliteStatement::First(const std::vector<QVariant> &values, bool &found)
-{
-    found = false;
-    if (m_problem)
-        return m_problem;
-    sqlite3_reset(m_statement);
-    if (auto error = Bind(values)) {
-        Reset();
-        return error;
-    }
     const int code = sqlite3_step(m_statement);
-    if (code == SQLITE_ROW || code == SQLITE_DONE) {
-        found = code == SQLITE_ROW;
-        return std::nullopt;
-    }
-    const QSqlError error = Failure(QStringLiteral("Unable to fetch row"), code);
-    Reset();
-    return error;
+    if (code != SQLITE_ROW && code != SQLITE_DONE)
+        return Failure(QStringLiteral("Unable to fetch row"), code);
+    found = code == SQLITE_ROW;
+    return std::nullopt;
 }
 
 std::optional<std::int64_t> SqliteStatement::Integer(int column) const
@@ -86,9 +95,9 @@ void SqliteStatement::Reset()
 
 std::optional<QSqlError> SqliteStatement::Bind(const std::vector<QVariant> &values)
 {
+    sqlite3_reset(m_statement);
     if (int(values.size()) != sqlite3_bind_parameter_count(m_statement))
-        return QSqlError(QStringLiteral("Parameter count mismatch"), QString(),
-                         QSqlError::StatementError);
+        return ParameterCountMismatch();
     for (int i = 0; i < int(values.size()); ++i) {
         const QVariant &value = values[std::size_t(i)];
         const int at = i + 1;
@@ -144,24 +153,11 @@ SqliteStatement::SqliteStatement(const QSqlDatabase &db, const QString &sql)
 
 SqliteStatement::~SqliteStatement() = default;
 
-std::optional<QSqlError> SqliteStatement::Run(const std::vector<QVariant> &values)
+std::optional<QSqlError> SqliteStatement::Step(bool &found)
 {
-    bool found = false;
-    std::optional<QSqlError> error = First(values, found);
-    Reset();
-    return error;
-}
-
-std::optional<QSqlError> SqliteStatement::First(const std::vector<QVariant> &values, bool &found)
-{
-    found = false;
-    if (m_problem)
-        return m_problem;
-    if (auto error = Bind(values))
-        return error;
     if (!m_query.exec())
         return m_query.lastError();
-    m_bound = values.size();
+    m_bound = m_query.boundValues().size();
     found = m_query.next();
     return std::nullopt;
 }
@@ -183,8 +179,7 @@ void SqliteStatement::Reset()
 std::optional<QSqlError> SqliteStatement::Bind(const std::vector<QVariant> &values)
 {
     if (m_bound != 0 && values.size() != m_bound)
-        return QSqlError(QStringLiteral("Parameter count mismatch"), QString(),
-                         QSqlError::StatementError);
+        return ParameterCountMismatch();
     for (std::size_t i = 0; i < values.size(); ++i) {
         if (KindOf(values[i]) == BoundKind::Unsupported)
             return UnboundValue(values[i]);

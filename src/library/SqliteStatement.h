@@ -36,7 +36,7 @@ public:
 
     std::optional<QSqlError> Problem() const { return m_problem; }
 
-    // Runs the statement to its end with `values`; the error, if any.
+    // Runs a statement that gives no rows (an insert, an update) with `values`; the error, if any.
     std::optional<QSqlError> Run(const std::vector<QVariant> &values);
     // Runs it with `values` up to its first row, which Integer reads until Reset; `found` says
     // whether there is one.
@@ -47,7 +47,10 @@ public:
     void Reset();
 
 private:
+    // The parts that differ with the way through: the values bound, and a step to the first row
+    // or the end.
     std::optional<QSqlError> Bind(const std::vector<QVariant> &values);
+    std::optional<QSqlError> Step(bool &found);
 #ifdef VORNIX_DIRECT_SQL
     QSqlError Failure(const QString &what, int code) const;
 
@@ -55,8 +58,8 @@ private:
     sqlite3_stmt *m_statement = nullptr;
 #else
     QSqlQuery m_query;
-    // Values of the last run that went through: Qt's driver keeps them for the next, whose
-    // count must then be the same.
+    // How many values the last run that went through bound: Qt's driver keeps them for the next,
+    // whose count must then be the same.
     std::size_t m_bound = 0;
 #endif
     std::optional<QSqlError> m_problem;
