@@ -319,6 +319,12 @@ void MeasureTheWindow(TimedApplication &app)
     keywords->horizontalHeader()->setSortIndicator(int(KeywordColumn::PageCount),
                                                    Qt::AscendingOrder);
     report("1000 runs, sorted by page count", Until(firstRows));
+    // By keyword, each merged keyword's collation key is looked up as well.
+    keywords->horizontalHeader()->setSortIndicator(int(KeywordColumn::Keyword), Qt::AscendingOrder);
+    report("1000 runs, sorted by keyword", Until(firstRows));
+    keywords->horizontalHeader()->setSortIndicator(int(KeywordColumn::PageCount),
+                                                   Qt::AscendingOrder);
+    Until(firstRows);
     window.Refresh();
     report("1000 runs, refreshed", Until(firstRows));
 

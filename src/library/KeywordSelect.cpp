@@ -24,12 +24,13 @@ const QString kAllRunsSql = QStringLiteral(
 
 // The keywords of the chosen runs, merged from their records in one pass over them; each chosen
 // run says once whether its records are finds. Every row is made before the first is given, so
-// that the count comes with them.
+// that the count comes with them: counted apart over the merged rows, as a window over the rows
+// would copy them all once more.
 const QString kChosenRunsSql = QStringLiteral(
     "WITH chosen(run, find) AS (SELECT id, CASE WHEN kind <> 'refresh' THEN 1 ELSE 0 END "
     "FROM runs WHERE id IN ({run ids})), "
     "merged AS (SELECT r.keyword_gbk, min(r.keyword) AS keyword, "
-    "CAST(sum(DISTINCT r.engine) AS {int}) AS engines, min(r.level) AS level, {found}, "
+    "CAST({all engines} AS {int}) AS engines, min(r.level) AS level, {found}, "
     "{latest index} AS index_value, {latest pages} AS page_count, {first origin} AS origin "
     "FROM chosen c JOIN records r ON r.run = c.run "
     "WHERE coalesce(r.failed_lookup, '') <> 'page' GROUP BY r.keyword_gbk) "
@@ -37,12 +38,17 @@ const QString kChosenRunsSql = QStringLiteral(
     "CASE WHEN k.index_value > 0 AND k.page_count IS NOT NULL "
     "THEN CAST(k.page_count AS {real}) / k.index_value END AS competition, "
     "k.engines, k.level, k.times, k.first_found, k.last_updated, k.origin, k.keyword_gbk, "
-    "kw.sort_key, "
+    "{sort key} AS sort_key, "
     "CASE WHEN k.listed > 0 THEN NULL ELSE (SELECT x.id FROM records x "
     "WHERE x.keyword_gbk = k.keyword_gbk AND x.run IN (SELECT run FROM chosen) "
     "ORDER BY x.found DESC, x.id DESC LIMIT 1) END AS status_record, "
-    "count(*) OVER () AS total "
-    "FROM merged k JOIN keywords kw ON kw.keyword_gbk = k.keyword_gbk WHERE {filter}");
+    "(SELECT count(*) FROM merged k WHERE {filter}) AS total "
+    "FROM merged k WHERE {filter}");
+
+// A merged keyword's sort key, read only where the rows are sorted by keyword: a look-up in the
+// keywords for each of a thousand runs' keywords costs more than their merge.
+const QString kSortKeySql =
+    QStringLiteral("(SELECT kw.sort_key FROM keywords kw WHERE kw.keyword_gbk = k.keyword_gbk)");
 
 // Where the engines differ, the statements above name a part of their own that this fills in.
 struct EnginePart
@@ -52,9 +58,55 @@ struct EnginePart
     QLatin1StringView postgreSql;
 };
 
-// The latest value of a column among the records that know it: SQLite has no ordered
-// aggregates, so the value rides at the end of a text that sorts as the record's time, then its
-// id, and max() of the texts picks it.
+// A part that one engine's table below fills in.
+struct NamedPart
+{
+    QLatin1StringView name;
+    QLatin1StringView text;
+};
+
+// The latest value of a column among the records that know it, the earliest origin and the bits of
+// all engines: aggregates of our own on SQLite (SqliteAggregates.h), PostgreSQL's ordered ones on a
+// server. Without ours, the value rides at the end of a text that sorts as the record's time, then
+// its id, and max() of the texts picks it.
+#ifdef VORNIX_DIRECT_SQL
+constexpr NamedPart kSqliteAggregates[] = {
+    {QLatin1StringView("{latest index}"),
+     QLatin1StringView("latest_value(r.found, r.id, r.index_value)")},
+    {QLatin1StringView("{latest pages}"),
+     QLatin1StringView("latest_value(r.found, r.id, r.page_count)")},
+    {QLatin1StringView("{first origin}"),
+     QLatin1StringView("earliest_value(r.found, r.id, r.origin)")},
+    {QLatin1StringView("{all engines}"), QLatin1StringView("bit_or(r.engine)")},
+};
+#else
+constexpr NamedPart kSqliteAggregates[] = {
+    {QLatin1StringView("{latest index}"),
+     QLatin1StringView("CAST(substr(max(CASE WHEN r.index_value IS NOT NULL "
+                       "THEN printf('%013d%013d%d', r.found, r.id, r.index_value) END), 27) "
+                       "AS INTEGER)")},
+    {QLatin1StringView("{latest pages}"),
+     QLatin1StringView("CAST(substr(max(CASE WHEN r.page_count IS NOT NULL "
+                       "THEN printf('%013d%013d%d', r.found, r.id, r.page_count) END), 27) "
+                       "AS INTEGER)")},
+    {QLatin1StringView("{first origin}"),
+     QLatin1StringView("substr(min(printf('%013d%013d', r.found, r.id) || r.origin), 27)")},
+    {QLatin1StringView("{all engines}"), QLatin1StringView("sum(DISTINCT r.engine)")},
+};
+#endif
+
+constexpr NamedPart kServerAggregates[] = {
+    {QLatin1StringView("{latest index}"),
+     QLatin1StringView("(array_agg(r.index_value ORDER BY r.found DESC, r.id DESC) "
+                       "FILTER (WHERE r.index_value IS NOT NULL))[1]")},
+    {QLatin1StringView("{latest pages}"),
+     QLatin1StringView("(array_agg(r.page_count ORDER BY r.found DESC, r.id DESC) "
+                       "FILTER (WHERE r.page_count IS NOT NULL))[1]")},
+    {QLatin1StringView("{first origin}"),
+     QLatin1StringView("(array_agg(r.origin ORDER BY r.found, r.id))[1]")},
+    {QLatin1StringView("{all engines}"), QLatin1StringView("bit_or(r.engine)")},
+};
+
 constexpr EnginePart kEngineParts[] = {
     {QLatin1StringView("{run ids}"), QLatin1StringView("SELECT value FROM json_each(:runs)"),
      QLatin1StringView(
@@ -65,21 +117,6 @@ constexpr EnginePart kEngineParts[] = {
      QLatin1StringView("json_array_elements_text(CAST(:exclude AS json))")},
     // SQLite's LIKE ignores the case of Latin letters; so shall PostgreSQL's.
     {QLatin1StringView("{like}"), QLatin1StringView("LIKE"), QLatin1StringView("ILIKE")},
-    {QLatin1StringView("{latest index}"),
-     QLatin1StringView("CAST(substr(max(CASE WHEN r.index_value IS NOT NULL "
-                       "THEN printf('%013d%013d%d', r.found, r.id, r.index_value) END), 27) "
-                       "AS INTEGER)"),
-     QLatin1StringView("(array_agg(r.index_value ORDER BY r.found DESC, r.id DESC) "
-                       "FILTER (WHERE r.index_value IS NOT NULL))[1]")},
-    {QLatin1StringView("{latest pages}"),
-     QLatin1StringView("CAST(substr(max(CASE WHEN r.page_count IS NOT NULL "
-                       "THEN printf('%013d%013d%d', r.found, r.id, r.page_count) END), 27) "
-                       "AS INTEGER)"),
-     QLatin1StringView("(array_agg(r.page_count ORDER BY r.found DESC, r.id DESC) "
-                       "FILTER (WHERE r.page_count IS NOT NULL))[1]")},
-    {QLatin1StringView("{first origin}"),
-     QLatin1StringView("substr(min(printf('%013d%013d', r.found, r.id) || r.origin), 27)"),
-     QLatin1StringView("(array_agg(r.origin ORDER BY r.found, r.id))[1]")},
     // Empty values first going up, last going down, as SQLite orders them.
     {QLatin1StringView("{nulls up}"), QLatin1StringView(""), QLatin1StringView(" NULLS FIRST")},
     {QLatin1StringView("{nulls down}"), QLatin1StringView(""), QLatin1StringView(" NULLS LAST")},
@@ -87,8 +124,11 @@ constexpr EnginePart kEngineParts[] = {
 
 QString ForEngine(SqlDialect dialect, QString sql)
 {
+    const bool sqlite = dialect == SqlDialect::Sqlite;
     for (const EnginePart &part : kEngineParts)
-        sql.replace(part.name, dialect == SqlDialect::Sqlite ? part.sqlite : part.postgreSql);
+        sql.replace(part.name, sqlite ? part.sqlite : part.postgreSql);
+    for (const NamedPart &part : sqlite ? kSqliteAggregates : kServerAggregates)
+        sql.replace(part.name, part.text);
     return SqlIn(dialect, sql);
 }
 
@@ -194,6 +234,8 @@ BoundSql KeywordSelect(SqlDialect dialect, const std::vector<RunId> &runs,
         dialect,
         QString(kOuterSql)
             .replace(QStringLiteral("{source}"), runs.empty() ? kAllRunsSql : kChosenRunsSql)
+            .replace(QStringLiteral("{sort key}"),
+                     order.column == KeywordColumn::Keyword ? kSortKeySql : QStringLiteral("NULL"))
             .replace(QStringLiteral("{filter}"), kFilterSql)
             .replace(QStringLiteral("{found}"),
                      FoundCounts(QStringLiteral("r"), QStringLiteral("c.find = 1")))

@@ -18,6 +18,7 @@
 #include "library/LibrarySchema.h"
 #include "library/LibraryTexts.h"
 #include "library/ServerLibrary.h"
+#include "library/SqliteAggregates.h"
 
 namespace {
 
@@ -123,6 +124,8 @@ FileCheck OpenAndPrepare(const QString &connection, const LibraryLocation &file,
     QSqlDatabase db = LibraryConnection(connection, file, options);
     if (!db.open())
         return Failure(db.lastError());
+    if (const std::optional<QSqlError> error = AddSqliteAggregates(db))
+        return Failure(*error);
 
     int version = 0;
     if (const FileCheck check = Inspect(db, version); check.state != FileState::Ready)

@@ -100,9 +100,10 @@ TEST_F(LibraryRead, ChosenRunsMergeAsTheMergedTable)
     ASSERT_TRUE(view.Usable());
     KeywordFilter everything;
     everything.showUnlisted = true;
-    // Rows that tie on the sorted column may come in either order.
-    const auto sorted = [](QStringList rows) {
-        rows.sort();
+    // Rows that tie on the sorted column may come in either order; keywords never tie.
+    const auto sorted = [](KeywordColumn column, QStringList rows) {
+        if (column != KeywordColumn::Keyword)
+            rows.sort();
         return rows;
     };
     for (int column = 0; column < kKeywordColumnCount; ++column) {
@@ -110,7 +111,8 @@ TEST_F(LibraryRead, ChosenRunsMergeAsTheMergedTable)
             const KeywordOrder by{KeywordColumn(column), order};
             const QStringList merged = Rows(view.Keywords({}, everything, by));
             EXPECT_EQ(merged.size(), 5) << column;
-            EXPECT_EQ(sorted(Rows(view.Keywords(runs, everything, by))), sorted(merged))
+            EXPECT_EQ(sorted(by.column, Rows(view.Keywords(runs, everything, by))),
+                      sorted(by.column, merged))
                 << column << order;
         }
     }
