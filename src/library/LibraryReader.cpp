@@ -12,8 +12,9 @@ class LibraryReader::Thread
 public:
     using Task = std::function<void(LibraryView &)>;
 
-    Thread(LibraryReader *owner, QString path, QString options)
+    Thread(LibraryReader *owner, QString path, QString options, std::chrono::milliseconds idleRead)
         : m_owner(owner)
+        , m_idleRead(idleRead)
         , m_thread(&Thread::Run, this, std::move(path), std::move(options))
     {
     }
@@ -87,8 +88,17 @@ public:
     std::atomic<std::uint64_t> latestRuns{0};
     std::atomic<std::uint64_t> latestTrend{0};
 
-    // The keyword read whose pages are being read, on the thread only.
+    // Reads the first `rows` rows of the keywords that `choice` names and tells them, then their
+    // count; the pages that follow come from `keywords`.
+    void ReadKeywords(LibraryView &view, std::uint64_t generation, const KeywordChoice &choice,
+                      int rows);
+
+    // The keyword read whose pages are being read, on the thread only; once it is ended for
+    // idling, `keywords` is empty and the rest of it read again from the start.
     std::uint64_t keywordsGeneration = 0;
+    KeywordChoice keywordsChoice;
+    std::size_t keywordsGiven = 0;  // rows told so far
+    std::chrono::steady_clock::time_point keywordsTold;  // when the last page was told
     std::optional<KeywordRows> keywords;
 
 private:
@@ -107,7 +117,14 @@ private:
             Task task;
             {
                 std::unique_lock lock(m_mutex);
-                m_changed.wait(lock, [this] { return m_stopping || !m_tasks.empty(); });
+                const auto asked = [this] { return m_stopping || !m_tasks.empty(); };
+                if (!keywords)
+                    m_changed.wait(lock, asked);
+                else if (!m_changed.wait_until(lock, keywordsTold + m_idleRead, asked)) {
+                    lock.unlock();
+                    keywords.reset();
+                    continue;
+                }
                 if (m_stopping)
                     break;
                 task = std::move(m_tasks.front());
@@ -131,6 +148,7 @@ private:
 
     std::mutex m_ownerMutex;
     LibraryReader *m_owner;
+    const std::chrono::milliseconds m_idleRead;
     std::atomic<bool> m_stopping{false};
     std::mutex m_mutex;
     std::condition_variable m_changed;
@@ -146,12 +164,12 @@ private:
 
 namespace {
 
-// Reads up to a page of the query's rows.
-KeywordPage ReadPage(KeywordRows &rows, std::uint64_t generation, bool first)
+// Reads up to `limit` of the query's rows.
+KeywordPage ReadPage(KeywordRows &rows, std::uint64_t generation, bool first, int limit)
 {
     KeywordPage page{generation, first, {}, false, std::nullopt, {}};
-    page.rows.reserve(kKeywordPageRows);
-    while (int(page.rows.size()) < kKeywordPageRows && (page.more = rows.Next())) {
+    page.rows.reserve(std::size_t(limit));
+    while (int(page.rows.size()) < limit && (page.more = rows.Next())) {
         QVariantList row;
         row.reserve(kKeywordQueryColumnCount);
         for (int column = 0; column < kKeywordQueryColumnCount; ++column)
@@ -166,8 +184,39 @@ KeywordPage ReadPage(KeywordRows &rows, std::uint64_t generation, bool first)
 
 }  // namespace
 
-LibraryReader::LibraryReader(const QString &path, const QString &options)
-    : m_thread(std::make_unique<Thread>(this, path, options))
+void LibraryReader::Thread::ReadKeywords(LibraryView &view, std::uint64_t generation,
+                                         const KeywordChoice &choice, int rows)
+{
+    keywords.reset();
+    keywordsGeneration = generation;
+    keywordsChoice = choice;
+    Reading(generation);
+    keywords.emplace(view.Keywords(choice.runs, choice.filter, choice.order));
+    const KeywordPage page = ReadPage(*keywords, generation, true, rows);
+    keywordsGiven = page.rows.size();
+    keywordsTold = std::chrono::steady_clock::now();
+    Tell([page](LibraryReader &owner) { Q_EMIT owner.KeywordsRead(page); });
+    if (page.problem || latestKeywords != generation) {
+        Reading(0);
+        return;
+    }
+    // A count of the rows read or fewer is known without asking, and so is one that came with the
+    // rows.
+    std::optional<qint64> count = qint64(page.rows.size());
+    if (page.more && !page.total.isNull())
+        count = page.total.toLongLong();
+    else if (page.more)
+        count = view.CountKeywords(choice.runs, choice.filter);
+    Reading(0);
+    if (count && latestKeywords == generation) {
+        const KeywordCount answer{generation, *count};
+        Tell([answer](LibraryReader &owner) { Q_EMIT owner.KeywordsCounted(answer); });
+    }
+}
+
+LibraryReader::LibraryReader(const QString &path, const QString &options,
+                             std::chrono::milliseconds idleRead)
+    : m_thread(std::make_unique<Thread>(this, path, options, idleRead))
 {
 }
 
@@ -206,29 +255,7 @@ std::uint64_t LibraryReader::ReadKeywords(const KeywordChoice &choice)
     Thread *thread = m_thread.get();
     const std::uint64_t asked =
         Ask(thread->latestKeywords, [thread, choice](LibraryView &view, std::uint64_t generation) {
-            thread->keywords.reset();
-            thread->keywordsGeneration = generation;
-            thread->Reading(generation);
-            thread->keywords.emplace(view.Keywords(choice.runs, choice.filter, choice.order));
-            const KeywordPage page = ReadPage(*thread->keywords, generation, true);
-            thread->Tell([page](LibraryReader &owner) { Q_EMIT owner.KeywordsRead(page); });
-            if (page.problem || thread->latestKeywords != generation) {
-                thread->Reading(0);
-                return;
-            }
-            // A count of a page or less is known without asking, and so is one that came with the
-            // rows.
-            std::optional<qint64> count = qint64(page.rows.size());
-            if (page.more && !page.total.isNull())
-                count = page.total.toLongLong();
-            else if (page.more)
-                count = view.CountKeywords(choice.runs, choice.filter);
-            thread->Reading(0);
-            if (count && thread->latestKeywords == generation) {
-                const KeywordCount answer{generation, *count};
-                thread->Tell(
-                    [answer](LibraryReader &owner) { Q_EMIT owner.KeywordsCounted(answer); });
-            }
+            thread->ReadKeywords(view, generation, choice, kKeywordPageRows);
         });
     thread->Overtake(asked);
     return asked;
@@ -237,11 +264,19 @@ std::uint64_t LibraryReader::ReadKeywords(const KeywordChoice &choice)
 void LibraryReader::ReadMoreKeywords(std::uint64_t generation)
 {
     Thread *thread = m_thread.get();
-    thread->Post([thread, generation](LibraryView &) {
-        if (thread->keywordsGeneration != generation || !thread->keywords ||
-            thread->latestKeywords != generation)
+    thread->Post([thread, generation](LibraryView &view) {
+        if (thread->keywordsGeneration != generation || thread->latestKeywords != generation)
             return;
-        const KeywordPage page = ReadPage(*thread->keywords, generation, false);
+        if (!thread->keywords) {
+            // Ended while it idled: what was shown and the next page, as they are now, so that
+            // no row is shown twice or left out where the library changed meanwhile.
+            thread->ReadKeywords(view, generation, thread->keywordsChoice,
+                                 int(thread->keywordsGiven) + kKeywordPageRows);
+            return;
+        }
+        const KeywordPage page = ReadPage(*thread->keywords, generation, false, kKeywordPageRows);
+        thread->keywordsGiven += page.rows.size();
+        thread->keywordsTold = std::chrono::steady_clock::now();
         thread->Tell([page](LibraryReader &owner) { Q_EMIT owner.KeywordsRead(page); });
     });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -55,19 +56,28 @@ struct TrendAnswer
     std::optional<QString> problem;
 };
 
+// How long a keyword read whose rows are not all read yet stays open after its last page was
+// given: an open read keeps the library as it was when it began (on a file the journal cannot be
+// folded back meanwhile, on a server old rows cannot be cleaned up, and a server may end a session
+// that idles in a transaction).
+inline constexpr std::chrono::milliseconds kIdleReadLimit{30000};
+
 // Reads the library for its window on a thread of its own, through a connection of its own, so
 // that no read holds the window. Requests are queued and answered in order by the signals below,
 // on the thread that made the reader; a read that a newer one of its kind has overtaken is not
 // made, and a keyword read under way is interrupted (on a server it finishes: a cancel there could
-// end the next read instead). Destroying the reader interrupts the read under way, on a server
-// too, and waits for the thread to end.
+// end the next read instead). A keyword read left unfinished `idleRead` after its last page is
+// ended; asked for its next page after that, the reader reads the rows given so far and the next
+// page again, as the library holds them now, and gives them as a first page. Destroying the reader
+// interrupts the read under way, on a server too, and waits for the thread to end.
 class LibraryReader : public QObject
 {
     Q_OBJECT
 
 public:
     // `options` as LibraryView takes them.
-    explicit LibraryReader(const QString &path, const QString &options = {});
+    explicit LibraryReader(const QString &path, const QString &options = {},
+                           std::chrono::milliseconds idleRead = kIdleReadLimit);
     ~LibraryReader() override;
 
     std::uint64_t ReadRuns();

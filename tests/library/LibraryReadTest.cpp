@@ -2,8 +2,11 @@
 
 #include <QCoreApplication>
 #include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "crawl/GbkText.h"
 #include "library/LibraryReader.h"
@@ -155,6 +158,67 @@ TEST_F(LibraryRead, ReaderAnswersWithTheGenerationAsked)
     ASSERT_GE(counts.size(), 1);
     EXPECT_EQ(counts.last()[0].value<KeywordCount>().generation, asked);
     EXPECT_EQ(counts.last()[0].value<KeywordCount>().count, 1);
+}
+
+// A read left unfinished ends once it idles, so that the file's journal can be folded back while
+// the window shows its first rows; the next page then comes with the rows shown before it, as the
+// library holds them now, a keyword written meanwhile among them.
+TEST_F(LibraryRead, IdleReadEndsAndGoesOnAsTheLibraryIsNow)
+{
+    const auto keep = [this](int from, int to, std::int32_t index) {
+        LibraryWriter writer(m_path);
+        const RunId run = writer.BeginRun({});
+        for (int n = from; n < to; ++n) {
+            const std::string keyword = "词" + std::to_string(n);
+            writer.AddRecord(run, Found(Engine::Baidu, 1, keyword.c_str(), index + n, 5));
+        }
+        writer.EndRun(run, RunOutcome::Completed, {});
+        writer.Flush();
+        ASSERT_FALSE(writer.Problem()) << writer.Problem().value_or(QString()).toStdString();
+    };
+    keep(0, kKeywordPageRows + 44, 100);
+    LibraryReader reader(m_path, {}, std::chrono::milliseconds(300));
+    QSignalSpy pages(&reader, &LibraryReader::KeywordsRead);
+    const std::uint64_t generation = reader.ReadKeywords({});
+    ASSERT_TRUE(pages.wait(5000));
+    const auto first = pages.takeFirst()[0].value<KeywordPage>();
+    ASSERT_EQ(first.rows.size(), std::size_t(kKeywordPageRows));
+    ASSERT_TRUE(first.more);
+    keep(1000, 1001, 100000);
+
+    const QString name = QStringLiteral("checkpoint");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(m_path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+        ASSERT_TRUE(db.open());
+        // Whether every reader has let go of the journal: it is then folded back whole.
+        const auto foldedBack = [&db] {
+            QSqlQuery query(db);
+            return query.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")) && query.next() &&
+                query.value(0).toInt() == 0;
+        };
+        EXPECT_FALSE(foldedBack()) << "the open read holds the journal";
+        bool ended = false;
+        for (int tries = 0; tries < 100 && !ended; ++tries) {
+            QTest::qWait(50);
+            ended = foldedBack();
+        }
+        EXPECT_TRUE(ended) << "the read still held the journal after 5 s";
+    }
+    QSqlDatabase::removeDatabase(name);
+
+    reader.ReadMoreKeywords(generation);
+    ASSERT_TRUE(pages.wait(5000));
+    const auto again = pages.takeFirst()[0].value<KeywordPage>();
+    EXPECT_EQ(again.generation, generation);
+    EXPECT_TRUE(again.first);
+    EXPECT_FALSE(again.more);
+    ASSERT_EQ(again.rows.size(), std::size_t(kKeywordPageRows + 45));
+    EXPECT_EQ(again.rows[0].value(int(KeywordColumn::Keyword)).toString(),
+              QStringLiteral("词1000"));
+    EXPECT_EQ(again.rows[1].value(int(KeywordColumn::Keyword)).toString(),
+              first.rows[0].value(int(KeywordColumn::Keyword)).toString());
 }
 
 }  // namespace

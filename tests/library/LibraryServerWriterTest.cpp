@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "library/KeywordMerge.h"
 #include "library/LibraryReader.h"
@@ -249,6 +250,47 @@ TEST_F(ServerWriting, ReaderPagesThroughKeywordsBetweenOtherReads)
         reader.ReadMoreKeywords(generation);
     }
     EXPECT_EQ(keywords.size(), kKeywords);
+}
+
+// A keyword read left unfinished ends its transaction once it idles, so that the server can clean
+// up meanwhile; the next page then comes with the rows shown before it, read again.
+TEST_F(ServerWriting, IdleReadEndsItsTransaction)
+{
+    constexpr int kKeywords = kKeywordPageRows + 50;
+    {
+        LibraryWriter writer(m_server);
+        const RunId run = writer.BeginRun(Started("词"));
+        for (int k = 0; k < kKeywords; ++k)
+            writer.AddRecord(run,
+                             Found(Engine::Baidu, 1, ("词" + std::to_string(k)).c_str(), k, 1));
+        writer.EndRun(run, RunOutcome::Completed, {});
+        writer.Flush();
+    }
+    RawFile watcher(m_server);
+    const auto idleInTransaction = [&watcher] {
+        return watcher.Rows(QStringLiteral(
+            "SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
+            "AND state = 'idle in transaction'"));
+    };
+    LibraryReader reader(m_server, {}, std::chrono::milliseconds(300));
+    QSignalSpy pages(&reader, &LibraryReader::KeywordsRead);
+    const std::uint64_t generation = reader.ReadKeywords({});
+    ASSERT_TRUE(pages.wait(10000));
+    ASSERT_TRUE(pages.takeFirst()[0].value<KeywordPage>().more);
+    EXPECT_EQ(idleInTransaction(), QStringList{QStringLiteral("1")});
+    bool ended = false;
+    for (int tries = 0; tries < 100 && !ended; ++tries) {
+        QTest::qWait(50);
+        ended = idleInTransaction() == QStringList{QStringLiteral("0")};
+    }
+    EXPECT_TRUE(ended) << "the read's transaction still open after 5 s";
+
+    reader.ReadMoreKeywords(generation);
+    ASSERT_TRUE(pages.wait(10000));
+    const auto again = pages.takeFirst()[0].value<KeywordPage>();
+    EXPECT_TRUE(again.first);
+    EXPECT_FALSE(again.more);
+    EXPECT_EQ(again.rows.size(), std::size_t(kKeywords));
 }
 
 // A keyword read that waits on the server, here for a table that another connection has locked,
