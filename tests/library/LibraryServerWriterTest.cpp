@@ -47,6 +47,18 @@ protected:
         return Sorted(RawFile(library).Rows(QStringLiteral("SELECT seed, outcome FROM runs")));
     }
 
+    // A run on the server that found `count` keywords, 词0 and on.
+    void KeepKeywords(int count)
+    {
+        LibraryWriter writer(m_server);
+        const RunId run = writer.BeginRun(Started("词"));
+        for (int k = 0; k < count; ++k)
+            writer.AddRecord(run,
+                             Found(Engine::Baidu, 1, ("词" + std::to_string(k)).c_str(), k, 1));
+        writer.EndRun(run, RunOutcome::Completed, {});
+        writer.Flush();
+    }
+
     QTemporaryDir m_dir;
     const QString m_file = m_dir.filePath(QStringLiteral("library.sqlite"));
     const QString m_server = ThrowawayAddress();
@@ -223,15 +235,7 @@ TEST_F(ServerWriting, RunsOfWritersWhoseConnectionIsGoneAreInterrupted)
 TEST_F(ServerWriting, ReaderPagesThroughKeywordsBetweenOtherReads)
 {
     constexpr int kKeywords = 600;
-    {
-        LibraryWriter writer(m_server);
-        const RunId run = writer.BeginRun(Started("词"));
-        for (int k = 0; k < kKeywords; ++k)
-            writer.AddRecord(run,
-                             Found(Engine::Baidu, 1, ("词" + std::to_string(k)).c_str(), k, 1));
-        writer.EndRun(run, RunOutcome::Completed, {});
-        writer.Flush();
-    }
+    KeepKeywords(kKeywords);
     LibraryReader reader(m_server);
     QSignalSpy pages(&reader, &LibraryReader::KeywordsRead);
     QSignalSpy runs(&reader, &LibraryReader::RunsRead);
@@ -257,15 +261,7 @@ TEST_F(ServerWriting, ReaderPagesThroughKeywordsBetweenOtherReads)
 TEST_F(ServerWriting, IdleReadEndsItsTransaction)
 {
     constexpr int kKeywords = kKeywordPageRows + 50;
-    {
-        LibraryWriter writer(m_server);
-        const RunId run = writer.BeginRun(Started("词"));
-        for (int k = 0; k < kKeywords; ++k)
-            writer.AddRecord(run,
-                             Found(Engine::Baidu, 1, ("词" + std::to_string(k)).c_str(), k, 1));
-        writer.EndRun(run, RunOutcome::Completed, {});
-        writer.Flush();
-    }
+    KeepKeywords(kKeywords);
     RawFile watcher(m_server);
     const auto idleInTransaction = [&watcher] {
         return watcher.Rows(QStringLiteral(
