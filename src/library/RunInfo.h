@@ -54,7 +54,7 @@ struct RunInfo
 {
     QDateTime started = QDateTime::currentDateTime();
     std::string seed;
-    std::vector<Engine> engines;
+    std::vector<Engine> engines{};
     int depth = 1;
     int interval = 0;
     bool lowIndexFilter = true;
