@@ -177,7 +177,7 @@ TEST_F(LibraryRead, IdleReadEndsAndGoesOnAsTheLibraryIsNow)
         ASSERT_FALSE(writer.Problem()) << writer.Problem().value_or(QString()).toStdString();
     };
     keep(0, kKeywordPageRows + 44, 100);
-    LibraryReader reader(m_path, {}, std::chrono::milliseconds(300));
+    LibraryReader reader(m_path, {}, std::chrono::seconds(1));
     QSignalSpy pages(&reader, &LibraryReader::KeywordsRead);
     const std::uint64_t generation = reader.ReadKeywords({});
     ASSERT_TRUE(pages.wait(5000));
@@ -199,12 +199,8 @@ TEST_F(LibraryRead, IdleReadEndsAndGoesOnAsTheLibraryIsNow)
                 query.value(0).toInt() == 0;
         };
         EXPECT_FALSE(foldedBack()) << "the open read holds the journal";
-        bool ended = false;
-        for (int tries = 0; tries < 100 && !ended; ++tries) {
-            QTest::qWait(50);
-            ended = foldedBack();
-        }
-        EXPECT_TRUE(ended) << "the read still held the journal after 5 s";
+        EXPECT_TRUE(QTest::qWaitFor(foldedBack, 5000))
+            << "the read still held the journal after 5 s";
     }
     QSqlDatabase::removeDatabase(name);
 

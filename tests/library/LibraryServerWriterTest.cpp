@@ -268,18 +268,18 @@ TEST_F(ServerWriting, IdleReadEndsItsTransaction)
             "SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
             "AND state = 'idle in transaction'"));
     };
-    LibraryReader reader(m_server, {}, std::chrono::milliseconds(300));
+    LibraryReader reader(m_server, {}, std::chrono::seconds(1));
     QSignalSpy pages(&reader, &LibraryReader::KeywordsRead);
+    QSignalSpy counted(&reader, &LibraryReader::KeywordsCounted);
     const std::uint64_t generation = reader.ReadKeywords({});
     ASSERT_TRUE(pages.wait(10000));
     ASSERT_TRUE(pages.takeFirst()[0].value<KeywordPage>().more);
+    // The count follows the first page; once it is told, the read idles.
+    ASSERT_TRUE(counted.count() > 0 || counted.wait(10000));
     EXPECT_EQ(idleInTransaction(), QStringList{QStringLiteral("1")});
-    bool ended = false;
-    for (int tries = 0; tries < 100 && !ended; ++tries) {
-        QTest::qWait(50);
-        ended = idleInTransaction() == QStringList{QStringLiteral("0")};
-    }
-    EXPECT_TRUE(ended) << "the read's transaction still open after 5 s";
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return idleInTransaction() == QStringList{QStringLiteral("0")}; }, 5000))
+        << "the read's transaction still open after 5 s";
 
     reader.ReadMoreKeywords(generation);
     ASSERT_TRUE(pages.wait(10000));
