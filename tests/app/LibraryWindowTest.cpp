@@ -292,10 +292,11 @@ private Q_SLOTS:
         QCOMPARE(Cell("二手车", KeywordColumn::Competition), QStringLiteral("18.0"));
         QCOMPARE(Cell("手机壳", KeywordColumn::Origin), QStringLiteral("种子"));
         // Updated as the fixture was written, this year.
-        QVERIFY(QRegularExpression(QStringLiteral("^%1-\\d\\d-\\d\\d \\d\\d:\\d\\d$")
-                                       .arg(QDate::currentDate().year()))
-                    .match(Cell("手机壳", KeywordColumn::LastUpdated))
-                    .hasMatch());
+        QVERIFY(
+            QRegularExpression(
+                QStringLiteral("^%1-\\d\\d-\\d\\d \\d\\d:\\d\\d$").arg(QDate::currentDate().year()))
+                .match(Cell("手机壳", KeywordColumn::LastUpdated))
+                .hasMatch());
         QCOMPARE(Cell("汽车报价", KeywordColumn::Times), QStringLiteral("2"));
         QCOMPARE(State(), kKeywordCountText.arg(QStringLiteral("5")));
 
