@@ -1,5 +1,6 @@
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "fakes/RecordingRunControl.h"
 #include "fuzz/FuzzCheck.h"
 #include "support/LoopbackServer.h"
+#include "web/FailureText.h"
 
 // Both crawls' extraction: part 0 is the seed's Sogou hints page, part 1 (or part 0 again) its
 // Baidu search page; every other page is the scripted sites' default (index 1000, 57 pages).
@@ -58,8 +60,10 @@ void RequireRunOfPage(const RecordingRunControl &control, Engine engine, const s
     Require(results <= maxResults, "no more results than passes");
     const std::vector<std::string> events = control.Events();
     Require(!events.empty() && events.back() == "finish", "the run finishes");
+    const std::optional<FailureCause> error = control.RunError(engine);
     for (const std::string &event : events)
-        Require(event != "error", "a hostile page is no run error");
+        Require(event != "error", "a hostile page is no run error",
+                error ? FailureText(*error) : "no cause");
 }
 
 }  // namespace
@@ -75,7 +79,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     LoopbackServer server(sites.Handler());
     Sites endpoints;
     endpoints.baiduHost = endpoints.indexHost = endpoints.sogouHost = server.HostPort();
-    endpoints.limits.wait = std::chrono::milliseconds(2000);
+    // The pages come from memory, so only a loaded machine holds an answer up: a seed's page
+    // once failed this way in CI under load and passed on every replay.
+    endpoints.limits.wait = std::chrono::milliseconds(10000);
 
     const auto control = std::make_shared<RecordingRunControl>();
     control->typedKeyword = control->encodedKeyword = "seed";
