@@ -101,9 +101,11 @@ void LibraryWriter::AddRecord(RunId run, const ResultRecord &record)
 {
     if (m_dropping)
         return;
-    if (!m_queue.Push(RecordFound{run, record, QDateTime::currentMSecsSinceEpoch()},
-                      kKeptWhileBusy) &&
-        !m_closed && !m_lostSaid.exchange(true))
+    RecordFound found{run, record, QDateTime::currentMSecsSinceEpoch()};
+    // The library keeps no query form (a retry makes it anew from the keyword), so none waits
+    // in the queue.
+    found.record.query = std::string();
+    if (!m_queue.Push(std::move(found), kKeptWhileBusy) && !m_closed && !m_lostSaid.exchange(true))
         Report(kLibraryRecordsLost.arg(QString::number(kKeptWhileBusy)));
 }
 

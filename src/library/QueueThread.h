@@ -3,7 +3,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -120,18 +119,23 @@ public:
     }
 
 private:
-    std::vector<Item> Take()
+    // The items that wait, in place of `spare`, whose room the next items take: a vector's
+    // room is all a queued item costs, where a deque's node for an item the size of a record is
+    // nearly twice its size.
+    std::vector<Item> Take(std::vector<Item> spare)
     {
+        spare.clear();
+        // Room grown while the library was busy goes back, not kept for the rest of the run.
+        if (spare.capacity() > kKeptRoom)
+            spare = {};
         std::unique_lock lock(m_mutex);
         m_changed.wait(lock, [this] { return !m_queue.empty() || m_closing; });
         if (m_gather.count() > 0 && !m_queue.empty()) {
             m_changed.wait_for(lock, m_gather,
                                [this] { return m_closing || m_flushing > 0 || m_givenUp; });
         }
-        std::vector<Item> items(std::make_move_iterator(m_queue.begin()),
-                                std::make_move_iterator(m_queue.end()));
-        m_queue.clear();
-        return items;
+        std::swap(spare, m_queue);
+        return spare;
     }
 
     void Run()
@@ -143,7 +147,7 @@ private:
             m_started = true;
         }
         m_changed.notify_all();
-        for (std::vector<Item> items = Take(); !items.empty(); items = Take()) {
+        for (std::vector<Item> items = Take({}); !items.empty(); items = Take(std::move(items))) {
             const std::size_t count = items.size();
             m_handle(items);
             {
@@ -163,12 +167,16 @@ private:
         m_changed.notify_all();
     }
 
+    // Room for this many items is kept from one hand-over to the next (about a megabyte of
+    // records): a batch hands over fewer in each gathering.
+    static constexpr std::size_t kKeptRoom = 4096;
+
     const Handle m_handle;
     const std::chrono::milliseconds m_gather;
     const Hooks m_hooks;
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
-    std::deque<Item> m_queue;
+    std::vector<Item> m_queue;
     std::uint64_t m_queued = 0;
     std::uint64_t m_handled = 0;
     int m_flushing = 0;
