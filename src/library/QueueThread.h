@@ -119,13 +119,13 @@ public:
     }
 
 private:
-    // The items that wait, in place of `spare`, whose room the next items take: a vector's
-    // room is all a queued item costs, where a deque's node for an item the size of a record is
-    // nearly twice its size.
+    // Waits for items and hands them over; `spare`, emptied, takes the items that come next. In a
+    // vector a queued item costs its own size, where a deque gives an item the size of a record
+    // a node of nearly twice that.
     std::vector<Item> Take(std::vector<Item> spare)
     {
         spare.clear();
-        // Room grown while the library was busy goes back, not kept for the rest of the run.
+        // Room grown by a long backlog (a busy library) goes back instead of staying for good.
         if (spare.capacity() > kKeptRoom)
             spare = {};
         std::unique_lock lock(m_mutex);
@@ -167,8 +167,8 @@ private:
         m_changed.notify_all();
     }
 
-    // Room for this many items is kept from one hand-over to the next (about a megabyte of
-    // records): a batch hands over fewer in each gathering.
+    // Room for this many items is kept from one hand-over to the next: about a megabyte of
+    // library records, more than a batch hands over in one gathering.
     static constexpr std::size_t kKeptRoom = 4096;
 
     const Handle m_handle;
