@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include "crawl/RunChanges.h"
+#include "crawl/RunLinePlaces.h"
 #include "crawl/RunSettings.h"
 #include "crawl/RunningWorkers.h"
 #include "library/FailedRuns.h"
@@ -80,7 +81,7 @@ public:
     bool IsClosing() const { return m_closing; }
 
     // Retries the failed keywords and pages of a run with that run's settings, as a run of its
-    // own; nothing while a run is on.
+    // own; nothing while a run is on. A retry of the run the lists show makes it whole there.
     void StartRetry(const FailedRun &failed);
     // The same for a run of the library, as the library window read it.
     void RetryRun(const std::optional<FailedRun> &failed, const std::optional<QString> &problem);
@@ -111,8 +112,14 @@ protected:
 
 private:
     void FormCreate();
-    // Starts the workers of a run that the lists show from now on.
-    void StartRun(const RunInfo &run, const EngineChoice &engines, const RetryPlan *retry);
+    void StartRetry(const FailedRun &failed, bool ofTheRunShown);
+    // Starts the workers of a run that the lists show from now on: on its own, or for a retry
+    // of the run they show, within that run's lines.
+    void StartRun(const RunInfo &run, const EngineChoice &engines, const RetryPlan *retry,
+                  bool ofTheRunShown = false);
+    // Makes the lists' places ready for a retry of the run they show; false when `retry` is
+    // not of that run.
+    bool ContinueShownRun(const RetryPlan &retry);
     // Hands the settings and the stop request to the workers' copy; called on every change.
     void PublishSettings();
     // A stop has been asked for exactly while the Stop button is disabled; a closing window
@@ -198,6 +205,8 @@ private:
     std::unique_ptr<LibraryWriter> m_library;
     // The library the run under way began in, once another has been chosen; closed as it ends.
     std::unique_ptr<LibraryWriter> m_runLibrary;
+    // Where each worker's lines go in its list; a retry's go among the lines of the run it retries.
+    std::array<RunLinePlaces, kEngineCount> m_linePlaces{};
     // Every keyword found in the run, listed or not, in crawl order, as the CSV export writes them.
     RunBook m_book;
     // The library the book's run was kept in.

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <optional>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "crawl/ResultRecord.h"
+
+// Where each line of one engine's run goes in the list that shows the run, so that after a retry
+// the list shows the run as it now stands: its own lines, and what the retry recovered at the
+// place where the crawl would have listed it. A run remembers the place of each record it failed
+// (a skipped keyword, a page), which is where a retry's lines for that record go. Rows count
+// from 0.
+class RunLinePlaces
+{
+public:
+    struct Place
+    {
+        enum class Kind
+        {
+            Insert,  // a new line at `row`
+            Replace,  // the line at `row` gives way to this one
+            Drop,  // the line is not shown
+        } kind;
+        int row = 0;
+    };
+
+    // A run of its own: its lines follow one another from the first row.
+    void BeginRun();
+    // A retry of the run shown, of its `failed` records in the order the run noted them; false,
+    // and nothing changed, when they are not the failures of the run shown.
+    bool BeginRetry(const std::vector<ResultRecord> &failed);
+
+    // Where the run's next line goes. A retry's own waiting and start-time lines go nowhere; its
+    // end-time line takes the place of the error line of a run that the retry made whole.
+    Place PlaceLine(const std::string &line, const std::optional<ResultRecord> &record);
+    // A record that failed, noted where the run met it.
+    void NoteFailure(const ResultRecord &record);
+
+private:
+    struct Failure
+    {
+        ResultRecord record;
+        int row;  // where lines made again from it go: before whatever the crawl listed after it
+    };
+    using Identity = std::tuple<int, std::string, Origin>;
+    static Identity IdentityOf(const ResultRecord &record);
+
+    // The failed record of the retry under way that `record` was made again from (its keyword,
+    // or one found below it); the one made now when none is.
+    std::size_t RetriedFrom(const ResultRecord &record);
+    // Where a line or failure of the retry goes: the place of the record it was made from.
+    int RetryRow(const ResultRecord &record);
+
+    int m_rows = 0;
+    bool m_retrying = false;
+    bool m_endsInError = false;
+    std::set<Identity> m_listed;
+    std::vector<Failure> m_failures;  // the run's, for the next retry
+    std::vector<Failure> m_retried;  // the failures the retry under way makes again
+    std::size_t m_current = 0;  // the one among them it makes now
+};
