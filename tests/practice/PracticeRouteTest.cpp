@@ -9,6 +9,7 @@
 #include "practice-site/PracticeGraph.h"
 #include "practice-site/PracticePages.h"
 #include "practice-site/PracticeRoute.h"
+#include "practice-site/QueryKeyword.h"
 
 TEST(PracticeRoute, KeywordOfTarget)
 {
@@ -102,6 +103,49 @@ TEST(PracticeRoute, FailurePlanFailsItsShareHalfSilentHalfNotFound)
             EXPECT_LT(silentShare, 0.6) << c.share;
         }
     }
+}
+
+// A keyword whose first answer fails gets a 500 once per site, however it is encoded, and is
+// served from then on; about the share asked fail so, and a keyword that always fails keeps
+// failing as it did.
+TEST(PracticeRoute, FirstAnswerFailuresPassOnTheSecondRequest)
+{
+    const PracticeGraph graph(3);
+    const FailurePlan plan(3, 0.2, 0.3);
+    const FailurePlan predicted(3, 0.2, 0.3);
+    int failingFirst = 0;
+    int total = 0;
+    for (const std::string &hint : graph.Hints("iphone 15")) {
+        for (const PracticeSite site : kPracticeSites) {
+            ++total;
+            const std::string target = std::string(TargetPrefix(site)) + EncodeQueryKeyword(hint);
+            const AnswerFate always = plan.FateOf(site, hint);
+            const RoutedAnswer first = RouteRequest(graph, plan, site, "GET", target);
+            const RoutedAnswer second = RouteRequest(graph, plan, site, "GET", target);
+            if (always != AnswerFate::Serve) {
+                EXPECT_EQ(first.fate, always);
+                EXPECT_EQ(second.fate, always);
+                continue;
+            }
+            const bool fails = predicted.FailsFirst(site, hint);
+            failingFirst += fails ? 1 : 0;
+            EXPECT_EQ(first.fate, fails ? AnswerFate::ServerError : AnswerFate::Serve) << hint;
+            EXPECT_EQ(first.status, fails ? 500 : 200);
+            EXPECT_EQ(second.fate, AnswerFate::Serve) << hint;
+            EXPECT_EQ(second.status, 200);
+        }
+    }
+    EXPECT_GT(failingFirst, total / 8);
+    EXPECT_LT(failingFirst, total / 2);
+
+    const FailurePlan once(4, 0.0, 1.0);
+    EXPECT_EQ(RouteRequest(graph, once, PracticeSite::Index, "GET", "/main/word.php?word=a+b").fate,
+              AnswerFate::ServerError);
+    EXPECT_EQ(
+        RouteRequest(graph, once, PracticeSite::Index, "GET", "/main/word.php?word=a%20b").fate,
+        AnswerFate::Serve);
+    EXPECT_EQ(RouteRequest(graph, once, PracticeSite::Baidu, "GET", "/s?wd=a+b").fate,
+              AnswerFate::ServerError);
 }
 
 TEST(PracticeRoute, FateFollowsTheKeywordNotItsEncoding)

@@ -1,19 +1,46 @@
 #include "FailurePlan.h"
 
 #include <algorithm>
+#include <mutex>
+#include <set>
+#include <string>
+#include <utility>
 
 #include "practice-site/StableHash.h"
 #include "practice-site/StableRandom.h"
 
-FailurePlan::FailurePlan(std::uint32_t seed, double share)
+namespace {
+
+double Clamped(double share)
+{
+    return share > 0.0 ? std::min(share, 1.0) : 0.0;
+}
+
+}  // namespace
+
+// The keywords that FailsFirst has let fail once, by site; sessions on several threads ask.
+struct FailurePlan::AskedKeywords
+{
+    std::mutex mutex;
+    std::set<std::pair<PracticeSite, std::string>> asked;
+};
+
+FailurePlan::FailurePlan(std::uint32_t seed, double share, double firstShare)
     : m_seed(seed)
-    , m_share(share > 0.0 ? std::min(share, 1.0) : 0.0)
+    , m_share(Clamped(share))
+    , m_firstShare(Clamped(firstShare))
+    , m_asked(std::make_shared<AskedKeywords>())
 {
 }
 
 double FailurePlan::Share() const
 {
     return m_share;
+}
+
+double FailurePlan::FirstShare() const
+{
+    return m_firstShare;
 }
 
 AnswerFate FailurePlan::FateOf(PracticeSite site, std::string_view keyword) const
@@ -29,4 +56,27 @@ AnswerFate FailurePlan::FateOf(PracticeSite site, std::string_view keyword) cons
     if (random.Fraction() >= m_share)
         return AnswerFate::Serve;
     return (random.Next() & 1U) != 0 ? AnswerFate::NotFound : AnswerFate::Silent;
+}
+
+bool FailurePlan::FailsFirst(PracticeSite site, std::string_view keyword) const
+{
+    if (m_firstShare <= 0.0)
+        return false;
+    StableRandom random(StableHash()
+                            .Add(m_seed)
+                            .Add(std::string_view("first"))
+                            .Add(static_cast<std::uint64_t>(site))
+                            .Add(keyword)
+                            .Value());
+    return random.Fraction() < m_firstShare;
+}
+
+AnswerFate FailurePlan::FateOfRequest(PracticeSite site, std::string_view keyword) const
+{
+    const AnswerFate fate = FateOf(site, keyword);
+    if (fate != AnswerFate::Serve || !FailsFirst(site, keyword))
+        return fate;
+    const std::lock_guard lock(m_asked->mutex);
+    return m_asked->asked.emplace(site, std::string(keyword)).second ? AnswerFate::ServerError
+                                                                     : AnswerFate::Serve;
 }
