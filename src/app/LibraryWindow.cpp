@@ -307,6 +307,10 @@ void LibraryWindow::ShowRuns(const RunsAnswer &answer)
         m_table->ShowNone(*answer.problem);
         return;
     }
+    // Chosen runs that are gone (deleted here or elsewhere) leave another choice, whose keywords
+    // the table shows at once.
+    if (ChosenRuns() != chosen)
+        Requery();
     if (!m_runsFitted) {
         m_runs->resizeColumnsToContents();
         // The pane as wide as its columns, up to half the window: none is cut off.

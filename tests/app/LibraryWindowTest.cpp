@@ -574,6 +574,22 @@ private Q_SLOTS:
         QCOMPARE(Runs()->model()->rowCount(), 3);
     }
 
+    // Once the chosen run is deleted, the table shows at once what the choice left (all runs)
+    // found, not an empty table until 刷新.
+    void deletingTheChosenRunShowsTheRemainingKeywords()
+    {
+        ChooseRun(1);
+        QTRY_VERIFY(RowOf("手机壳") >= 0 && Settled());
+        SeenBox box;
+        AnswerYes(box);
+        Control<QPushButton>("deleteRuns")->click();
+        QTRY_COMPARE(Runs()->model()->rowCount(), 3);
+        QVERIFY(Runs()->selectionModel()->isRowSelected(0, {}));
+        QTRY_COMPARE(
+            Sorted(Shown()),
+            Sorted({QStringLiteral("汽车"), QStringLiteral("汽车报价"), QStringLiteral("二手车")}));
+    }
+
     // Runs that another machine writes into a shared library: read again by 刷新, or F5.
     void reloadShowsARunAnotherWriterWrote()
     {
