@@ -326,7 +326,22 @@ void LibraryWindow::ShowRuns(const RunsAnswer &answer)
 void LibraryWindow::UpdateRunButtons()
 {
     m_deleteRuns->setEnabled(!DeletableRuns().empty());
-    m_retryRun->setEnabled(RetryableRun().has_value());
+    m_retryRun->setEnabled(false);
+    const std::optional<RunId> run = RetryableRun();
+    const std::uint64_t asked = ++m_retryAsked;
+    if (!run)
+        return;
+    // A failed page is in no count, so only the run's records tell. A library that cannot say
+    // leaves the button to the click, which says why.
+    m_reader->ReadThen([this, run = *run, asked](LibraryView &view) {
+        std::optional<QString> problem;
+        const std::optional<FailedRun> failed = FailedRunOf(view, run, &problem);
+        const bool retryable = problem || (failed && !failed->plan.Empty());
+        return std::function<void()>([this, asked, retryable] {
+            if (asked == m_retryAsked)
+                m_retryRun->setEnabled(retryable);
+        });
+    });
 }
 
 std::optional<RunId> LibraryWindow::RetryableRun() const
