@@ -15,6 +15,7 @@
 #include "app/WindowFixture.h"
 #include "crawl/Engines.h"
 #include "crawl/GbkText.h"
+#include "library/FailedRuns.h"
 #include "library/LibraryView.h"
 #include "support/ChildProcess.h"
 #include "web/TextOperations.h"
@@ -707,6 +708,42 @@ private Q_SLOTS:
         QCOMPARE(WithoutTimes(sogou), WithoutTimes(Texts(m_window->SogouList())));
         QCOMPARE(baidu.size(), 10);
         QCOMPARE(sogou.size(), 6);
+    }
+
+    // The library window's 重试失败 for the run the lists show makes it whole as the status bar's
+    // does: the failed records, read back from the library, find their places.
+    void aRetryOfTheShownRunReadFromTheLibraryMakesItWhole()
+    {
+        QTemporaryDir dir;
+        const QString library = dir.filePath(QStringLiteral("library.sqlite"));
+        m_sites->SetRelated("seed", {"a", "b", "c"});
+        m_sites->SetRelated("a", {"a1"});
+        m_sites->SetRelated("b", {"b1", "b2"});
+        m_sites->FailTargetOnce("/main/word.php?word=a");
+        m_sites->FailSearchPageOnce("b");
+        m_window = std::make_unique<WindowUnderTest>(SitesAt(*m_server), library);
+        m_window->form->show();
+        m_window->Keyword()->setText(QStringLiteral("seed"));
+        m_window->Depth()->setText(QStringLiteral("2"));
+        m_window->Start()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(m_window->Start()->isEnabled(), 15000);
+        std::vector<RunSummary> runs;
+        QTRY_VERIFY_WITH_TIMEOUT((runs = LibraryView(library).Runs()).size() == 1 &&
+                                     runs[0].outcome != RunOutcome::Running,
+                                 10000);
+        std::optional<QString> problem;
+        const std::optional<FailedRun> failed =
+            FailedRunOf(LibraryView(library), runs[0].id, &problem);
+        QVERIFY(failed && !problem);
+        QCOMPARE(failed->plan.failed[IndexOf(Engine::Baidu)].size(), 2u);
+
+        m_window->form->RetryRun(failed, std::nullopt);
+        QTRY_VERIFY_WITH_TIMEOUT(m_window->Start()->isEnabled(), 15000);
+        const QStringList whole = Texts(m_window->BaiduList());
+        m_window->Start()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(m_window->Start()->isEnabled(), 15000);
+        QCOMPARE(WithoutTimes(whole), WithoutTimes(Texts(m_window->BaiduList())));
+        QCOMPARE(whole.size(), 10);
     }
 
     void saveWritesBothListsAsTheirBytes()
