@@ -59,21 +59,7 @@ private Q_SLOTS:
         VerifyRecordsTravelWithTheirLines(window.BaiduList(), seed);
         VerifyRecordsTravelWithTheirLines(window.SogouList(), seed);
 
-        QTemporaryDir dir;
-        const QString previous = QDir::currentPath();
-        QDir::setCurrent(dir.path());
-        SeenBox box;
-        CloseNextMessageBox(box);
-        window.Save()->click();
-        QDir::setCurrent(previous);
-        QCOMPARE(box.icon, QMessageBox::Information);
-
-        for (const auto &[engine, name] : {std::pair{Engine::Baidu, "baidu_result.txt"},
-                                           std::pair{Engine::Sogou, "sogou_result.txt"}}) {
-            const std::string fault = SavedListFault(
-                FileBytes(dir.filePath(QString::fromLatin1(name))), engine, expected);
-            QVERIFY2(fault.empty(), (name + (": " + fault)).c_str());
-        }
+        VerifySavedAsExpected(window, expected);
     }
 
     // With a third of the answers failing, every keyword found still has one record, in the
@@ -159,20 +145,9 @@ private Q_SLOTS:
             QTRY_VERIFY_WITH_TIMEOUT(window.Start()->isEnabled(), 120000);
         }
         QVERIFY(!retry->isVisible());
-        QTemporaryDir dir;
-        const QString previous = QDir::currentPath();
-        QDir::setCurrent(dir.path());
-        SeenBox box;
-        CloseNextMessageBox(box);
-        window.Save()->click();
-        QDir::setCurrent(previous);
-        QCOMPARE(box.icon, QMessageBox::Information);
-        for (const auto &[engine, name] : {std::pair{Engine::Baidu, "baidu_result.txt"},
-                                           std::pair{Engine::Sogou, "sogou_result.txt"}}) {
-            const std::string fault = SavedListFault(
-                FileBytes(dir.filePath(QString::fromLatin1(name))), engine, expected);
-            QVERIFY2(fault.empty(), (name + (": " + fault)).c_str());
-        }
+        VerifySavedAsExpected(window, expected);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(failing.Stop(), 0);
         qInfo("%d keywords missed, recovered in %d retries", missed, retries);
     }
@@ -244,6 +219,25 @@ private Q_SLOTS:
     }
 
 private:
+    // Save writes both lists as a whole run against the graph lists them.
+    static void VerifySavedAsExpected(const WindowUnderTest &window, const ExpectedRun &expected)
+    {
+        QTemporaryDir dir;
+        const QString previous = QDir::currentPath();
+        QDir::setCurrent(dir.path());
+        SeenBox box;
+        CloseNextMessageBox(box);
+        window.Save()->click();
+        QDir::setCurrent(previous);
+        QCOMPARE(box.icon, QMessageBox::Information);
+        for (const auto &[engine, name] : {std::pair{Engine::Baidu, "baidu_result.txt"},
+                                           std::pair{Engine::Sogou, "sogou_result.txt"}}) {
+            const std::string fault = SavedListFault(
+                FileBytes(dir.filePath(QString::fromLatin1(name))), engine, expected);
+            QVERIFY2(fault.empty(), (name + (": " + fault)).c_str());
+        }
+    }
+
     static std::size_t ResultLines(const ResultList *list)
     {
         std::size_t lines = 0;

@@ -43,16 +43,22 @@ double FailurePlan::FirstShare() const
     return m_firstShare;
 }
 
+StableRandom FailurePlan::RandomFor(std::string_view kind, PracticeSite site,
+                                    std::string_view keyword) const
+{
+    return StableRandom(StableHash()
+                            .Add(m_seed)
+                            .Add(kind)
+                            .Add(static_cast<std::uint64_t>(site))
+                            .Add(keyword)
+                            .Value());
+}
+
 AnswerFate FailurePlan::FateOf(PracticeSite site, std::string_view keyword) const
 {
     if (m_share <= 0.0)
         return AnswerFate::Serve;
-    StableRandom random(StableHash()
-                            .Add(m_seed)
-                            .Add(std::string_view("fate"))
-                            .Add(static_cast<std::uint64_t>(site))
-                            .Add(keyword)
-                            .Value());
+    StableRandom random = RandomFor("fate", site, keyword);
     if (random.Fraction() >= m_share)
         return AnswerFate::Serve;
     return (random.Next() & 1U) != 0 ? AnswerFate::NotFound : AnswerFate::Silent;
@@ -62,13 +68,7 @@ bool FailurePlan::FailsFirst(PracticeSite site, std::string_view keyword) const
 {
     if (m_firstShare <= 0.0)
         return false;
-    StableRandom random(StableHash()
-                            .Add(m_seed)
-                            .Add(std::string_view("first"))
-                            .Add(static_cast<std::uint64_t>(site))
-                            .Add(keyword)
-                            .Value());
-    return random.Fraction() < m_firstShare;
+    return RandomFor("first", site, keyword).Fraction() < m_firstShare;
 }
 
 AnswerFate FailurePlan::FateOfRequest(PracticeSite site, std::string_view keyword) const

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "practice-site/PracticeSite.h"
+#include "practice-site/StableRandom.h"
 
 enum class AnswerFate
 {
@@ -39,6 +40,10 @@ public:
 
 private:
     struct AskedKeywords;
+
+    // The keyword's own draws for one kind of failure, the same on every call.
+    StableRandom RandomFor(std::string_view kind, PracticeSite site,
+                           std::string_view keyword) const;
 
     std::uint32_t m_seed;
     double m_share;
