@@ -119,7 +119,7 @@ private Q_SLOTS:
     void retryRecoversThePracticeSitesPassingFailures()
     {
         PracticeSiteProcess failing(QStringLiteral(PRACTICE_SITE), kGraphSeed,
-                                    {QStringLiteral("--fail-first-share"), QStringLiteral("0.1")});
+                                    {QStringLiteral("--fail-first-share"), QStringLiteral("0.3")});
         QVERIFY2(failing.IsServing(), failing.Banner().constData());
         const QString typed = QStringLiteral("手机");
         const ExpectedRun expected = ExpectRun(PracticeGraph(kGraphSeed), *ToGbk(typed), 2, false);

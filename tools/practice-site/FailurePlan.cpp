@@ -43,15 +43,14 @@ double FailurePlan::FirstShare() const
     return m_firstShare;
 }
 
-StableRandom FailurePlan::RandomFor(std::string_view kind, PracticeSite site,
+StableRandom FailurePlan::RandomFor(std::string_view kind, std::optional<PracticeSite> site,
                                     std::string_view keyword) const
 {
-    return StableRandom(StableHash()
-                            .Add(m_seed)
-                            .Add(kind)
-                            .Add(static_cast<std::uint64_t>(site))
-                            .Add(keyword)
-                            .Value());
+    StableHash hash;
+    hash.Add(m_seed).Add(kind);
+    if (site)
+        hash.Add(static_cast<std::uint64_t>(*site));
+    return StableRandom(hash.Add(keyword).Value());
 }
 
 AnswerFate FailurePlan::FateOf(PracticeSite site, std::string_view keyword) const
@@ -68,7 +67,10 @@ bool FailurePlan::FailsFirst(PracticeSite site, std::string_view keyword) const
 {
     if (m_firstShare <= 0.0)
         return false;
-    return RandomFor("first", site, keyword).Fraction() < m_firstShare;
+    // One site per keyword: its other lookups pass at once, so one retry recovers it.
+    StableRandom random = RandomFor("first", std::nullopt, keyword);
+    return random.Fraction() < m_firstShare &&
+        kPracticeSites[random.Below(std::uint32_t(kPracticeSites.size()))] == site;
 }
 
 AnswerFate FailurePlan::FateOfRequest(PracticeSite site, std::string_view keyword) const

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "practice-site/PracticeSite.h"
@@ -18,7 +19,8 @@ enum class AnswerFate
 // Which answers fail. There are two kinds of failing keyword, each a share of all. A keyword
 // that always fails (`share`) fails every request to that site the same way, half of them as
 // 404s, half as silences. A keyword whose first answer fails (`firstShare`) gets a 500 on its
-// first request to that site and is served from then on, as a site's passing trouble is. Which
+// first request to one of the three sites and is served from then on, as a site's passing
+// trouble is. Which
 // keywords fail hangs on the seed, the site and the decoded keyword only, so a keyword fails
 // the same way however it was encoded, and a test can tell in advance which keywords a run must
 // miss; only whether a keyword has been asked for before is kept, shared by copies of the plan.
@@ -32,7 +34,8 @@ public:
     double FirstShare() const;
     // The fate of every request for the keyword on the site: Serve, NotFound or Silent.
     AnswerFate FateOf(PracticeSite site, std::string_view keyword) const;
-    // Whether the keyword's first request to the site fails (when FateOf serves it).
+    // Whether the keyword's first request to the site fails (when FateOf serves it); true for
+    // one site at most.
     bool FailsFirst(PracticeSite site, std::string_view keyword) const;
     // The fate of a request arriving now: FateOf, or ServerError for the first request of a
     // keyword that FailsFirst.
@@ -41,8 +44,9 @@ public:
 private:
     struct AskedKeywords;
 
-    // The keyword's own draws for one kind of failure, the same on every call.
-    StableRandom RandomFor(std::string_view kind, PracticeSite site,
+    // The keyword's own draws for one kind of failure, on one site or on all, the same on every
+    // call.
+    StableRandom RandomFor(std::string_view kind, std::optional<PracticeSite> site,
                            std::string_view keyword) const;
 
     std::uint32_t m_seed;
