@@ -237,6 +237,12 @@ private Q_SLOTS:
         const QString library = FreshLibrary(dir);
         const RawLibrary raw(library);
         raw.Rows(QStringLiteral("UPDATE records SET found = found - ?"), {3 * kDayMs});
+        // The keywords without a value, looked up longest ago, come first.
+        raw.Rows(QStringLiteral("UPDATE records SET found = found - ? WHERE keyword IN "
+                                "(SELECT keyword FROM keywords WHERE index_time IS NULL)"),
+                 {2 * kDayMs});
+        QVERIFY(
+            !raw.Rows(QStringLiteral("SELECT 1 FROM keywords WHERE index_time IS NULL")).isEmpty());
         const QStringList options{QStringLiteral("--older-than"), QStringLiteral("1"),
                                   QStringLiteral("--limit"), QStringLiteral("5")};
         QByteArray err;
