@@ -103,6 +103,10 @@ void SeedListDialog::Import()
     const bool csv =
         QFileInfo(path).suffix().compare(QStringLiteral("csv"), Qt::CaseInsensitive) == 0;
     const SeedRead read = csv ? ReadSeedCsv(bytes) : ReadSeedLines(bytes);
+    if (read.controlLine) {
+        MessageBox::Warning(this, kSeedControlText.arg(QString::number(*read.controlLine)));
+        return;
+    }
     QStringList texts;
     for (const Seed &seed : read.seeds)
         texts.append(seed.text);
@@ -122,6 +126,10 @@ void SeedListDialog::Start()
     if (m_running)
         return;
     SeedRead read = ReadSeedLines(m_seedsEdit->toPlainText().toUtf8());
+    if (read.controlLine) {
+        MessageBox::Warning(this, kSeedControlText.arg(QString::number(*read.controlLine)));
+        return;
+    }
     // An imported list keeps the note of what its file held.
     if (m_readNote->text().isEmpty())
         ShowRead(read);
