@@ -125,7 +125,7 @@ QString BatchRun::StopLine() const
     else if (!from && m_next < m_seeds.size())
         from = m_seeds[m_next].number;
     return QStringLiteral("vornix: ") +
-        (from ? kStoppedText.arg(ResumeHint(*from)) : kStoppedAfterAllText);
+        (from ? kBatchStoppedText.arg(ResumeHint(*from)) : kStoppedAfterAllText);
 }
 
 void BatchRun::Fail(const QString &reason)

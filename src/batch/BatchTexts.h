@@ -27,7 +27,7 @@ inline const QString kBlockedStopText =
 inline const QString kResumeText = QStringLiteral("resume with --from %1");
 inline const QString kRetryAgainText = QStringLiteral("run --retry-failed again for the rest");
 // Ctrl+C or SIGTERM ended the batch; then how to go on, or that nothing was left.
-inline const QString kStoppedText = QStringLiteral("stopped: %1");
+inline const QString kBatchStoppedText = QStringLiteral("stopped: %1");
 inline const QString kStoppedAfterAllText =
     QStringLiteral("stopped after the last seed had run; nothing is left to resume");
 // --limit ended the batch with seeds left.
