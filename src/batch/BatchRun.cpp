@@ -27,6 +27,13 @@ constexpr std::chrono::milliseconds kProgressEvery{200};
 constexpr int kBlockedSeedsToStop = 3;
 constexpr int kMostPauseDoublings = 16;
 
+QString EngineCounts(const EngineEntry &entry, const EngineTally &tally)
+{
+    return kEngineCountsText.arg(QString::fromLatin1(entry.key), QString::number(tally.listed),
+                                 QString::number(tally.filtered), QString::number(tally.skipped),
+                                 QString::number(tally.requests));
+}
+
 }  // namespace
 
 BatchRun::BatchRun(BatchOptions options, std::vector<Seed> seeds, Sites sites,
@@ -245,7 +252,7 @@ void BatchRun::FinishSeed()
         const EngineTally &tally = m_book.Tally().Of(entry.engine);
         blocked = blocked || tally.block.has_value();
         found += tally.listed;
-        perEngine += QStringLiteral("; ") + TallyCounts(entry.engine, tally);
+        perEngine += QStringLiteral("; ") + EngineCounts(entry, tally);
         if (const QString notice = TallyNotice(entry.engine, tally); !notice.isEmpty()) {
             perEngine += QStringLiteral(", ") + notice;
             noticed = true;

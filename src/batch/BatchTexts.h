@@ -10,10 +10,14 @@ inline const QString kSeedLabelText = QStringLiteral("seed %1 of %2: %3");
 // a seed that a stop cut short says so first.
 inline const QString kSeedEndText = QStringLiteral("%1 lines found, %2%3");
 inline const QString kSeedStoppedEndText = QStringLiteral("stopped, %1 lines found, %2%3");
-// While a seed runs, on a terminal:
-// "seed 2 of 5: 3200 ms, 45 requests; baidu: 12 listed, 1 failed; sogou: 30 listed, 0 failed".
+// An engine's counts in a seed's line and its progress, by the name --engines takes:
+// "baidu: 12 listed, 5 filtered, 3 failed, 48 requests".
+inline const QString kEngineCountsText =
+    QStringLiteral("%1: %2 listed, %3 filtered, %4 failed, %5 requests");
+// While a seed runs, on a terminal, short enough for a terminal's width with both engines:
+// "seed 2 of 5: 3200 ms, 45 requests; baidu 12 listed, 1 failed; sogou 30 listed, 0 failed".
 inline const QString kProgressText = QStringLiteral("seed %1 of %2: %3, %4 requests; %5");
-inline const QString kProgressEngineText = QStringLiteral("%1: %2 listed, %3 failed");
+inline const QString kProgressEngineText = QStringLiteral("%1 %2 listed, %3 failed");
 // Added to the seed's line when some of its files could not be written.
 inline const QString kNotWrittenText = QStringLiteral("; not written: %1");
 // One file that could not be written: its path and the system's reason.

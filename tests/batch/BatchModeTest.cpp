@@ -103,7 +103,7 @@ private Q_SLOTS:
                      .hasMatch(),
                  err.constData());
         // Standard error is no terminal here: no progress line is drawn.
-        QVERIFY2(!err.contains("\x1b[K") && !err.contains(" requests; "), err.constData());
+        QVERIFY2(!err.contains("\x1b[K") && !err.contains('\r'), err.constData());
 
         std::string header(kUtf8Bom);
         header += ResultCsvHeader({QStringLiteral("种子")});
@@ -414,7 +414,7 @@ private Q_SLOTS:
                         line.contains("lines found");
                 });
             QVERIFY2(seedLine != lines.end(), err.constData());
-            QVERIFY2(seedLine->contains("; 百度：") && seedLine->contains("; 搜狗：") &&
+            QVERIFY2(seedLine->contains("; baidu: ") && seedLine->contains("; sogou: ") &&
                          seedLine->count(notice) == 2,
                      seedLine->constData());
             // The index site had the one lookup it served, the three refusals in a row, and one
@@ -577,14 +577,18 @@ private Q_SLOTS:
                 QCOMPARE(err, QByteArray());
                 continue;
             }
-            const QRegularExpression drawn(QStringLiteral(
-                "\r\x1b\\[Kseed 1 of 1: \\d+ ms, \\d+ requests; baidu: \\d+ listed, \\d+ "
-                "failed; sogou: \\d+ listed, \\d+ failed"));
+            const QRegularExpression drawn(
+                QStringLiteral("\r\x1b\\[Kseed 1 of 1: \\d+ ms, \\d+ requests; baidu \\d+ listed, "
+                               "\\d+ failed; sogou \\d+ listed, \\d+ failed\r"));
             const QString text = QString::fromUtf8(err);
             QVERIFY2(text.count(drawn) >= 3, err.constData());
             // The progress is taken away before the seed's own line, which stays whole.
+            const QString counts =
+                QStringLiteral("\\d+ listed, \\d+ filtered, \\d+ failed, \\d+ requests");
             QVERIFY2(QRegularExpression(QStringLiteral("failed\r\x1b\\[Kseed 1 of 1: 手机: "
-                                                       "\\d+ lines found, \\d+ ms; "))
+                                                       "\\d+ lines found, \\d+ ms; baidu: %1; "
+                                                       "sogou: %1\r\n")
+                                            .arg(counts))
                          .match(text)
                          .hasMatch(),
                      err.constData());
