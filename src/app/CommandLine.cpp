@@ -22,13 +22,18 @@ const QString kEnvironmentAndStatusHelp = QStringLiteral(
     "  VORNIX_SOGOU_HOST  Sogou web search site, host or host:port (www.sogou.com).\n"
     "  VORNIX_LIBRARY     the keyword library, a file or a postgresql:// address.\n"
     "\n"
+    "\n"
+    "Messages and a line per seed go to standard error, with a progress line on a terminal;\n"
+    "data (--refresh's keyword lines) to standard output.\n"
+    "\n"
     "Exit status:\n"
-    "  0    the window closed, every seed of the batch ran, or the library copy ended\n"
+    "  0    the window closed, every seed of the batch ran (or --limit seeds did), or the\n"
+    "       library copy ended\n"
     "  1    a seed was skipped, a crawl failed or a file was not written; a retry failed again;\n"
     "       a library copy stopped midway (what it copied stays)\n"
     "  2    unusable arguments, seeds, sites, output folder or library; nothing written\n"
     "  3    three seeds in a row were blocked; the last line says where to resume\n"
-    "  130  stopped by Ctrl+C or SIGTERM\n");
+    "  130  stopped by Ctrl+C or SIGTERM; the last line says where to resume\n");
 
 CommandLineRequest WithMode(CommandLineRequest::Mode mode)
 {
@@ -142,8 +147,8 @@ CommandLine::CommandLine(QtOptions qtOptions)
                     QStringLiteral("Retries, without a window, every run of the library with "
                                    "failed keywords or pages and no completed retry, each with "
                                    "its own settings; the batch options --out, --interval, "
-                                   "--library, --overwrite, --block-pause and --keep-asking "
-                                   "apply."))
+                                   "--library, --overwrite, --block-pause, --keep-asking, "
+                                   "--limit and --quiet apply."))
     , m_out(QStringLiteral("out"),
             QStringLiteral("Batch: folder for the result files (the working directory)."),
             QStringLiteral("DIR"))

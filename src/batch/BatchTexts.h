@@ -71,5 +71,5 @@ inline const QString kNoKeywordsToRefreshText = QStringLiteral("no saved keyword
 // --library-copy, once it ends: runs copied, records copied, runs the library copied to had
 // already, runs still running in the library copied from.
 inline const QString kLibraryCopyText =
-    QStringLiteral("copied %1 runs with %2 records; %3 runs were there already; %4 runs still "
-                   "running were left for later");
+    QStringLiteral("runs copied: %1, records copied: %2; runs there already: %3; runs still "
+                   "running, left for later: %4");
