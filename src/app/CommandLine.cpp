@@ -431,6 +431,8 @@ CommandLineRequest CommandLine::ReadLibraryCopy() const
         return Refused(QStringLiteral("'--library-copy FROM' needs the library TO after it."));
     if (rest.size() > 1)
         return Refused(QStringLiteral("Unexpected argument '%1'.").arg(rest.at(1)));
+    if (rest.first().isEmpty())
+        return Refused(QStringLiteral("Empty library TO after '--library-copy FROM'."));
     for (const QString &name : m_parser.optionNames()) {
         if (m_libraryCopy.names().contains(name))
             continue;

@@ -166,7 +166,8 @@ int RetryFailedRuns(const BatchOptions &options, QTextStream &err)
         }
     }
     if (retries.empty()) {
-        err << "vornix: " << kNothingToRetryText << '\n';
+        if (!options.quiet)
+            err << "vornix: " << kNothingToRetryText << '\n';
         return 0;
     }
     return RunInFolder(options, std::move(seeds), err, std::move(retries));

@@ -185,6 +185,12 @@ void CommandLineTest::readsArguments_data()
                             << QStringLiteral("Empty value after '--out'.");
     QTest::newRow("--batch=") << QStringList{QStringLiteral("--batch=")} << Mode::UsageError
                               << QStringLiteral("Empty value after '--batch'.");
+    QTest::newRow("--library-copy= and an empty TO")
+        << QStringList{QStringLiteral("--library-copy="), QStringLiteral("b.sqlite")}
+        << Mode::UsageError << QStringLiteral("Empty value after '--library-copy'.");
+    QTest::newRow("--library-copy with an empty TO")
+        << QStringList{QStringLiteral("--library-copy"), QStringLiteral("a.sqlite"), QString()}
+        << Mode::UsageError << QStringLiteral("Empty library TO after '--library-copy FROM'.");
     QTest::newRow("a flag twice is the flag")
         << batchWith({"--overwrite", "--overwrite"}) << Mode::Batch << QString();
     // A batch takes at most N seeds; what a re-check alone chooses by is refused, not ignored.

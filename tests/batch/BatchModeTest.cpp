@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <csignal>
 #include <sys/resource.h>
+#include <tuple>
 
 #include <QDir>
 #include <QFile>
@@ -523,22 +524,18 @@ private Q_SLOTS:
                  err.constData());
         QCOMPARE(QDir(out).entryList({QStringLiteral("*_result.txt")}, QDir::Files),
                  QStringList{QStringLiteral("001_baidu_result.txt")});
-        QCOMPARE(RunBatch(m_site.SitesServed(),
-                          Arguments(seeds, out,
-                                    {QStringLiteral("--from"), QStringLiteral("2"),
-                                     QStringLiteral("--limit"), QStringLiteral("1"),
-                                     QStringLiteral("--quiet")}),
-                          &err),
-                 0);
-        QCOMPARE(err, QByteArray());
-        QCOMPARE(RunBatch(m_site.SitesServed(),
-                          Arguments(seeds, out,
-                                    {QStringLiteral("--from"), QStringLiteral("3"),
-                                     QStringLiteral("--limit"), QStringLiteral("5"),
-                                     QStringLiteral("-q")}),
-                          &err),
-                 0);
-        QCOMPARE(err, QByteArray());
+        // Seed 2 alone with seed 3 left, then the rest: quiet, neither says anything.
+        for (const auto &[from, limit, quiet] :
+             {std::tuple{"2", "1", "--quiet"}, {"3", "5", "-q"}}) {
+            QCOMPARE(RunBatch(m_site.SitesServed(),
+                              Arguments(seeds, out,
+                                        {QStringLiteral("--from"), QString::fromLatin1(from),
+                                         QStringLiteral("--limit"), QString::fromLatin1(limit),
+                                         QString::fromLatin1(quiet)}),
+                              &err),
+                     0);
+            QCOMPARE(err, QByteArray());
+        }
         QCOMPARE(QDir(out).entryList({QStringLiteral("*_result.txt")}, QDir::Files),
                  (QStringList{QStringLiteral("001_baidu_result.txt"),
                               QStringLiteral("002_baidu_result.txt"),
