@@ -153,7 +153,7 @@ void BatchRun::StartNextSeed()
                                                  ResumeHint(m_seeds[m_next].number)));
     }
     while (m_next < m_seeds.size() && !m_seeds[m_next].gbk) {
-        Fail(SeedLabel(m_seeds[m_next]) + QStringLiteral(": ") + kNotGbkText);
+        Fail(SeedLabel(m_seeds[m_next]) + QStringLiteral(": ") + kSeedNotGbkText);
         ++m_next;
     }
     if (m_next == m_seeds.size())

@@ -39,6 +39,8 @@ inline const QString kLimitReachedText = QStringLiteral("--limit %1 reached: %2"
 // --retry-failed when no run of the library has failed records without a completed retry.
 inline const QString kNothingToRetryText = QStringLiteral("no failed runs to retry");
 inline const QString kNoSeedsText = QStringLiteral("no seeds in the file");
+inline const QString kSeedNotGbkText =
+    QStringLiteral("holds a character that GBK cannot represent; skipped");
 inline const QString kControlCharacterText =
     QStringLiteral("line %1 holds a control character (NUL or another below space), which no "
                    "keyword has; nothing was run");

@@ -232,9 +232,9 @@ private Q_SLOTS:
                           {QStringLiteral("--batch"), seeds, QStringLiteral("--out"), dir.path()},
                           &err),
                  1);
-        QVERIFY2(
-            QString::fromUtf8(err).contains(QStringLiteral("查询关键字含有无法用GBK表示的字符")),
-            err.constData());
+        QVERIFY2(err.contains("vornix: seed 2 of 3: kw\xf0\x9f\x98\x80: holds a character that GBK "
+                              "cannot represent; skipped\n"),
+                 err.constData());
         QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("*_result.txt")}, QDir::Files),
                  (QStringList{QStringLiteral("001_baidu_result.txt"),
                               QStringLiteral("003_baidu_result.txt")}));
