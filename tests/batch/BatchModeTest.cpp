@@ -782,7 +782,10 @@ private Q_SLOTS:
                                          {QStringLiteral("--block-after"), QStringLiteral("0")});
             QVERIFY2(refusing.IsServing(), refusing.Banner().constData());
             QCOMPARE(retry(refusing.SitesServed(), "refused", &err), 3);
-            QVERIFY2(err.contains("seed 3 of 3: "), err.constData());
+            // A retry takes no --from: it is run again.
+            QVERIFY2(err.contains("seed 3 of 3: ") &&
+                         err.endsWith("; stopping here: run --retry-failed again for the rest\n"),
+                     err.constData());
             QCOMPARE(refusing.Stop(), 0);
         }
         QCOMPARE(retry(m_site.SitesServed(), "healthy", &err), 0);
