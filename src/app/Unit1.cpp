@@ -481,7 +481,7 @@ void TForm1::ExportCsv(Engine engine)
     if (path.isEmpty())
         return;
     QString reason;
-    if (!ReplaceFile(path, ResultCsv(m_book.RecordsOf(engine)), reason))
+    if (!ReplaceFile(path, ResultCsv(RecordsOf(engine)), reason))
         ShowSaveError(QDir::toNativeSeparators(path), reason);
 }
 
@@ -601,8 +601,7 @@ void TForm1::AddRecord(Engine engine, ResultRecord record)
 void TForm1::KeepRecord(Engine engine, const ResultRecord &record)
 {
     m_book.Add(engine, record);
-    if (record.status == RecordStatus::Skipped)
-        m_linePlaces[IndexOf(engine)].NoteFailure(record);
+    m_linePlaces[IndexOf(engine)].KeepRecord(record);
     ScheduleStatusUpdate();
 }
 
@@ -694,7 +693,7 @@ void TForm1::NoteRefusal(Engine engine, FailureCause cause)
 
 void TForm1::NotePageFailure(Engine engine, ResultRecord record)
 {
-    m_linePlaces[IndexOf(engine)].NoteFailure(record);
+    m_linePlaces[IndexOf(engine)].NotePageFailure(record);
     m_book.NotePageFailure(engine, record);
 }
 

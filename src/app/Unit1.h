@@ -61,10 +61,11 @@ public:
     void ReportRunError(Engine engine, std::optional<FailureCause> cause) override;
     void FinishRunIfLast(Engine engine) override;
 
-    // Every keyword the last run found for the engine, listed or not, in crawl order.
+    // Every keyword the run shown found for the engine, listed or not, in crawl order, as the
+    // CSV export writes them: after a retry of it, with what the retry made again in place.
     const std::vector<ResultRecord> &RecordsOf(Engine engine) const
     {
-        return m_book.RecordsOf(engine);
+        return m_linePlaces[IndexOf(engine)].Records();
     }
 
     // What the workers read, as the controls show it now; handed to them on every change.
@@ -205,9 +206,10 @@ private:
     std::unique_ptr<LibraryWriter> m_library;
     // The library the run under way began in, once another has been chosen; closed as it ends.
     std::unique_ptr<LibraryWriter> m_runLibrary;
-    // Where each worker's lines go in its list; a retry's go among the lines of the run it retries.
+    // Where each worker's lines go in its list, and the records of the run shown; a retry's go
+    // among those of the run it retries.
     std::array<RunLinePlaces, kEngineCount> m_linePlaces{};
-    // Every keyword found in the run, listed or not, in crawl order, as the CSV export writes them.
+    // The books of the run begun last, a retry's own: its tally, its records and the library.
     RunBook m_book;
     // The library the book's run was kept in.
     QString m_bookLibrary;

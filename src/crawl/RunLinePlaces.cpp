@@ -60,11 +60,11 @@ std::size_t RunLinePlaces::RetriedFrom(const ResultRecord &record)
     return m_current;
 }
 
-int RunLinePlaces::RetryRow(const ResultRecord &record)
+RunLinePlaces::Failure *RunLinePlaces::RetriedFailure(const ResultRecord &record)
 {
-    if (m_retried.empty())
-        return m_rows;
-    return m_retried[RetriedFrom(record)].row;
+    if (!m_retrying || m_retried.empty())
+        return nullptr;
+    return &m_retried[RetriedFrom(record)];
 }
 
 RunLinePlaces::Place RunLinePlaces::PlaceLine(const std::string &line,
@@ -86,10 +86,11 @@ RunLinePlaces::Place RunLinePlaces::PlaceLine(const std::string &line,
     // The seed line of a retry that makes the seed's page again is listed already.
     if (!m_listed.insert(IdentityOf(*record)).second)
         return {Place::Kind::Drop};
-    const int row = RetryRow(*record);
+    const Failure *from = RetriedFailure(*record);
+    const int row = from ? from->row : m_rows;
     // Everything the crawl listed after this line moves down by one, and the record's next line
     // goes after this one.
-    if (!m_retried.empty()) {
+    if (from) {
         for (std::size_t i = m_current; i < m_retried.size(); ++i)
             ++m_retried[i].row;
     }
@@ -97,7 +98,33 @@ RunLinePlaces::Place RunLinePlaces::PlaceLine(const std::string &line,
     return {Place::Kind::Insert, row};
 }
 
-void RunLinePlaces::NoteFailure(const ResultRecord &record)
+void RunLinePlaces::KeepRecord(const ResultRecord &record)
 {
-    m_failures.push_back({record, m_retrying ? RetryRow(record) : m_rows});
+    Failure *from = RetriedFailure(record);
+    int at = int(m_records.size());
+    if (!from) {
+        m_records.push_back(record);
+    } else if (from->ownRecord && SameKeyword(record, from->record)) {
+        // The failed keyword made again, in the place of its failed record.
+        at = from->recordRow;
+        m_records[std::size_t(at)] = record;
+        from->ownRecord = false;
+        ++from->recordRow;
+    } else if (record.status == RecordStatus::Listed && m_listed.count(IdentityOf(record))) {
+        return;
+    } else {
+        at = from->recordRow;
+        m_records.insert(m_records.begin() + at, record);
+        for (std::size_t i = m_current; i < m_retried.size(); ++i)
+            ++m_retried[i].recordRow;
+    }
+    if (record.status == RecordStatus::Skipped)
+        m_failures.push_back({record, from ? from->row : m_rows, at, true});
+}
+
+void RunLinePlaces::NotePageFailure(const ResultRecord &record)
+{
+    const Failure *from = RetriedFailure(record);
+    m_failures.push_back(
+        {record, from ? from->row : m_rows, from ? from->recordRow : int(m_records.size()), false});
 }

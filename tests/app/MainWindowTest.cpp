@@ -66,6 +66,21 @@ QByteArray ReadAll(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
+// The records as the CSV export writes their data: level, keyword, values, status.
+QStringList RecordTexts(const std::vector<ResultRecord> &records)
+{
+    QStringList texts;
+    for (const ResultRecord &record : records) {
+        texts << QStringLiteral("%1 %2 %3 %4 %5")
+                     .arg(record.level)
+                     .arg(FromGbk(record.keyword))
+                     .arg(record.indexValue)
+                     .arg(record.pageCount.value_or(-1))
+                     .arg(int(record.status));
+    }
+    return texts;
+}
+
 QStringList SavedLines(const QString &path)
 {
     QStringList lines = FromGbk(ReadAll(path).toStdString()).split(QStringLiteral("\r\n"));
@@ -639,7 +654,8 @@ private Q_SLOTS:
     // A retry of the run the lists show makes the run whole there: what failed on its first
     // answer only comes back where a clean run lists it (the descent below it too), a retry's own
     // waiting and time lines go nowhere, an error line gives way to the retry's end, a retry of
-    // the retry fills in what failed in the first, and Save writes the lists so. Against the same
+    // the retry fills in what failed in the first, and Save writes the lists so; the records the
+    // CSV export writes are made whole the same way. Against the same
     // sites, whose failures are used up, a clean run then lists the same lines but for their times.
     void retryMakesTheRunWholeInTheLists_data()
     {
@@ -693,6 +709,8 @@ private Q_SLOTS:
         const QStringList baidu = Texts(m_window->BaiduList());
         const QStringList sogou = Texts(m_window->SogouList());
         QVERIFY(baidu.size() + sogou.size() > before);
+        const QStringList baiduRecords = RecordTexts(m_window->form->RecordsOf(Engine::Baidu));
+        const QStringList sogouRecords = RecordTexts(m_window->form->RecordsOf(Engine::Sogou));
         WorkingDirectory dir;
         SeenBox box;
         CloseNextMessageBox(box);
@@ -706,6 +724,9 @@ private Q_SLOTS:
         QVERIFY(!retry->isVisible());
         QCOMPARE(WithoutTimes(baidu), WithoutTimes(Texts(m_window->BaiduList())));
         QCOMPARE(WithoutTimes(sogou), WithoutTimes(Texts(m_window->SogouList())));
+        // And so are the records that the CSV export writes.
+        QCOMPARE(baiduRecords, RecordTexts(m_window->form->RecordsOf(Engine::Baidu)));
+        QCOMPARE(sogouRecords, RecordTexts(m_window->form->RecordsOf(Engine::Sogou)));
         QCOMPARE(baidu.size(), 10);
         QCOMPARE(sogou.size(), 6);
     }

@@ -28,13 +28,16 @@ ResultRecord FailedAt(ResultRecord record, Lookup lookup)
     return record;
 }
 
-// The lines of a list as the places say, from the lines given in turn.
+// The lines of a list as the places say, from the lines given in turn, each record kept first
+// as the window keeps it.
 class PlacedList
 {
 public:
     void Add(RunLinePlaces &places, const std::string &line,
              const std::optional<ResultRecord> &record = std::nullopt)
     {
+        if (record)
+            places.KeepRecord(*record);
         const RunLinePlaces::Place place = places.PlaceLine(line, record);
         if (place.kind == Kind::Insert)
             lines.insert(lines.begin() + place.row, line);
@@ -45,6 +48,15 @@ public:
     std::vector<std::string> lines;
 };
 
+// The records' keywords, a skipped one marked "!".
+std::vector<std::string> Kept(const RunLinePlaces &places)
+{
+    std::vector<std::string> keywords;
+    for (const ResultRecord &record : places.Records())
+        keywords.push_back(record.keyword + (record.status == RecordStatus::Skipped ? "!" : ""));
+    return keywords;
+}
+
 }  // namespace
 
 // Another run's failures are not the run shown: nothing changes, and its own retry still fits.
@@ -53,7 +65,7 @@ TEST(RunLinePlaces, ARetryOfOtherFailuresIsRefused)
     RunLinePlaces places;
     places.BeginRun();
     const ResultRecord a = FailedAt(Keyword(1, "a", {"seed"}), Lookup::Index);
-    places.NoteFailure(a);
+    places.KeepRecord(a);
     EXPECT_FALSE(places.BeginRetry({}));
     EXPECT_FALSE(places.BeginRetry({FailedAt(Keyword(1, "b", {"seed"}), Lookup::Index)}));
     EXPECT_FALSE(places.BeginRetry({FailedAt(Keyword(1, "a", {"seed"}), Lookup::Page)}));
@@ -62,8 +74,8 @@ TEST(RunLinePlaces, ARetryOfOtherFailuresIsRefused)
 }
 
 // A retry that fails again leaves its failures where it met them, and the next retry fills them
-// in there; a keyword the run shows already is not shown twice, and the retry's own frame lines
-// go nowhere while the run ended well.
+// in there, lines and records alike; a keyword the run shows already is not shown or kept twice,
+// and the retry's own frame lines go nowhere while the run ended well.
 TEST(RunLinePlaces, RetriesOfRetriesFillInAtTheirPlaces)
 {
     RunLinePlaces places;
@@ -73,8 +85,8 @@ TEST(RunLinePlaces, RetriesOfRetriesFillInAtTheirPlaces)
     list.Add(places, kStartTimePrefix + "1");
     const ResultRecord seed = Keyword(0, "seed", {});
     list.Add(places, "@seed", seed);
-    places.NoteFailure(FailedAt(Keyword(1, "a", {"seed"}), Lookup::Index));
-    places.NoteFailure(FailedAt(Keyword(1, "b", {"seed"}), Lookup::Index));
+    places.KeepRecord(FailedAt(Keyword(1, "a", {"seed"}), Lookup::Index));
+    places.KeepRecord(FailedAt(Keyword(1, "b", {"seed"}), Lookup::Index));
     list.Add(places, ">c", Keyword(1, "c", {"seed"}));
     list.Add(places, kEndTimePrefix + "1");
 
@@ -83,15 +95,17 @@ TEST(RunLinePlaces, RetriesOfRetriesFillInAtTheirPlaces)
     list.Add(places, "wait");
     list.Add(places, kStartTimePrefix + "2");
     // a fails again; b is listed with what lies below it, and one keyword below fails.
-    places.NoteFailure(FailedAt(Keyword(1, "a", {"seed"}), Lookup::PageCount));
+    places.KeepRecord(FailedAt(Keyword(1, "a", {"seed"}), Lookup::PageCount));
     list.Add(places, ">b", Keyword(1, "b", {"seed"}));
     list.Add(places, ">>b1", Keyword(2, "b1", {"seed", "b"}));
-    places.NoteFailure(FailedAt(Keyword(2, "b2", {"seed", "b"}), Lookup::Index));
+    places.KeepRecord(FailedAt(Keyword(2, "b2", {"seed", "b"}), Lookup::Index));
     list.Add(places, ">>b3", Keyword(2, "b3", {"seed", "b"}));
     list.Add(places, kEndTimePrefix + "2");
     EXPECT_EQ(list.lines,
               (std::vector<std::string>{"wait", kStartTimePrefix + "1", "@seed", ">b", ">>b1",
                                         ">>b3", ">c", kEndTimePrefix + "1"}));
+
+    EXPECT_EQ(Kept(places), (std::vector<std::string>{"seed", "a!", "b", "b1", "b2!", "b3", "c"}));
 
     ASSERT_TRUE(places.BeginRetry({FailedAt(Keyword(1, "a", {"seed"}), Lookup::PageCount),
                                    FailedAt(Keyword(2, "b2", {"seed", "b"}), Lookup::Index)}));
@@ -102,4 +116,5 @@ TEST(RunLinePlaces, RetriesOfRetriesFillInAtTheirPlaces)
     EXPECT_EQ(list.lines,
               (std::vector<std::string>{"wait", kStartTimePrefix + "1", "@seed", ">a", ">b", ">>b1",
                                         ">>b2", ">>b3", ">c", kEndTimePrefix + "1"}));
+    EXPECT_EQ(Kept(places), (std::vector<std::string>{"seed", "a", "b", "b1", "b2", "b3", "c"}));
 }

@@ -1,6 +1,7 @@
 // The real window and workers, headless, against the practice site: a two-engine run at depth 3
 // with the filter off, then Save, with both files checked against the site's graph.
 #include <algorithm>
+#include <tuple>
 
 #include <QDir>
 #include <QFile>
@@ -148,6 +149,18 @@ private Q_SLOTS:
         VerifySavedAsExpected(window, expected);
         if (QTest::currentTestFailed())
             return;
+        // The records the CSV export writes: every keyword once, none failed.
+        for (const auto &[engine, results, unlisted] :
+             {std::tuple{Engine::Baidu, expected.baiduResults.size(), expected.baiduUnlisted},
+              std::tuple{Engine::Sogou, expected.sogouResults.size(), expected.sogouUnlisted}}) {
+            const std::vector<ResultRecord> &records = window.form->RecordsOf(engine);
+            QVERIFY(std::none_of(records.begin(), records.end(), [](const ResultRecord &record) {
+                return record.status == RecordStatus::Skipped;
+            }));
+            const auto found = std::count_if(records.begin(), records.end(),
+                                             [](const ResultRecord &r) { return r.IsResult(); });
+            QCOMPARE(std::size_t(found), results + std::size_t(unlisted));
+        }
         QCOMPARE(failing.Stop(), 0);
         qInfo("%d keywords missed, recovered in %d retries", missed, retries);
     }
