@@ -366,12 +366,12 @@ void TForm1::StartRetry(const FailedRun &failed, bool ofTheRunShown)
 
 bool TForm1::ContinueShownRun(const RetryPlan &retry)
 {
-    std::array<RunLinePlaces, kEngineCount> places = m_linePlaces;
+    std::array<ShownRun, kEngineCount> shown = m_shownRuns;
     for (std::size_t i = 0; i < kEngineCount; ++i) {
-        if (!places[i].BeginRetry(retry.failed[i]))
+        if (!shown[i].BeginRetry(retry.failed[i]))
             return false;
     }
-    m_linePlaces = std::move(places);
+    m_shownRuns = std::move(shown);
     return true;
 }
 
@@ -393,7 +393,7 @@ void TForm1::StartRun(const RunInfo &run, const EngineChoice &engines, const Ret
     if (!retry || !ofTheRunShown || !ContinueShownRun(*retry)) {
         for (const EngineEntry &entry : AllEngines()) {
             ControlsOf(entry.engine).list->clear();
-            m_linePlaces[IndexOf(entry.engine)].BeginRun();
+            m_shownRuns[IndexOf(entry.engine)].BeginRun();
         }
     }
     m_stopPressed = false;
@@ -547,16 +547,16 @@ void TForm1::AddResultLine(Engine engine, const std::string &line,
 {
     if (record)
         KeepRecord(engine, *record);
-    const RunLinePlaces::Place place = m_linePlaces[IndexOf(engine)].PlaceLine(line, record);
+    const ShownRun::Place place = m_shownRuns[IndexOf(engine)].PlaceLine(line, record);
     ResultList *list = ControlsOf(engine).list;
     switch (place.kind) {
-    case RunLinePlaces::Place::Kind::Insert:
+    case ShownRun::Place::Kind::Insert:
         list->InsertLine(place.row, line, std::move(record));
         break;
-    case RunLinePlaces::Place::Kind::Replace:
+    case ShownRun::Place::Kind::Replace:
         list->ReplaceLine(place.row, line, std::move(record));
         break;
-    case RunLinePlaces::Place::Kind::Drop:
+    case ShownRun::Place::Kind::Drop:
         break;
     }
 }
@@ -601,7 +601,7 @@ void TForm1::AddRecord(Engine engine, ResultRecord record)
 void TForm1::KeepRecord(Engine engine, const ResultRecord &record)
 {
     m_book.Add(engine, record);
-    m_linePlaces[IndexOf(engine)].KeepRecord(record);
+    m_shownRuns[IndexOf(engine)].KeepRecord(record);
     ScheduleStatusUpdate();
 }
 
@@ -693,7 +693,7 @@ void TForm1::NoteRefusal(Engine engine, FailureCause cause)
 
 void TForm1::NotePageFailure(Engine engine, ResultRecord record)
 {
-    m_linePlaces[IndexOf(engine)].NotePageFailure(record);
+    m_shownRuns[IndexOf(engine)].NotePageFailure(record);
     m_book.NotePageFailure(engine, record);
 }
 

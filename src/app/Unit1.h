@@ -10,9 +10,9 @@
 #include <QWidget>
 
 #include "crawl/RunChanges.h"
-#include "crawl/RunLinePlaces.h"
 #include "crawl/RunSettings.h"
 #include "crawl/RunningWorkers.h"
+#include "crawl/ShownRun.h"
 #include "library/FailedRuns.h"
 #include "library/RunBook.h"
 #include "web/Sites.h"
@@ -65,7 +65,7 @@ public:
     // CSV export writes them: after a retry of it, with what the retry made again in place.
     const std::vector<ResultRecord> &RecordsOf(Engine engine) const
     {
-        return m_linePlaces[IndexOf(engine)].Records();
+        return m_shownRuns[IndexOf(engine)].Records();
     }
 
     // What the workers read, as the controls show it now; handed to them on every change.
@@ -118,7 +118,7 @@ private:
     // of the run they show, within that run's lines.
     void StartRun(const RunInfo &run, const EngineChoice &engines, const RetryPlan *retry,
                   bool ofTheRunShown = false);
-    // Makes the lists' places ready for a retry of the run they show; false when `retry` is
+    // Makes the run the lists show ready for a retry of it; false when `retry` is
     // not of that run.
     bool ContinueShownRun(const RetryPlan &retry);
     // Hands the settings and the stop request to the workers' copy; called on every change.
@@ -208,7 +208,7 @@ private:
     std::unique_ptr<LibraryWriter> m_runLibrary;
     // Where each worker's lines go in its list, and the records of the run shown; a retry's go
     // among those of the run it retries.
-    std::array<RunLinePlaces, kEngineCount> m_linePlaces{};
+    std::array<ShownRun, kEngineCount> m_shownRuns{};
     // The books of the run begun last, a retry's own: its tally, its records and the library.
     RunBook m_book;
     // The library the book's run was kept in.

@@ -5,12 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include "crawl/RunLinePlaces.h"
 #include "crawl/RunTexts.h"
+#include "crawl/ShownRun.h"
 
 namespace {
 
-using Kind = RunLinePlaces::Place::Kind;
+using Kind = ShownRun::Place::Kind;
 
 ResultRecord Keyword(int level, const std::string &keyword, Origin origin)
 {
@@ -33,12 +33,12 @@ ResultRecord FailedAt(ResultRecord record, Lookup lookup)
 class PlacedList
 {
 public:
-    void Add(RunLinePlaces &places, const std::string &line,
+    void Add(ShownRun &places, const std::string &line,
              const std::optional<ResultRecord> &record = std::nullopt)
     {
         if (record)
             places.KeepRecord(*record);
-        const RunLinePlaces::Place place = places.PlaceLine(line, record);
+        const ShownRun::Place place = places.PlaceLine(line, record);
         if (place.kind == Kind::Insert)
             lines.insert(lines.begin() + place.row, line);
         else if (place.kind == Kind::Replace)
@@ -49,7 +49,7 @@ public:
 };
 
 // The records' keywords, a skipped one marked "!".
-std::vector<std::string> Kept(const RunLinePlaces &places)
+std::vector<std::string> Kept(const ShownRun &places)
 {
     std::vector<std::string> keywords;
     for (const ResultRecord &record : places.Records())
@@ -60,9 +60,9 @@ std::vector<std::string> Kept(const RunLinePlaces &places)
 }  // namespace
 
 // Another run's failures are not the run shown: nothing changes, and its own retry still fits.
-TEST(RunLinePlaces, ARetryOfOtherFailuresIsRefused)
+TEST(ShownRun, ARetryOfOtherFailuresIsRefused)
 {
-    RunLinePlaces places;
+    ShownRun places;
     places.BeginRun();
     const ResultRecord a = FailedAt(Keyword(1, "a", {"seed"}), Lookup::Index);
     places.KeepRecord(a);
@@ -76,9 +76,9 @@ TEST(RunLinePlaces, ARetryOfOtherFailuresIsRefused)
 // A retry that fails again leaves its failures where it met them, and the next retry fills them
 // in there, lines and records alike; a keyword the run shows already is not shown or kept twice,
 // and the retry's own frame lines go nowhere while the run ended well.
-TEST(RunLinePlaces, RetriesOfRetriesFillInAtTheirPlaces)
+TEST(ShownRun, RetriesOfRetriesFillInAtTheirPlaces)
 {
-    RunLinePlaces places;
+    ShownRun places;
     PlacedList list;
     places.BeginRun();
     list.Add(places, "wait");

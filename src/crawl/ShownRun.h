@@ -14,7 +14,7 @@
 // listed it, and the records are the run's with each retried one in the place of the failed
 // record it makes again. A run remembers the place of each record it failed (a skipped keyword,
 // a page), which is where a retry's lines and records for it go. Rows count from 0.
-class RunLinePlaces
+class ShownRun
 {
 public:
     struct Place

@@ -1,4 +1,4 @@
-#include "RunLinePlaces.h"
+#include "ShownRun.h"
 
 #include <algorithm>
 #include <utility>
@@ -23,12 +23,12 @@ bool FoundBelow(const ResultRecord &record, const ResultRecord &above)
 
 }  // namespace
 
-void RunLinePlaces::BeginRun()
+void ShownRun::BeginRun()
 {
-    *this = RunLinePlaces();
+    *this = ShownRun();
 }
 
-bool RunLinePlaces::BeginRetry(const std::vector<ResultRecord> &failed)
+bool ShownRun::BeginRetry(const std::vector<ResultRecord> &failed)
 {
     const bool same =
         std::equal(failed.begin(), failed.end(), m_failures.begin(), m_failures.end(),
@@ -43,12 +43,12 @@ bool RunLinePlaces::BeginRetry(const std::vector<ResultRecord> &failed)
     return true;
 }
 
-RunLinePlaces::Identity RunLinePlaces::IdentityOf(const ResultRecord &record)
+ShownRun::Identity ShownRun::IdentityOf(const ResultRecord &record)
 {
     return {record.level, record.keyword, record.origin};
 }
 
-std::size_t RunLinePlaces::RetriedFrom(const ResultRecord &record)
+std::size_t ShownRun::RetriedFrom(const ResultRecord &record)
 {
     for (std::size_t i = m_current; i < m_retried.size(); ++i) {
         const ResultRecord &failed = m_retried[i].record;
@@ -60,15 +60,15 @@ std::size_t RunLinePlaces::RetriedFrom(const ResultRecord &record)
     return m_current;
 }
 
-RunLinePlaces::Failure *RunLinePlaces::RetriedFailure(const ResultRecord &record)
+ShownRun::Failure *ShownRun::RetriedFailure(const ResultRecord &record)
 {
     if (!m_retrying || m_retried.empty())
         return nullptr;
     return &m_retried[RetriedFrom(record)];
 }
 
-RunLinePlaces::Place RunLinePlaces::PlaceLine(const std::string &line,
-                                              const std::optional<ResultRecord> &record)
+ShownRun::Place ShownRun::PlaceLine(const std::string &line,
+                                    const std::optional<ResultRecord> &record)
 {
     if (!m_retrying) {
         if (record)
@@ -98,7 +98,7 @@ RunLinePlaces::Place RunLinePlaces::PlaceLine(const std::string &line,
     return {Place::Kind::Insert, row};
 }
 
-void RunLinePlaces::KeepRecord(const ResultRecord &record)
+void ShownRun::KeepRecord(const ResultRecord &record)
 {
     Failure *from = RetriedFailure(record);
     int at = int(m_records.size());
@@ -122,7 +122,7 @@ void RunLinePlaces::KeepRecord(const ResultRecord &record)
         m_failures.push_back({record, from ? from->row : m_rows, at, true});
 }
 
-void RunLinePlaces::NotePageFailure(const ResultRecord &record)
+void ShownRun::NotePageFailure(const ResultRecord &record)
 {
     const Failure *from = RetriedFailure(record);
     m_failures.push_back(
