@@ -326,8 +326,11 @@ void LibraryWindow::ShowRuns(const RunsAnswer &answer)
 void LibraryWindow::UpdateRunButtons()
 {
     m_deleteRuns->setEnabled(!DeletableRuns().empty());
-    m_retryRun->setEnabled(false);
     const std::optional<RunId> run = RetryableRun();
+    // The same run again, as the run list is read anew, keeps its answer until the next one.
+    if (run != m_retryFor)
+        m_retryRun->setEnabled(false);
+    m_retryFor = run;
     const std::uint64_t asked = ++m_retryAsked;
     if (!run)
         return;

@@ -100,6 +100,7 @@ private:
     std::uint64_t m_keywordsRead = 0;
     std::uint64_t m_trendRead = 0;
     std::uint64_t m_retryAsked = 0;
+    std::optional<RunId> m_retryFor;  // the run whose failures 重试失败 was last asked about
     std::optional<qint64> m_count;  // of the keywords shown
     QTimer m_committed;
     QLabel *m_unusable = nullptr;
