@@ -1,24 +1,10 @@
 #include "KeywordCell.h"
 
-#include <cmath>
-
 #include <QStringList>
 
 #include "crawl/Engines.h"
 #include "library/StoredStatus.h"
 #include "results/ResultCsv.h"
-
-namespace {
-
-// Three significant digits, and no decimals once the whole part has them.
-TableDecimal ThreeDigits(double value)
-{
-    const int magnitude =
-        value == 0 || !std::isfinite(value) ? 0 : int(std::floor(std::log10(std::abs(value))));
-    return {value, std::max(0, 2 - magnitude)};
-}
-
-}  // namespace
 
 QString EnginesText(EngineMask mask)
 {
@@ -45,7 +31,7 @@ TableCell KeywordCell(const QVariantList &row, KeywordColumn column)
     case KeywordColumn::Times:
         return value.toLongLong();
     case KeywordColumn::Competition:
-        return ThreeDigits(value.toDouble());
+        return ThreeSignificantDigits(value.toDouble());
     case KeywordColumn::Engines:
         return EnginesText(value.toUInt());
     case KeywordColumn::FirstFound:

@@ -27,6 +27,7 @@
 #include "app/RowTable.h"
 #include "app/RunDeleteQuestion.h"
 #include "app/RunListModel.h"
+#include "app/SavedToText.h"
 #include "dialogs/MessageBox.h"
 #include "library/LibraryCopy.h"
 #include "library/LibraryPath.h"
@@ -111,7 +112,11 @@ LibraryWindow::LibraryWindow(const QString &libraryPath, QWidget *parent)
         connect(button, &QPushButton::clicked, this, [this, &format] { Export(format); });
         exports->addWidget(button);
     }
-    exports->addStretch();
+    // Where the last export wrote; it never widens the window, the tooltip has it whole.
+    m_exported = new QLabel;
+    m_exported->setObjectName(QStringLiteral("exported"));
+    m_exported->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    exports->addWidget(m_exported, 1);
 
     auto *keywords = new QWidget;
     auto *right = new QVBoxLayout(keywords);
@@ -441,10 +446,19 @@ void LibraryWindow::Export(const ExportFormat &format)
     }
     connect(running, &KeywordExport::Finished, this,
             [this, path](bool written, const QString &reason) {
-                if (!written)
+                if (written)
+                    ShowExportedTo(path);
+                else
                     MessageBox::Critical(
                         this, kCannotSaveText.arg(QDir::toNativeSeparators(path), reason));
             });
+}
+
+void LibraryWindow::ShowExportedTo(const QString &path)
+{
+    const QString text = SavedToText({path});
+    m_exported->setText(text);
+    m_exported->setToolTip(text);
 }
 
 void LibraryWindow::DeleteChosenRuns()

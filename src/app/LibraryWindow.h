@@ -88,6 +88,7 @@ private:
     std::optional<RunId> RetryableRun() const;
     void UpdateRunButtons();
     void Export(const ExportFormat &format);
+    void ShowExportedTo(const QString &path);
     void DeleteChosenRuns();
     // 同步: asks for the library to copy from and copies its runs into this one on a thread of
     // its own, saying how far it got in m_syncStatus.
@@ -116,6 +117,7 @@ private:
     IndexTrendView *m_trend = nullptr;
     RefreshPanel *m_refresh = nullptr;
     QHBoxLayout *m_buttons = nullptr;  // under the table: the exports, then the re-check
+    QLabel *m_exported = nullptr;
     bool m_runsFitted = false;  // the run table's columns, to its first runs
     bool m_placed = false;  // on screen once, when first shown
 };

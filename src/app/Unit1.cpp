@@ -20,6 +20,7 @@
 
 #include "app/LibraryWindow.h"
 #include "app/ResultList.h"
+#include "app/SavedToText.h"
 #include "app/SeedListDialog.h"
 #include "app/SeedListTexts.h"
 #include "app/StepProgressBar.h"
@@ -44,6 +45,9 @@ namespace {
 
 // Save and the CSV export both refuse with it while a run is on.
 const QString kWaitForTheRunText = QStringLiteral("请等待查询结束后进行保存工作");
+
+// How long the status bar says where Save or the CSV export wrote, in place of the counts.
+constexpr int kSavedNoticeMs = 15000;
 
 // Two lines: the counts, and under them what went wrong.
 constexpr int kStatusBarHeight = 40;
@@ -439,7 +443,16 @@ void TForm1::Button3Click()
         ShowSaveError(failed, reason);
         return;
     }
+    QStringList written;
+    for (const FileToWrite &file : files)
+        written << file.path;
+    ShowSavedTo(written);
     MessageBox::Information(this, QStringLiteral("查询结果已保存在baidu和sogou的result.txt中"));
+}
+
+void TForm1::ShowSavedTo(const QStringList &paths)
+{
+    StatusBar1->showMessage(SavedToText(paths), kSavedNoticeMs);
 }
 
 void TForm1::ShowSaveError(const QString &file, const QString &reason)
@@ -462,6 +475,8 @@ void TForm1::ExportCsv(Engine engine)
     QString reason;
     if (!ReplaceFile(path, ResultCsv(m_book.RecordsOf(engine)), reason))
         ShowSaveError(QDir::toNativeSeparators(path), reason);
+    else
+        ShowSavedTo({path});
 }
 
 void TForm1::Button4Click()

@@ -503,6 +503,8 @@ private Q_SLOTS:
             chosen ? QStringList{QStringLiteral("手机"), QStringLiteral("手机壳")} : Shown();
         QCOMPARE(keywords, expected);
         QCOMPARE(keywords.size(), chosen ? 2 : 5);
+        QTRY_COMPARE(Control<QLabel>("exported")->text(),
+                     QStringLiteral("已保存到 ") + QDir::toNativeSeparators(path));
     }
 
     void doubleClickOrEnterChoosesTheKeyword()

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -638,6 +639,11 @@ private Q_SLOTS:
                  QByteArray("\xc7\xeb\xc9\xd4\xba\xf2 a&b\r\n > \xca\xd6\xbb\xfa%20x - 301 - 5\r\n"
                             "bad \x81 byte\r\n"));
         QCOMPARE(ReadAll(dir.File(QStringLiteral("sogou_result.txt"))), QByteArray());
+        // The box keeps its words; the status bar says where the files are, in full.
+        QCOMPARE(m_window->Control<QStatusBar>("StatusBar1")->currentMessage(),
+                 QStringLiteral("已保存到 %1、%2")
+                     .arg(QDir::toNativeSeparators(dir.File(QStringLiteral("baidu_result.txt"))),
+                          QDir::toNativeSeparators(dir.File(QStringLiteral("sogou_result.txt")))));
     }
 
     void saveRefusesWhileEmptyOrRunning()
