@@ -1,20 +1,7 @@
 #include "KeywordCell.h"
 
-#include <QStringList>
-
-#include "crawl/Engines.h"
 #include "library/StoredStatus.h"
 #include "results/ResultCsv.h"
-
-QString EnginesText(EngineMask mask)
-{
-    QStringList names;
-    for (const Engine engine : EnginesIn(mask)) {
-        const std::string_view name = EntryOf(engine).name;
-        names << QString::fromUtf8(name.data(), qsizetype(name.size()));
-    }
-    return names.join(QLatin1Char('+'));
-}
 
 TableCell KeywordCell(const QVariantList &row, KeywordColumn column)
 {

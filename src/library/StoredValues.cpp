@@ -4,6 +4,8 @@
 #include <array>
 #include <utility>
 
+#include <QStringList>
+
 #include "crawl/Engines.h"
 
 namespace {
@@ -149,4 +151,14 @@ std::vector<Engine> EnginesIn(EngineMask mask)
             engines.push_back(entry.engine);
     }
     return engines;
+}
+
+QString EnginesText(EngineMask mask)
+{
+    QStringList names;
+    for (const Engine engine : EnginesIn(mask)) {
+        const std::string_view name = EntryOf(engine).name;
+        names << QString::fromUtf8(name.data(), qsizetype(name.size()));
+    }
+    return names.join(QLatin1Char('+'));
 }

@@ -29,3 +29,6 @@ using EngineMask = unsigned;
 EngineMask EngineBit(Engine engine);
 EngineMask MaskOf(const std::vector<Engine> &engines);
 std::vector<Engine> EnginesIn(EngineMask mask);
+
+// The engines' names joined with "+", in the engine table's order: 百度, 搜狗, 百度+搜狗.
+QString EnginesText(EngineMask mask);
