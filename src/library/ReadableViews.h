@@ -12,7 +12,6 @@
 // change with the words, made again by a migration that changes them.
 QStringList ReadableViewStatements(SqlDialect dialect);
 
-// On a server, a comment on every table and column of the library (but the version's table,
-// which comes last) and on each view, which psql's \d+ and BI tools show; a file has nowhere
-// to keep them.
+// On a server, a comment on every table, view and column of the library (but the version's
+// table, which comes last), which psql's \d+ and BI tools show; a file has nowhere to keep them.
 QStringList TableCommentStatements();

@@ -231,15 +231,16 @@ TEST_F(ServerComments, SayWhatEveryTableAndColumnHolds)
         LibraryWriter writer(Address());
     }
     RawFile raw(Address());
-    EXPECT_EQ(
-        Single(raw,
-               QStringLiteral("SELECT string_agg(c.table_name || '.' || c.column_name, ' ') "
-                              "FROM information_schema.columns c "
-                              "WHERE c.table_schema = current_schema() "
-                              "AND c.table_name IN ('runs', 'records', 'keywords') "
-                              "AND col_description(c.table_name::regclass, c.ordinal_position) "
-                              "IS NULL")),
-        QStringLiteral("-"));
+    EXPECT_EQ(Single(raw,
+                     QStringLiteral(
+                         "SELECT string_agg(c.table_name || '.' || c.column_name, ' ') "
+                         "FROM information_schema.columns c "
+                         "WHERE c.table_schema = current_schema() "
+                         "AND c.table_name IN ('runs', 'records', 'keywords', 'readable_runs', "
+                         "'readable_records', 'readable_keywords') "
+                         "AND col_description(c.table_name::regclass, c.ordinal_position) "
+                         "IS NULL")),
+              QStringLiteral("-"));
     EXPECT_EQ(
         Single(raw,
                QStringLiteral("SELECT count(*) FROM pg_class WHERE relname IN ('runs', 'records', "
