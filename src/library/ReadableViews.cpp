@@ -77,6 +77,7 @@ QString DetailWordsOf(const QString &detail)
 
 // A record's cause in the window's words, as its 状态 follows "查询失败：" with them; a site that
 // refused (sent away, a page without what it must hold, status 403, 429 or 503) "被拦截（…）".
+// A kind without words here shows its stored name.
 QString CauseOf(SqlDialect dialect)
 {
     const QString address = TextOf(dialect, QStringLiteral("r.cause_address"));
@@ -94,7 +95,7 @@ QString CauseOf(SqlDialect dialect)
                           "WHEN %10 THEN '不是数字' "
                           "WHEN %11 THEN '页面过大' "
                           "WHEN %12 THEN '设置不是整数' "
-                          "WHEN %13 THEN '未请求：网站拒绝' END")
+                          "WHEN %13 THEN '未请求：网站拒绝' ELSE r.cause_kind END")
         .arg(kind(FailureKind::Unreachable), address, detail, DetailWordsOf(detail),
              kind(FailureKind::TimedOut), kind(FailureKind::HttpStatus), status,
              kind(FailureKind::RedirectedAway), kind(FailureKind::UnexpectedPage))

@@ -109,6 +109,14 @@ QString StoredName(RunKind kind)
     return NameIn(kKindOfRunNames, kind);
 }
 
+std::vector<FailureKind> StoredFailureKinds()
+{
+    std::vector<FailureKind> kinds;
+    for (const auto &[kind, name] : kKindNames)
+        kinds.push_back(kind);
+    return kinds;
+}
+
 std::optional<RunOutcome> RunOutcomeNamed(const QString &name)
 {
     return ValueIn(kOutcomeNames, name);

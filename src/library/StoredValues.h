@@ -20,6 +20,9 @@ QString StoredName(RunOutcome outcome);  // "running", "completed", ...
 QString StoredName(RunMode mode);  // "window", "batch"
 QString StoredName(RunKind kind);  // "crawl", "retry", "refresh"
 
+// Every kind of failure that the library stores by a name, in the enum's order.
+std::vector<FailureKind> StoredFailureKinds();
+
 std::optional<RunOutcome> RunOutcomeNamed(const QString &name);
 std::optional<RunMode> RunModeNamed(const QString &name);
 std::optional<RunKind> RunKindNamed(const QString &name);

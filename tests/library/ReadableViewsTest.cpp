@@ -1,6 +1,8 @@
 // The views that people query the library through, in a library file and on the throwaway
 // server that pg_virtualenv starts (see ThrowawayServer.h): the window's words, engine names,
 // ISO times, comments on a server, and the migration that makes them in a version-6 library.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -151,6 +153,16 @@ TEST_P(ReadableViews, RunsHaveIsoTimesEngineNamesAndTheWindowsWords)
         raw.Exec(QStringLiteral("UPDATE runs SET kind = '%1'").arg(StoredName(RunKind(kind))));
         EXPECT_EQ(Single(raw, QStringLiteral("SELECT kind FROM readable_runs")),
                   KindText(RunKind(kind)));
+    }
+}
+
+TEST(ReadableCauses, EveryStoredKindHasACase)
+{
+    for (const FailureKind kind : StoredFailureKinds()) {
+        EXPECT_TRUE(std::any_of(std::begin(kCauses), std::end(kCauses),
+                                [kind](const CauseCase &c) { return c.cause.kind == kind; }))
+            << "no case (and perhaps no words in readable_records) for "
+            << StoredName(kind).toStdString();
     }
 }
 
