@@ -452,7 +452,18 @@ void TForm1::Button3Click()
 
 void TForm1::ShowSavedTo(const QStringList &paths)
 {
-    StatusBar1->showMessage(SavedToText(paths), kSavedNoticeMs);
+    // In place of the engines' lines for a while, shortened in the middle where the paths are
+    // longer than they are wide; meanwhile the bar's tooltip has it whole.
+    const QString text = SavedToText(paths);
+    const int room =
+        m_statusLabels.back()->geometry().right() - m_statusLabels.front()->geometry().left();
+    StatusBar1->showMessage(
+        room > 0 ? StatusBar1->fontMetrics().elidedText(text, Qt::ElideMiddle, room) : text,
+        kSavedNoticeMs);
+    StatusBar1->setToolTip(text);
+    connect(
+        StatusBar1, &QStatusBar::messageChanged, this, [this] { StatusBar1->setToolTip({}); },
+        Qt::SingleShotConnection);
 }
 
 void TForm1::ShowSaveError(const QString &file, const QString &reason)
