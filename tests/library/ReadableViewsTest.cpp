@@ -120,15 +120,22 @@ QString Single(RawFile &raw, const QString &sql)
     return raw.Rows(sql).value(0);
 }
 
+// The query of `sql` on the test's own connection, on its first row.
+QSqlQuery FirstRow(RawFile &raw, const QString &sql)
+{
+    QSqlQuery query(raw.Database());
+    EXPECT_TRUE(query.exec(sql) && query.next()) << query.lastError().text().toStdString();
+    return query;
+}
+
 TEST_P(ReadableViews, RunsHaveIsoTimesEngineNamesAndTheWindowsWords)
 {
     KeepARun();
     RawFile raw(m_library);
-    QSqlQuery query(raw.Database());
-    ASSERT_TRUE(query.exec(QStringLiteral(
-        "SELECT started, ended, seed, engines, depth, interval_seconds, mode, kind, outcome, "
-        "listed, filtered, failed FROM readable_runs")));
-    ASSERT_TRUE(query.next());
+    const QSqlQuery query = FirstRow(
+        raw,
+        QStringLiteral("SELECT started, ended, seed, engines, depth, interval_seconds, mode, "
+                       "kind, outcome, listed, filtered, failed FROM readable_runs"));
     EXPECT_EQ(Moment(query.value(0)), QStringLiteral("2026-03-01T08:05:59Z"));
     EXPECT_EQ(Moment(query.value(1)), QStringLiteral("2026-03-01T08:06:00Z"));
     QStringList rest;
@@ -208,12 +215,11 @@ TEST_P(ReadableViews, KeywordsHaveTheirMergedValuesWithTimesAndEngines)
 {
     KeepARun();
     RawFile raw(m_library);
-    QSqlQuery query(raw.Database());
-    ASSERT_TRUE(query.exec(QStringLiteral(
-        "SELECT keyword, index_value, page_count, competition, engines, level, times, "
-        "first_found, last_updated, index_measured FROM readable_keywords "
-        "WHERE keyword = '手机壳'")));
-    ASSERT_TRUE(query.next());
+    const QSqlQuery query = FirstRow(
+        raw,
+        QStringLiteral("SELECT keyword, index_value, page_count, competition, engines, level, "
+                       "times, first_found, last_updated, index_measured "
+                       "FROM readable_keywords WHERE keyword = '手机壳'"));
     QStringList values;
     for (int column = 0; column < 7; ++column)
         values << query.value(column).toString();
