@@ -116,12 +116,13 @@ private:
         return worksheet_write_datetime(m_sheet, row, column, &value, m_dateFormat);
     }
 
-    // Widths count in characters of the default font; a Chinese character takes two.
+    // Widths count in characters of the default font; a Chinese character takes two (one
+    // beyond the basic plane too, as its two halves).
     void NoteWidth(lxw_col_t column, const QString &text)
     {
         double width = 0;
-        for (const char32_t character : text.toUcs4())
-            width += character >= 0x2E80 ? 2 : 1;
+        for (const QChar character : text)
+            width += character.unicode() >= 0x2E80 ? 2 : 1;
         if (m_widths.size() <= column)
             m_widths.resize(std::size_t(column) + 1, 0);
         m_widths[column] = std::max(m_widths[column], width);
