@@ -16,6 +16,7 @@
 #include <QThread>
 #include <QVBoxLayout>
 
+#include "app/ElidingLabel.h"
 #include "app/IndexTrendView.h"
 #include "app/KeywordExport.h"
 #include "app/KeywordRowModel.h"
@@ -112,10 +113,9 @@ LibraryWindow::LibraryWindow(const QString &libraryPath, QWidget *parent)
         connect(button, &QPushButton::clicked, this, [this, &format] { Export(format); });
         exports->addWidget(button);
     }
-    // Where the last export wrote; it never widens the window, the tooltip has it whole.
-    m_exported = new QLabel;
+    // Where the last export wrote.
+    m_exported = new ElidingLabel;
     m_exported->setObjectName(QStringLiteral("exported"));
-    m_exported->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     exports->addWidget(m_exported, 1);
 
     auto *keywords = new QWidget;
@@ -456,9 +456,7 @@ void LibraryWindow::Export(const ExportFormat &format)
 
 void LibraryWindow::ShowExportedTo(const QString &path)
 {
-    const QString text = SavedToText({path});
-    m_exported->setText(text);
-    m_exported->setToolTip(text);
+    m_exported->SetWholeText(SavedToText({path}));
 }
 
 void LibraryWindow::DeleteChosenRuns()

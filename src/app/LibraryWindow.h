@@ -22,6 +22,7 @@ class QLabel;
 class QPushButton;
 class QTableView;
 class QThread;
+class ElidingLabel;
 class IndexTrendView;
 class KeywordTable;
 class LibraryFilterBar;
@@ -117,7 +118,7 @@ private:
     IndexTrendView *m_trend = nullptr;
     RefreshPanel *m_refresh = nullptr;
     QHBoxLayout *m_buttons = nullptr;  // under the table: the exports, then the re-check
-    QLabel *m_exported = nullptr;
+    ElidingLabel *m_exported = nullptr;
     bool m_runsFitted = false;  // the run table's columns, to its first runs
     bool m_placed = false;  // on screen once, when first shown
 };
