@@ -5,6 +5,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include "app/FittingLabel.h"
 #include "app/KeywordRowModel.h"
 #include "app/KeywordTable.h"
 #include "app/LibraryWindowTexts.h"
@@ -31,7 +32,8 @@ RefreshPanel::RefreshPanel(KeywordTable *table, LibraryReader *reader,
     m_bar->setMaximumWidth(120);
     m_bar->setTextVisible(false);
     m_bar->hide();
-    m_progress = new QLabel;
+    // In the room left beside the buttons, never widening the window; whole in its tooltip.
+    m_progress = new FittingLabel;
     m_progress->setObjectName(QStringLiteral("refreshProgress"));
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -104,12 +106,15 @@ void RefreshPanel::ShowProgress()
     const RefreshProgress &progress = m_run.Progress();
     m_bar->setMaximum(std::max(progress.total, 1));
     m_bar->setValue(progress.done);
-    QString text = RefreshProgressText(progress);
+    const QString counts = RefreshProgressText(progress);
     const EngineTally &tally = m_run.Tally().Of(Engine::Baidu);
-    if (const QString notice = TallyShortNotice(Engine::Baidu, tally); !notice.isEmpty())
-        text = kRefreshNoticeText.arg(text, notice);
-    m_progress->setText(text);
-    m_progress->setToolTip(TallyNotice(Engine::Baidu, tally));
+    QStringList forms;
+    for (const QString &notice : TallyNoticeForms(Engine::Baidu, tally))
+        forms << kRefreshNoticeText.arg(counts, notice);
+    forms << counts;
+    m_progress->SetLines({forms});
+    const QString notice = TallyNotice(Engine::Baidu, tally);
+    m_progress->setToolTip(notice.isEmpty() ? counts : kRefreshNoticeText.arg(counts, notice));
     if (!m_run.Running()) {
         m_start->setEnabled(true);
         m_stop->setEnabled(false);

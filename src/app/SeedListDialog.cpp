@@ -14,6 +14,7 @@
 
 #include "app/SeedListTexts.h"
 #include "app/Unit1.h"
+#include "crawl/TallyText.h"
 #include "dialogs/DialogFont.h"
 #include "dialogs/MessageBox.h"
 
@@ -178,8 +179,13 @@ void SeedListDialog::SeedEnded(RunOutcome outcome)
         return RunCurrent();
     case SeedQueue::Step::Stopped:
         return Halt(SeedText(kSeedStoppedText));
-    case SeedQueue::Step::Refused:
-        return Halt(SeedText(kSeedRefusedText));
+    case SeedQueue::Step::Refused: {
+        const Seed &seed = m_queue.Current();
+        const QString sites = RefusingSites(m_form->Tally());
+        return Halt(kSeedRefusedText.arg(QString::number(seed.number),
+                                         QString::number(m_queue.Total()), seed.text,
+                                         sites.isEmpty() ? kSomeSiteText : sites));
+    }
     case SeedQueue::Step::Done:
         m_progress->setValue(m_progress->maximum());
         return Halt(kSeedsDoneText.arg(QString::number(m_queue.Total())));

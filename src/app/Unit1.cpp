@@ -18,6 +18,7 @@
 #include <QStringList>
 #include <QTimer>
 
+#include "app/FittingLabel.h"
 #include "app/LibraryWindow.h"
 #include "app/ResultList.h"
 #include "app/SeedListDialog.h"
@@ -142,7 +143,7 @@ void TForm1::BuildControls()
         Place(new QStatusBar(this), QStringLiteral("StatusBar1"), 0, 446, 688, kStatusBarHeight);
     StatusBar1->setSizeGripEnabled(false);
     for (const EngineEntry &entry : AllEngines()) {
-        auto *label = new QLabel(StatusBar1);
+        auto *label = new FittingLabel(StatusBar1);
         label->setObjectName(QStringLiteral("StatusBar1_%1").arg(QLatin1String(entry.key)));
         // Each engine gets an equal share, so the second's counts start where its list does.
         label->setContentsMargins(6, 0, 6, 0);
@@ -675,17 +676,21 @@ void TForm1::UpdateStatus()
 {
     m_statusDue = false;
     for (const EngineEntry &entry : AllEngines()) {
-        QLabel *label = m_statusLabels[IndexOf(entry.engine)];
+        FittingLabel *label = m_statusLabels[IndexOf(entry.engine)];
         if (!m_runEngines[IndexOf(entry.engine)]) {
             label->hide();
             continue;
         }
         const EngineTally &tally = m_book.Tally().Of(entry.engine);
-        const QString counts = TallyCounts(entry.engine, tally);
-        const QString notice = TallyShortNotice(entry.engine, tally);
-        label->setText(notice.isEmpty() ? counts : counts + QLatin1Char('\n') + notice);
-        // The notice whole, with the host and how a site refused, over the failures by kind.
-        QStringList tip{TallyNotice(entry.engine, tally), TallyFailures(tally)};
+        // Each line in the words that fit the engine's share of the bar.
+        std::vector<QStringList> lines{TallyCountsForms(entry.engine, tally)};
+        if (QStringList notice = TallyNoticeForms(entry.engine, tally); !notice.isEmpty())
+            lines.push_back(std::move(notice));
+        label->SetLines(std::move(lines));
+        // The lines whole, the notice with the host and how a site refused, over the failures by
+        // kind.
+        QStringList tip{TallyCounts(entry.engine, tally), TallyNotice(entry.engine, tally),
+                        TallyFailures(tally)};
         tip.removeAll(QString());
         label->setToolTip(tip.join(QLatin1Char('\n')));
         label->show();

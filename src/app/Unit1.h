@@ -27,6 +27,7 @@ class LibraryWriter;
 class ResultList;
 class StepProgressBar;
 class QueuedRunControl;
+class FittingLabel;
 class SeedListDialog;
 
 // The main window. It holds all run state (buttons, bars, lists, the encoded keyword, the
@@ -73,6 +74,8 @@ public:
     // is on already or Start refused (and said why).
     bool StartSeed(const std::string &gbk);
     bool IsRunning() const { return m_workers.Any(); }
+    // The counts of the last run, as the status bar shows them.
+    const RunTally &Tally() const { return m_book.Tally(); }
     // The settings a seed list runs with stay as they are while it runs.
     void LockRunSettings(bool locked);
 
@@ -176,7 +179,7 @@ private:
     QLabel *m_libraryProblem;
     QLabel *m_libraryBusy;
     QStatusBar *StatusBar1;
-    std::array<QLabel *, kEngineCount> m_statusLabels{};
+    std::array<FittingLabel *, kEngineCount> m_statusLabels{};
 
     Sites m_sites;
     std::string m_encodedKeyword;

@@ -62,7 +62,8 @@ class LibraryRefreshTest : public QObject
     }
     QString Progress() const
     {
-        return m_window->findChild<QLabel *>(QStringLiteral("refreshProgress"))->text();
+        // Whole in the tooltip; the label shows what fits.
+        return m_window->findChild<QLabel *>(QStringLiteral("refreshProgress"))->toolTip();
     }
     QTableView *Table(const char *name) const
     {

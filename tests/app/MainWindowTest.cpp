@@ -326,7 +326,8 @@ private Q_SLOTS:
         if (setup == QStringLiteral("blocked")) {
             QCOMPARE(
                 m_window->Control<QLabel>("StatusBar1_baidu")->toolTip(),
-                QStringLiteral("百度指数（%1）拒绝了请求（跳转到验证页面），请加大间隔后再试\n"
+                QStringLiteral("百度：列出 1 · 过滤 1 · 失败 1 · 请求 6\n"
+                               "百度指数（%1）拒绝了请求（跳转到验证页面），请加大间隔后再试\n"
                                "百度指数（%1）被拦截（跳转到 https://verify.example/check）：1")
                     .arg(host));
         }
@@ -349,7 +350,8 @@ private Q_SLOTS:
         QTRY_COMPARE(status->text(),
                      QStringLiteral("百度：列出 1 · 过滤 0 · 失败 1 · 请求 5\n"
                                     "百度指数拒绝了请求，请加大间隔后再试"));
-        QVERIFY2(status->toolTip().startsWith(QStringLiteral("百度指数（") + host) &&
+        QVERIFY2(status->toolTip().startsWith(status->text().section(QLatin1Char('\n'), 0, 0) +
+                                              QStringLiteral("\n百度指数（") + host) &&
                      status->toolTip().endsWith(QStringLiteral(
                          "被拦截（跳转到 https://verify.example/?next=%2F%1%2）：1")),
                  qPrintable(status->toolTip()));
