@@ -60,8 +60,9 @@ KeywordTable::KeywordTable(QWidget *parent)
             &KeywordTable::SelectionChanged);
     ShowStatusColumn(false);
     // The keyword column wide enough for a long keyword; the others as wide as their cells.
-    m_columns = new ColumnFitter(m_view, int(KeywordColumn::Keyword),
-                                 m_view->fontMetrics().horizontalAdvance(QString(kKeywordEms, u'字')));
+    m_columns =
+        new ColumnFitter(m_view, int(KeywordColumn::Keyword),
+                         m_view->fontMetrics().horizontalAdvance(QString(kKeywordEms, u'字')));
 
     m_state = new QLabel;
     m_state->setObjectName(QStringLiteral("tableState"));

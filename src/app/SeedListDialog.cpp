@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "app/EndNotice.h"
+#include "app/SeedFileDrop.h"
 #include "app/SeedListTexts.h"
 #include "app/Unit1.h"
 #include "crawl/TallyText.h"
@@ -87,28 +89,55 @@ SeedListDialog::SeedListDialog(TForm1 *form)
             QTimer::singleShot(0, this, [this, outcome] { SeedEnded(outcome); });
     });
     UpdateButtons();
+    // A seed file dropped on the list opens in it, as one imported would.
+    new SeedFileDrop(
+        this, [this] { return !m_running; },
+        [this](const QStringList &files) { OpenFiles(files); });
 }
 
 void SeedListDialog::Import()
 {
     const QString path = QFileDialog::getOpenFileName(this, kImportTitle, {}, kImportFilter);
-    if (path.isEmpty())
-        return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        MessageBox::Critical(
-            this, kImportFailedText.arg(QDir::toNativeSeparators(path), file.errorString()));
-        return;
-    }
-    const QByteArray bytes = file.readAll();
-    const bool csv =
-        QFileInfo(path).suffix().compare(QStringLiteral("csv"), Qt::CaseInsensitive) == 0;
-    const SeedRead read = csv ? ReadSeedCsv(bytes) : ReadSeedLines(bytes);
+    if (!path.isEmpty())
+        OpenFiles({path});
+}
+
+bool SeedListDialog::OpenFiles(const QStringList &paths)
+{
+    if (m_running || paths.isEmpty())
+        return false;
+    // The files one after another, as one list; repeats across them are left out too.
     QStringList texts;
+    int repeats = 0;
+    int blanks = 0;
+    for (const QString &path : paths) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            MessageBox::Critical(
+                this, kImportFailedText.arg(QDir::toNativeSeparators(path), file.errorString()));
+            return false;
+        }
+        const QByteArray bytes = file.readAll();
+        const bool csv =
+            QFileInfo(path).suffix().compare(QStringLiteral("csv"), Qt::CaseInsensitive) == 0;
+        const SeedRead read = csv ? ReadSeedCsv(bytes) : ReadSeedLines(bytes);
+        for (const Seed &seed : read.seeds)
+            texts.append(seed.text);
+        repeats += read.repeats;
+        blanks += read.blanks;
+    }
+    SeedRead read = ReadSeedLines(texts.join(QLatin1Char('\n')).toUtf8());
+    read.repeats += repeats;
+    read.blanks += blanks;
+    texts.clear();
     for (const Seed &seed : read.seeds)
         texts.append(seed.text);
     m_seedsEdit->setPlainText(texts.join(QLatin1Char('\n')));
     ShowRead(read);
+    show();
+    raise();
+    activateWindow();
+    return true;
 }
 
 void SeedListDialog::ShowRead(const SeedRead &read)
@@ -202,6 +231,8 @@ void SeedListDialog::Halt(const QString &message)
     text.removeAll(QString());
     m_progressText->setText(text.join(QStringLiteral("；")));
     UpdateButtons();
+    // The list's own words on where it stands, for a user who is elsewhere.
+    NoticeEnd(this, kSeedListTitle, m_progressText->text());
 }
 
 QString SeedListDialog::SeedText(const QString &format) const

@@ -18,9 +18,12 @@
 #include <QStringList>
 #include <QTimer>
 
+#include "app/EndNotice.h"
 #include "app/FittingLabel.h"
 #include "app/LibraryWindow.h"
 #include "app/ResultList.h"
+#include "app/RunListModel.h"
+#include "app/SeedFileDrop.h"
 #include "app/SeedListDialog.h"
 #include "app/SeedListTexts.h"
 #include "app/StepProgressBar.h"
@@ -53,6 +56,8 @@ const QString kLibraryCaption = QStringLiteral("词库");
 const QString kRetryCaption = QStringLiteral("重试失败");
 const QString kNothingToRetryText = QStringLiteral("该运行没有查询失败的关键字或页面");
 const QString kRetryWhileRunningText = QStringLiteral("正在运行，请在运行结束后重试");
+// The desktop's notice of a run that ended while the user was elsewhere: its seed in the title.
+const QString kRunEndedTitle = QStringLiteral("查询结束：%1");
 // What the library's problem may take of the status bar; the engines' lines need the rest.
 constexpr int kLibraryProblemWidth = 220;
 
@@ -125,6 +130,10 @@ TForm1::TForm1(Sites sites, const QString &libraryPath, QWidget *parent)
     BuildControls();
     SetTabOrder();
     FormCreate();
+    // A seed file dropped on the window opens in the seed list.
+    new SeedFileDrop(
+        this, [this] { return !m_seedList || !m_seedList->IsRunning(); },
+        [this](const QStringList &files) { OpenSeedFiles(files); });
 }
 
 TForm1::~TForm1() = default;
@@ -383,6 +392,7 @@ void TForm1::StartRun(const RunInfo &run, const EngineChoice &engines, const Ret
     m_book = RunBook(m_library.get());
     m_bookLibrary = m_libraryPath;
     m_book.Begin(run);
+    m_runSeed = FromGbk(run.seed);
     m_workers.Start(m_runEngines, m_runControl, m_sites, false, retry);
     btn_retry->hide();
     UpdateStatus();
@@ -413,6 +423,12 @@ void TForm1::OpenSeedList()
     m_seedList->show();
     m_seedList->raise();
     m_seedList->activateWindow();
+}
+
+void TForm1::OpenSeedFiles(const QStringList &paths)
+{
+    OpenSeedList();
+    m_seedList->OpenFiles(paths);
 }
 
 void TForm1::Button2Click()
@@ -722,6 +738,15 @@ void TForm1::FinishRunIfLast(Engine engine)
     Button2->setEnabled(false);
     FillProgress(engine);
     Q_EMIT RunEnded(outcome);
+    // A seed list's runs are told of once, when the list ends.
+    if (!m_seedList || !m_seedList->IsRunning()) {
+        QStringList lines{OutcomeText(outcome)};
+        for (const EngineEntry &entry : AllEngines()) {
+            if (m_runEngines[IndexOf(entry.engine)])
+                lines << TallyCounts(entry.engine, m_book.Tally().Of(entry.engine));
+        }
+        NoticeEnd(this, kRunEndedTitle.arg(m_runSeed), lines.join(QLatin1Char('\n')));
+    }
 }
 
 std::string TForm1::TypedKeyword() const

@@ -76,6 +76,8 @@ public:
     bool IsRunning() const { return m_workers.Any(); }
     // The counts of the last run, as the status bar shows them.
     const RunTally &Tally() const { return m_book.Tally(); }
+    // Opens the seed list on these seed files, as its 导入… would.
+    void OpenSeedFiles(const QStringList &paths);
     // The settings a seed list runs with stay as they are while it runs.
     void LockRunSettings(bool locked);
 
@@ -198,6 +200,7 @@ private:
     bool m_statusDue = false;
     bool m_stopPressed = false;
     QString m_libraryPath;
+    QString m_runSeed;  // of the run under way, or the last, for the notice of its end
     std::unique_ptr<LibraryWriter> m_library;
     // The library the run under way began in, once another has been chosen; closed as it ends.
     std::unique_ptr<LibraryWriter> m_runLibrary;

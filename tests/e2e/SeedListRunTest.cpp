@@ -141,8 +141,9 @@ private Q_SLOTS:
         // The note names the site itself, as the status bar does.
         const QString site = RefusingSites(window.form->Tally());
         QVERIFY(!site.isEmpty());
-        QVERIFY2(said.startsWith(QStringLiteral("种子 1 / 2：手机 遇到%1拒绝，列表已停止").arg(site)),
-                 qPrintable(said));
+        QVERIFY2(
+            said.startsWith(QStringLiteral("种子 1 / 2：手机 遇到%1拒绝，列表已停止").arg(site)),
+            qPrintable(said));
         QVERIFY(!said.contains(QStringLiteral("状态栏")));
         QVERIFY(list->findChild<QPushButton *>(QStringLiteral("btn_seedResume"))->isEnabled());
         QVERIFY(window.Depth()->isEnabled());
