@@ -8,8 +8,10 @@
 
 namespace {
 
-// No column fitted to a long cell takes more of the table than this, so the others stay in view.
+// No column fitted to a long cell takes more of the table than this, so the others stay in view;
+// the column the table is about may take more.
 constexpr double kWidestShare = 0.45;
+constexpr double kWideColumnShare = 0.65;
 
 }  // namespace
 
@@ -48,7 +50,7 @@ bool ColumnFitter::IsLast(int column) const
 void ColumnFitter::Fit()
 {
     QHeaderView *header = m_view->horizontalHeader();
-    const int widest = std::max(m_wideWidth, int(m_view->viewport()->width() * kWidestShare));
+    const int room = m_view->viewport()->width();
     m_fitting = true;
     for (int column = 0; column < header->count(); ++column) {
         if (m_userSized.contains(column) || header->isSectionHidden(column) || IsLast(column))
@@ -57,10 +59,13 @@ void ColumnFitter::Fit()
         const QAbstractItemView *view = m_view;
         int needed = std::max(view->sizeHintForColumn(column), header->sectionSizeHint(column));
         if (column == m_wideColumn)
-            needed = std::max(needed, m_wideWidth);
-        needed = std::min(needed, widest);
-        if (needed > header->sectionSize(column))
+            needed = std::max(m_wideWidth, std::min(needed, int(room * kWideColumnShare)));
+        else
+            needed = std::min(needed, int(room * kWidestShare));
+        // Fitted once from the header's default width, then only widened.
+        if (!m_fitted.contains(column) || needed > header->sectionSize(column))
             header->resizeSection(column, needed);
+        m_fitted.insert(column);
     }
     m_fitting = false;
 }

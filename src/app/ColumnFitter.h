@@ -34,6 +34,7 @@ private:
     QTableView *m_view;
     int m_wideColumn;
     int m_wideWidth;
+    QSet<int> m_fitted;
     QSet<int> m_userSized;
     QList<int> m_userWidths;  // by column, as the user left them; hidden columns keep theirs
     bool m_fitting = false;  // our own changes are none of the user's

@@ -62,7 +62,7 @@ LibraryWindow::LibraryWindow(const QString &libraryPath, QWidget *parent)
 {
     setObjectName(QStringLiteral("LibraryWindow"));
     setWindowTitle(kLibraryWindowTitle);
-    resize(1100, 680);
+    resize(1280, 760);
     connect(m_reader.get(), &LibraryReader::Opened, this, &LibraryWindow::Opened);
     connect(m_reader.get(), &LibraryReader::RunsRead, this, &LibraryWindow::ShowRuns);
     connect(m_reader.get(), &LibraryReader::KeywordsRead, this, &LibraryWindow::ShowKeywords);
@@ -145,7 +145,7 @@ LibraryWindow::LibraryWindow(const QString &libraryPath, QWidget *parent)
     m_content->addWidget(MakeRunsPane());
     m_content->addWidget(keywords);
     m_content->setStretchFactor(1, 1);
-    m_content->setSizes({380, 720});
+    m_content->setSizes({420, 860});
     connect(m_content, &QSplitter::splitterMoved, this, &LibraryWindow::KeepLayoutSoon);
     // The tool row as high as its buttons; the panes, or why there are none, take the rest.
     auto *layout = new QVBoxLayout(this);

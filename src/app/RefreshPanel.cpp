@@ -30,6 +30,12 @@ RefreshPanel::RefreshPanel(KeywordTable *table, LibraryReader *reader,
     m_bar = new QProgressBar;
     m_bar->setObjectName(QStringLiteral("refreshBar"));
     m_bar->setMaximumWidth(120);
+    // Its room is kept while it is hidden, and it asks for little: showing it never widens the
+    // window.
+    m_bar->setMinimumWidth(40);
+    QSizePolicy barPolicy = m_bar->sizePolicy();
+    barPolicy.setRetainSizeWhenHidden(true);
+    m_bar->setSizePolicy(barPolicy);
     m_bar->setTextVisible(false);
     m_bar->hide();
     // In the room left beside the buttons, never widening the window; whole in its tooltip.

@@ -100,10 +100,14 @@ private Q_SLOTS:
     void stopEndsTheRecheckAfterTheRequestUnderWay()
     {
         Open(20);
+        const QSize size = m_window->size();
         QTest::mouseClick(Button("refresh"), Qt::LeftButton);
         QVERIFY(!Button("refresh")->isEnabled());
         QTRY_VERIFY2(Progress().startsWith(QStringLiteral("已查 2 / 20 · 更新 2 · 失败 0")),
                      qPrintable(Progress()));
+        // The progress shows in the room beside the buttons: the window keeps its size.
+        QCOMPARE(m_window->size(), size);
+        QVERIFY(m_window->minimumSizeHint().width() <= size.width());
         // The README's picture, when asked for: the window well into the re-check, its run
         // listed and the first keyword's trend shown; the test ends there.
         if (const QString shot = qEnvironmentVariable("VORNIX_REFRESH_SHOT"); !shot.isEmpty()) {
