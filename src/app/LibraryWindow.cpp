@@ -226,8 +226,7 @@ void LibraryWindow::RestoreLayout()
     const LibraryWindowLayout layout = KeptLibraryWindowLayout();
     if (!layout.geometry.isEmpty())
         restoreGeometry(layout.geometry);
-    if (!layout.content.isEmpty())
-        m_content->restoreState(layout.content);
+    m_splitKept = !layout.content.isEmpty() && m_content->restoreState(layout.content);
     if (layout.trendHeight > 0)
         m_trendHeight = layout.trendHeight;
     m_runColumns->RestoreUserWidths(layout.runWidths);
@@ -391,14 +390,17 @@ void LibraryWindow::ShowRuns(const RunsAnswer &answer)
     }
     // Counts grow as a run goes on: their columns with them.
     m_runColumns->Fit();
-    if (!m_runsFitted) {
-        // The pane as wide as its columns, up to half the window: none is cut off.
+    if (!m_runsFitted && !m_splitKept) {
+        // The pane as wide as its columns, up to half the window: none is cut off. A split, not
+        // a least width: the window never widens itself for it, and the user may narrow it.
         QHeaderView *header = m_runs->horizontalHeader();
         const int needed = header->length() + m_runs->verticalScrollBar()->sizeHint().width() +
             2 * m_runs->frameWidth();
-        m_runs->setMinimumWidth(std::min(needed, width() / 2));
-        m_runsFitted = true;
+        const int room = m_content->width() - m_content->handleWidth();
+        const int runs = std::min(needed, room / 2);
+        m_content->setSizes({runs, room - runs});
     }
+    m_runsFitted = true;
     UpdateRunButtons();
 }
 

@@ -133,5 +133,6 @@ private:
     QTimer m_keepLayout;
     bool m_layoutRestored = false;  // nothing is kept before the kept layout is given back
     bool m_runsFitted = false;  // the run pane's width, to its first runs
+    bool m_splitKept = false;  // the user's split, from the settings, is kept instead
     bool m_placed = false;  // on screen once, when first shown
 };

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "TestSettings.h"
 #include "app/LibraryWindow.h"
 #include "app/LibraryWindowTexts.h"
 #include "app/RefreshPanel.h"
@@ -51,6 +52,7 @@ class LibraryRefreshTest : public QObject
     Q_OBJECT
 
     QTemporaryDir m_dir;
+    QTemporaryDir m_settings;
     PracticeSiteProcess m_site{
         QStringLiteral(PRACTICE_SITE), 7, {QStringLiteral("--latency-ms"), kLatencyMs}};
     std::unique_ptr<LibraryWriter> m_writer;
@@ -89,7 +91,11 @@ class LibraryRefreshTest : public QObject
     }
 
 private Q_SLOTS:
-    void initTestCase() { QVERIFY2(m_site.IsServing(), m_site.Banner().constData()); }
+    void initTestCase()
+    {
+        KeepSettingsIn(m_settings.path());
+        QVERIFY2(m_site.IsServing(), m_site.Banner().constData());
+    }
     void cleanup()
     {
         m_window.reset();

@@ -22,7 +22,6 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -30,6 +29,7 @@
 #include <QXYSeries>
 
 #include "NextFileDialog.h"
+#include "TestSettings.h"
 #include "app/IndexTrendView.h"
 #include "app/LibraryWindow.h"
 #include "app/LibraryWindowTexts.h"
@@ -247,12 +247,7 @@ private:
     std::unique_ptr<LibraryWindow> m_window;
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        // Never the settings of the user who runs the tests.
-        QStandardPaths::setTestModeEnabled(true);
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
-    }
+    void initTestCase() { KeepSettingsIn(m_settings.path()); }
 
     void init()
     {

@@ -11,6 +11,7 @@
 #include <QUrl>
 
 #ifdef Q_OS_UNIX
+#include "TestSettings.h"
 #include "app/FileSizeLimit.h"
 #endif
 
@@ -82,7 +83,11 @@ class MainWindowTest : public QObject
 {
     Q_OBJECT
 
+    QTemporaryDir m_settings;
+
 private Q_SLOTS:
+    void initTestCase() { KeepSettingsIn(m_settings.path()); }
+
     void init()
     {
         m_sites = std::make_unique<FakeSearchSites>();
