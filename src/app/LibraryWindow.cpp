@@ -341,8 +341,11 @@ QLayout *LibraryWindow::MakeToolRow()
 void LibraryWindow::Opened(bool usable, const std::optional<QString> &problem)
 {
     if (!usable) {
-        // Instead of the table: why there is none.
-        delete findChild<QSplitter *>(QStringLiteral("content"));
+        // Instead of the table: why there is none. Its layout is no layout to keep.
+        m_keepLayout.stop();
+        m_layoutRestored = false;
+        delete m_content;
+        m_content = m_tableAndTrend = nullptr;
         m_unusable->setText(problem.value_or(QString()));
         m_unusable->show();
         return;

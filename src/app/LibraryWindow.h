@@ -131,7 +131,8 @@ private:
     QSplitter *m_tableAndTrend = nullptr;
     int m_trendHeight = 200;
     QTimer m_keepLayout;
-    bool m_layoutRestored = false;  // nothing is kept before the kept layout is given back
+    // Nothing is kept before the kept layout is given back, nor once the library proves unusable.
+    bool m_layoutRestored = false;
     bool m_runsFitted = false;  // the run pane's width, to its first runs
     bool m_splitKept = false;  // the user's split, from the settings, is kept instead
     bool m_placed = false;  // on screen once, when first shown

@@ -930,6 +930,13 @@ private Q_SLOTS:
         QVERIFY(problem);
         QTRY_VERIFY(!problem->text().isEmpty());
         QVERIFY(!window.findChild<QTableView *>());
+        // Closed, it keeps nothing of the panes it no longer has.
+        window.show();
+        window.resize(500, 400);
+        window.close();
+        QVERIFY(!QSettings(QCoreApplication::applicationName())
+                     .childGroups()
+                     .contains(QStringLiteral("libraryWindow")));
     }
 };
 
