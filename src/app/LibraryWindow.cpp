@@ -503,7 +503,8 @@ void LibraryWindow::ShowTrend(const TrendAnswer &answer)
     if (m_trend->isHidden()) {
         m_trend->show();
         const int height = m_tableAndTrend->height() - m_tableAndTrend->handleWidth();
-        const int trend = std::min(m_trendHeight, height / 2);
+        // As high as the user left it, while the table keeps a third at least.
+        const int trend = std::min(m_trendHeight, height * 2 / 3);
         m_tableAndTrend->setSizes({height - trend, trend});
     }
     m_trend->Show(m_table->Model()->Row(rows.front()).value(int(KeywordColumn::Keyword)).toString(),

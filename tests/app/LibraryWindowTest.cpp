@@ -19,6 +19,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSplitter>
+#include <QSplitterHandle>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -684,6 +685,17 @@ private Q_SLOTS:
         header->resizeSection(int(KeywordColumn::Engines), 140);
         const int fitted = header->sectionSize(int(KeywordColumn::IndexValue));
         const QList<int> split = content->sizes();
+        // The trend made taller by its handle, as a user drags it.
+        SelectRows({RowOf("汽车报价")});
+        const auto *trend = Control<QWidget>("trendView");
+        QTRY_VERIFY(trend->isVisible());
+        QSplitterHandle *handle = Control<QSplitter>("tableAndTrend")->handle(1);
+        const QPoint grip = handle->rect().center();
+        QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+        QTest::mouseMove(handle, grip - QPoint(0, 30));
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, grip - QPoint(0, 30));
+        const int trendHeight = trend->height();
+        QVERIFY2(trendHeight > trend->minimumHeight(), qPrintable(QString::number(trendHeight)));
         m_window->close();
 
         LibraryWindow next(m_path);
@@ -695,6 +707,12 @@ private Q_SLOTS:
         QCOMPARE(next.findChild<QSplitter *>(QStringLiteral("content"))->sizes(), split);
         QCOMPARE(table->horizontalHeader()->sectionSize(int(KeywordColumn::Engines)), 140);
         QCOMPARE(table->horizontalHeader()->sectionSize(int(KeywordColumn::IndexValue)), fitted);
+        table->selectionModel()->select(table->model()->index(RowOf("汽车报价"), 0),
+                                        QItemSelectionModel::ClearAndSelect |
+                                            QItemSelectionModel::Rows);
+        const auto *nextTrend = next.findChild<QWidget *>(QStringLiteral("trendView"));
+        QTRY_VERIFY(nextTrend->isVisible());
+        QCOMPARE(nextTrend->height(), trendHeight);
         // Kept where the chosen library is kept, under a group of its own.
         QSettings settings(QCoreApplication::applicationName());
         QVERIFY(settings.childGroups().contains(QStringLiteral("libraryWindow")));
