@@ -67,10 +67,11 @@ void FittingLabel::SetLines(std::vector<QStringList> lines)
 {
     if (lines == m_lines)
         return;
-    const bool taller = lines.size() != m_lines.size();
+    // Its height is its count of lines.
+    const bool otherHeight = lines.size() != m_lines.size();
     m_lines = std::move(lines);
     Fit();
-    if (taller)
+    if (otherHeight)
         updateGeometry();
 }
 
