@@ -47,6 +47,15 @@ inline const QString kRefreshProgressText =
 inline const QString kLibraryAddressWithPassword =
     QStringLiteral("词库地址中含有密码，未连接；请把密码写入 ~/.pgpass 或环境变量 PGPASSWORD，"
                    "地址中只写用户名，例如 postgresql://用户名@主机/数据库");
+// Another secret (%1 the parameter's name, sslpassword): refused as a password is.
+inline const QString kLibraryAddressWithSecret =
+    QStringLiteral("词库地址中含有口令参数 %1，未连接；口令不写入地址，"
+                   "请写入 libpq 的服务文件（~/.pg_service.conf，用环境变量 PGSERVICE 选用）");
+// A parameter (%1 its name: host, port, user, dbname, passfile, service, ...) that would connect
+// elsewhere than the address shows.
+inline const QString kLibraryAddressOverridden =
+    QStringLiteral("词库地址中的参数 %1 会改变地址所指的服务器、用户或数据库，未连接；"
+                   "主机、端口、用户和数据库只写在地址本身：postgresql://用户名@主机:端口/数据库");
 inline const QString kLibraryAddressUnreadable =
     QStringLiteral("词库地址无法识别，应为 postgresql://用户名@主机:端口/数据库，"
                    "可带 ?sslmode=require 等连接参数");
