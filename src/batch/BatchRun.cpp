@@ -26,6 +26,13 @@ constexpr int kMostPauseDoublings = 16;
 
 }  // namespace
 
+int WithLibraryStatus(int status, bool reached)
+{
+    if (!reached && (status == 0 || status == kBatchFailedStatus))
+        return kBatchNotInLibraryStatus;
+    return status;
+}
+
 BatchRun::BatchRun(BatchOptions options, std::vector<Seed> seeds, Sites sites,
                    std::unique_ptr<AppendSink> csv, const QString &csvPath, QTextStream &progress,
                    std::vector<FailedRun> retries)
@@ -284,14 +291,19 @@ void BatchRun::ExitOnceWritten()
 {
     if (!m_unwrittenLines.empty())
         return;
+    bool reached = true;
     if (m_library) {
         // The runs are kept whole before the program ends, unless a stop signal asks to end
         // within a second; a library that failed only says so.
-        m_library->Close(LibraryWriter::Clock::time_point::max(), StopSignalled);
+        reached = m_library->Close(LibraryWriter::Clock::time_point::max(), StopSignalled) &&
+            m_library->ReachedLibrary();
         if (const auto problem = m_library->Problem())
             SayLibraryProblem(*problem);
     }
     if (!m_endLine.isEmpty())
         Say(m_endLine);
-    QCoreApplication::exit(*m_endStatus != 0 ? *m_endStatus : m_failed ? kBatchFailedStatus : 0);
+    QCoreApplication::exit(WithLibraryStatus(*m_endStatus != 0 ? *m_endStatus
+                                                 : m_failed    ? kBatchFailedStatus
+                                                               : 0,
+                                             reached));
 }

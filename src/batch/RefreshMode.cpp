@@ -113,11 +113,14 @@ int RunRefreshBatch(const RefreshOptions &options, QTextStream &out)
         if (const QString notice = TallyNotice(Engine::Baidu, run.Tally().Of(Engine::Baidu));
             !notice.isEmpty())
             summary += QStringLiteral(", ") + notice;
-        writer.Close(LibraryWriter::Clock::time_point::max(), StopSignalled);
+        const bool reached = writer.Close(LibraryWriter::Clock::time_point::max(), StopSignalled) &&
+            writer.ReachedLibrary();
         if (const auto problem = writer.Problem())
             Say(out, QStringLiteral("vornix: ") + *problem);
+        if (!reached)
+            summary += kNotInLibraryText;
         Say(out, summary);
-        QCoreApplication::exit(StatusOf(progress, outcome));
+        QCoreApplication::exit(WithLibraryStatus(StatusOf(progress, outcome), reached));
     });
     CatchStopSignals();
     QTimer signalWatch;

@@ -20,6 +20,10 @@ inline const QString kLibraryCannotMoveAside =
 inline const QString kLibraryMovedAside =
     QStringLiteral("词库文件已损坏或不是本程序的词库，已改名为 %1，并新建了词库");
 
+// The server's user %1 lacks privileges on the library's tables (%2: "runs INSERT, UPDATE; ...").
+inline const QString kLibraryMissingRights =
+    QStringLiteral("词库服务器的用户 %1 没有所需的权限（缺少 %2）");
+
 // A file that is no SQLite database at all (%1 its path) is refused and left as it is.
 inline const QString kLibraryNotADatabase =
     QStringLiteral("%1 不是词库文件（不是SQLite数据库），未作任何改动");
@@ -83,6 +87,12 @@ inline const QString kLibraryServerFallback =
 inline const QString kLibraryServerUpgradeFallback =
     QStringLiteral("词库服务器上的词库暂不能升级（%1），本次运行保存在本机词库 %2 中；"
                    "之后请用“同步”或 vornix --library-copy 把它复制到服务器");
+// The server's library refuses this program's writing (%1 "词库无法写入：" and why: the user's
+// rights, the tables' owner at an upgrade, a newer library, a constraint; %2 the local file's
+// path): the runs are kept in the local file instead.
+inline const QString kLibraryServerRefusedFallback = QStringLiteral(
+    "%1；本次运行保存在本机词库 %2 中；词库可以写入后（有了权限，或换用新版本的程序），"
+    "请用“同步”或 vornix --library-copy 把它复制到服务器");
 // The server went away during the run (%1 why, %2 the local file's path): the rest of the run,
 // begun again there, is kept in the local file.
 inline const QString kLibraryServerLostFallback =

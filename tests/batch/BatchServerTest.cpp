@@ -2,15 +2,20 @@
 // throwaway server that pg_virtualenv starts (see library/ThrowawayServer.h).
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 #include <QDir>
 #include <QFile>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "batch/BatchProgram.h"
+#include "batch/BatchRun.h"
 #include "e2e/PracticeSiteProcess.h"
+#include "library/LibrarySchema.h"
+#include "library/LibraryTexts.h"
 #include "library/LibraryView.h"
 #include "library/ThrowawayServer.h"
 
@@ -51,6 +56,40 @@ QStringList MergedCounts(const QString &library, int times)
     return rows;
 }
 
+// Runs `statements` on the throwaway server as its superuser; the error, if any.
+QString AsSuperuser(const QStringList &statements)
+{
+    const QString name = QStringLiteral("vornix-superuser");
+    QString error;
+    {
+        QSqlDatabase db =
+            LibraryConnection(name, *ReadLibraryLocation(ThrowawayAddress()).location);
+        if (!db.open())
+            error = db.lastError().text();
+        QSqlQuery query(db);
+        for (const QString &statement : statements) {
+            if (error.isEmpty() && !query.exec(statement))
+                error = statement + QStringLiteral(": ") + query.lastError().text();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return error;
+}
+
+// The address of the throwaway server's database as `role`, whose password is the superuser's
+// (PGPASSWORD, which libpq reads for any user).
+QString AddressAs(const QString &role)
+{
+    return QStringLiteral("postgresql://%1@127.0.0.1:%2/%3")
+        .arg(role, qEnvironmentVariable("PGPORT"), qEnvironmentVariable("PGDATABASE"));
+}
+
+// Qt's own words for a library's problem, which never reach standard error.
+bool HoldsQtSqlWords(const QByteArray &err)
+{
+    return err.contains("QSql") || err.contains("QPSQL") || err.contains("Unable to free");
+}
+
 }  // namespace
 
 class BatchServerTest : public QObject
@@ -66,6 +105,71 @@ private Q_SLOTS:
         QVERIFY2(m_site.IsServing(), m_site.Banner().constData());
     }
     void cleanupTestCase() { QCOMPARE(m_site.Stop(), 0); }
+
+    void init()
+    {
+        // The local library a refused run goes to is the test's own.
+        m_data.emplace();
+        qputenv("XDG_DATA_HOME", m_data->path().toLocal8Bit());
+    }
+
+    // A library the batch may not write (a role that may only read, or a library of a newer
+    // version than this program writes): each run goes, whole, into the local file, said once
+    // with why and where, and the batch ends with 4; the server keeps nothing of it.
+    void refusedRunsAreKeptInTheLocalFile_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<QStringList>("setUp");
+        QTest::addColumn<QString>("why");
+        const QString reader = QStringLiteral("vornix_reader");
+        QTest::newRow("read-only role")
+            << reader
+            << QStringList{QStringLiteral("DROP ROLE IF EXISTS ") + reader,
+                           QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'")
+                               .arg(reader, qEnvironmentVariable("PGPASSWORD")),
+                           QStringLiteral("GRANT USAGE ON SCHEMA public TO ") + reader,
+                           QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA public TO ") +
+                               reader}
+            << QStringLiteral("runs INSERT, UPDATE");
+        QTest::newRow("newer library")
+            << qEnvironmentVariable("PGUSER")
+            << QStringList{QStringLiteral("UPDATE library_version SET version = version + 1")}
+            << kLibraryFromNewerVersion;
+    }
+
+    void refusedRunsAreKeptInTheLocalFile()
+    {
+        QFETCH(QString, role);
+        QFETCH(QStringList, setUp);
+        QFETCH(QString, why);
+        QCOMPARE(EmptyThrowawayDatabase(), QString());
+        QVERIFY(LibraryView(ThrowawayAddress()).Usable());
+        QCOMPARE(AsSuperuser(setUp), QString());
+
+        QTemporaryDir dir;
+        QByteArray err;
+        QCOMPARE(RunBatch(m_site.SitesServed(),
+                          BatchArguments(dir, QStringLiteral("refused"), AddressAs(role)), &err),
+                 kBatchNotInLibraryStatus);
+        const QString said = QString::fromUtf8(err);
+        QCOMPARE(said.count(kLibraryCannotWrite), 1);
+        QVERIFY2(said.contains(why), err.constData());
+        // The program's data folder, not this test's.
+        const QString localFile = m_data->filePath(QStringLiteral("vornix/library.sqlite"));
+        QVERIFY2(said.contains(QDir::toNativeSeparators(localFile)), err.constData());
+        QVERIFY2(!HoldsQtSqlWords(err), err.constData());
+
+        const std::vector<RunSummary> local = LibraryView(localFile).Runs();
+        QCOMPARE(local.size(), std::size_t(2));
+        for (const RunSummary &run : local) {
+            QCOMPARE(run.outcome, RunOutcome::Completed);
+            QVERIFY(run.counts.listed > 0);
+        }
+        QCOMPARE(AsSuperuser({QStringLiteral("UPDATE library_version SET version = %1")
+                                  .arg(QString::number(kLibraryVersion))}),
+                 QString());
+        QVERIFY(LibraryView(ThrowawayAddress()).Runs().empty());
+    }
 
     // Two batches of the same seeds at once on one server, as from two machines: each keeps its
     // runs, and each keyword's merged row counts the finds of both, twice what one batch's
@@ -108,6 +212,7 @@ private Q_SLOTS:
     }
 
 private:
+    std::optional<QTemporaryDir> m_data;
     PracticeSiteProcess m_site{QStringLiteral(PRACTICE_SITE), kGraphSeed};
 };
 

@@ -19,6 +19,8 @@
 #include "library/LibraryCopy.h"
 #include "library/LibraryLocation.h"
 #include "library/LibraryPath.h"
+#include "library/LibraryTexts.h"
+#include "library/LibraryView.h"
 #include "library/LibraryWriter.h"
 #include "library/RawLibraryFile.h"
 #include "library/ThrowawayServerTest.h"
@@ -261,6 +263,131 @@ TEST_F(LibraryCopyServer, UpgradeHeldBackKeepsTheRunLocally)
     const LibraryCopyResult copied = CopyLibrary(LocalLibraryPath(), Address());
     EXPECT_FALSE(copied.problem) << copied.problem.value_or(QString()).toStdString();
     EXPECT_EQ(copied.recordsCopied, 1);
+}
+
+struct RoleCase
+{
+    const char *grants;  // on the library's tables
+    const char *cannotWrite;  // what the writer says is missing, "" when nothing
+    const char *cannotDelete;
+};
+
+// A library this user may not write costs no run: the writer finds so before it writes
+// anything, keeps the runs in the local library and says once why and where; a copy by one who
+// may brings them over. The window's view of the library reads as any, and says what is missing
+// for writing and for deleting runs.
+TEST_F(LibraryCopyServer, RefusedWritingKeepsTheRunsLocally)
+{
+    const RoleCase cases[] = {
+        {"SELECT", "runs INSERT, UPDATE; records INSERT, UPDATE; keywords INSERT, UPDATE",
+         "runs INSERT, UPDATE, DELETE; records INSERT, UPDATE, DELETE; "
+         "keywords INSERT, UPDATE, DELETE"},
+        {"SELECT, INSERT", "runs UPDATE; records UPDATE; keywords UPDATE",
+         "runs UPDATE, DELETE; records UPDATE, DELETE; keywords UPDATE, DELETE"},
+        {"SELECT, INSERT, UPDATE", "", "runs DELETE; records DELETE; keywords DELETE"},
+    };
+    LibraryWriter(Address()).Flush();
+    const QString role = QStringLiteral("vornix_member");
+    const QString address =
+        QStringLiteral("postgresql://%1@127.0.0.1:%2/%3")
+            .arg(role, qEnvironmentVariable("PGPORT"), qEnvironmentVariable("PGDATABASE"));
+    RawFile owner(Address());
+    for (const RoleCase &c : cases) {
+        SCOPED_TRACE(c.grants);
+        QFile::remove(LocalLibraryPath());
+        // The password is the owner's, which libpq reads from PGPASSWORD for any user.
+        for (const QString &statement :
+             {QStringLiteral("DO $$ BEGIN IF EXISTS (SELECT FROM pg_roles WHERE rolname = '%1') "
+                             "THEN DROP OWNED BY %1; DROP ROLE %1; END IF; END $$")
+                  .arg(role),
+              QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'")
+                  .arg(role, qEnvironmentVariable("PGPASSWORD")),
+              QStringLiteral("GRANT USAGE ON SCHEMA public TO %1").arg(role),
+              QStringLiteral("GRANT %1 ON ALL TABLES IN SCHEMA public TO %2")
+                  .arg(QLatin1String(c.grants), role)}) {
+            owner.Exec(statement);
+        }
+        QStringList said;
+        bool reached = false;
+        {
+            LibraryWriter writer(address);
+            QObject::connect(&writer, &LibraryWriter::ProblemFound,
+                             [&said](const QString &text) { said << text; });
+            Kept(writer, Started("手机"),
+                 {Found(Engine::Baidu, 1, "手机壳", 800, 40),
+                  Found(Engine::Baidu, 1, "手机膜", 90, 3)});
+            reached = writer.ReachedLibrary();
+            QCoreApplication::processEvents();
+        }
+        const QString cannotWrite = QString::fromUtf8(c.cannotWrite);
+        const int runsHere = cannotWrite.isEmpty() ? 1 : 0;
+        EXPECT_EQ(reached, cannotWrite.isEmpty());
+        EXPECT_EQ(owner.Rows(QStringLiteral("SELECT count(*) FROM runs")),
+                  QStringList{QString::number(runsHere)});
+        if (!cannotWrite.isEmpty()) {
+            ASSERT_EQ(said.size(), 1);
+            EXPECT_TRUE(said.first().startsWith(kLibraryCannotWrite)) << said.first().toStdString();
+            EXPECT_TRUE(said.first().contains(cannotWrite)) << said.first().toStdString();
+            EXPECT_TRUE(said.first().contains(QDir::toNativeSeparators(LocalLibraryPath())));
+            EXPECT_EQ(RawFile(LocalLibraryPath())
+                          .Rows(QStringLiteral("SELECT r.seed, r.outcome, count(x.id) FROM runs "
+                                               "r JOIN records x ON x.run = r.id GROUP BY r.id")),
+                      QStringList{QStringLiteral("手机|completed|2")});
+        } else {
+            EXPECT_EQ(said, QStringList());
+            EXPECT_FALSE(QFileInfo::exists(LocalLibraryPath()));
+        }
+
+        const LibraryView view(address);
+        EXPECT_TRUE(view.Usable()) << view.Problem().value_or(QString()).toStdString();
+        EXPECT_EQ(view.Runs().size(), std::size_t(runsHere));
+        const auto missing = [](const char *privileges) {
+            return *privileges
+                ? std::optional(kLibraryMissingRights.arg(QStringLiteral("vornix_member"),
+                                                          QString::fromUtf8(privileges)))
+                : std::nullopt;
+        };
+        EXPECT_EQ(view.MissingRights(LibraryNeed::Write), missing(c.cannotWrite));
+        EXPECT_EQ(view.MissingRights(LibraryNeed::Delete), missing(c.cannotDelete));
+
+        if (!cannotWrite.isEmpty()) {
+            const LibraryCopyResult copied = CopyLibrary(LocalLibraryPath(), Address());
+            EXPECT_FALSE(copied.problem) << copied.problem.value_or(QString()).toStdString();
+            EXPECT_EQ(copied.recordsCopied, 2);
+        }
+        owner.Exec(QStringLiteral("DELETE FROM records"));
+        owner.Exec(QStringLiteral("DELETE FROM runs"));
+        owner.Exec(QStringLiteral("DELETE FROM keywords"));
+    }
+}
+
+// A run whose program lost the server midway shows on the server, once the next writer marks it
+// interrupted, the counts of the records it kept there, not none.
+TEST_F(LibraryCopyServer, RunCutOffShowsTheCountsOfItsRecords)
+{
+    {
+        LibraryWriter writer(Address());
+        const RunId run = writer.BeginRun(Started("手机"));
+        ResultRecord failed =
+            Found(Engine::Baidu, 1, "手机套", 0, std::nullopt, RecordStatus::Skipped);
+        failed.cause = FailureCause{FailureKind::TimedOut, 0, "127.0.0.1", {}};
+        ResultRecord failedPage = failed;
+        failedPage.keyword = "page";
+        failedPage.failedLookup = Lookup::Page;
+        for (const ResultRecord &record :
+             {Found(Engine::Baidu, 1, "手机壳", 800, 40), Found(Engine::Baidu, 1, "手机膜", 900, 3),
+              Found(Engine::Baidu, 1, "手机链", 9, 1, RecordStatus::Filtered), failed, failedPage})
+            writer.AddRecord(run, record);
+        writer.Flush();
+        EXPECT_EQ(RawFile(Address()).Rows(
+                      QStringLiteral("SELECT count(pg_terminate_backend(pid)) FROM pg_locks "
+                                     "WHERE locktype = 'advisory'")),
+                  QStringList{QStringLiteral("1")});
+    }
+    LibraryWriter(Address()).Flush();
+    EXPECT_EQ(RawFile(Address()).Rows(
+                  QStringLiteral("SELECT outcome, listed, filtered, skipped FROM runs")),
+              QStringList{QStringLiteral("interrupted|2|1|1")});
 }
 
 // A password in the address is refused as it is, never a reason to keep the run locally.
