@@ -13,6 +13,7 @@
 
 #include "batch/BatchProgram.h"
 #include "batch/BatchRun.h"
+#include "batch/BatchTexts.h"
 #include "e2e/PracticeSiteProcess.h"
 #include "library/LibrarySchema.h"
 #include "library/LibraryTexts.h"
@@ -84,6 +85,19 @@ QString AddressAs(const QString &role)
         .arg(role, qEnvironmentVariable("PGPORT"), qEnvironmentVariable("PGDATABASE"));
 }
 
+// The statements that make `role` anew, with the superuser's password, allowed to use the schema
+// and to `grants` on all its tables.
+QStringList RoleStatements(const QString &role, const QString &grants)
+{
+    return {QStringLiteral("DO $$ BEGIN IF EXISTS (SELECT FROM pg_roles WHERE rolname = '%1') "
+                           "THEN DROP OWNED BY %1; DROP ROLE %1; END IF; END $$")
+                .arg(role),
+            QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'")
+                .arg(role, qEnvironmentVariable("PGPASSWORD")),
+            QStringLiteral("GRANT USAGE ON SCHEMA public TO ") + role,
+            QStringLiteral("GRANT %1 ON ALL TABLES IN SCHEMA public TO %2").arg(grants, role)};
+}
+
 // Qt's own words for a library's problem, which never reach standard error.
 bool HoldsQtSqlWords(const QByteArray &err)
 {
@@ -123,13 +137,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("why");
         const QString reader = QStringLiteral("vornix_reader");
         QTest::newRow("read-only role")
-            << reader
-            << QStringList{QStringLiteral("DROP ROLE IF EXISTS ") + reader,
-                           QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'")
-                               .arg(reader, qEnvironmentVariable("PGPASSWORD")),
-                           QStringLiteral("GRANT USAGE ON SCHEMA public TO ") + reader,
-                           QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA public TO ") +
-                               reader}
+            << reader << RoleStatements(reader, QStringLiteral("SELECT"))
             << QStringLiteral("runs INSERT, UPDATE");
         QTest::newRow("newer library")
             << qEnvironmentVariable("PGUSER")
@@ -209,6 +217,35 @@ private Q_SLOTS:
         const QStringList counts = MergedCounts(server, 1);
         QVERIFY(counts.size() > 10);
         QCOMPARE(counts, MergedCounts(file, 2));
+    }
+
+    // A re-check by a role that may only read: its values go into the local file, the summary
+    // does not call them stored in the library, and the status is 4.
+    void refreshByAReaderIsKeptInTheLocalFile()
+    {
+        QCOMPARE(EmptyThrowawayDatabase(), QString());
+        QTemporaryDir dir;
+        QCOMPARE(RunBatch(m_site.SitesServed(),
+                          BatchArguments(dir, QStringLiteral("crawl"), ThrowawayAddress())),
+                 0);
+        const QString reader = QStringLiteral("vornix_reader");
+        QCOMPARE(AsSuperuser(RoleStatements(reader, QStringLiteral("SELECT"))), QString());
+        QByteArray err;
+        QCOMPARE(RunBatch(m_site.SitesServed(),
+                          {QStringLiteral("--refresh"), QStringLiteral("--library"),
+                           AddressAs(reader), QStringLiteral("--limit"), QStringLiteral("3"),
+                           QStringLiteral("--interval"), QStringLiteral("0")},
+                          &err),
+                 kBatchNotInLibraryStatus);
+        QVERIFY2(err.contains("measured 3"), err.constData());
+        QVERIFY2(err.contains(kNotInLibraryText.toUtf8()), err.constData());
+        QCOMPARE(QString::fromUtf8(err).count(kLibraryCannotWrite), 1);
+        QVERIFY2(!HoldsQtSqlWords(err), err.constData());
+        const QString localFile = m_data->filePath(QStringLiteral("vornix/library.sqlite"));
+        const std::vector<RunSummary> local = LibraryView(localFile).Runs();
+        QCOMPARE(local.size(), std::size_t(1));
+        QCOMPARE(local.front().kind, RunKind::Refresh);
+        QCOMPARE(LibraryView(ThrowawayAddress()).Runs().size(), std::size_t(2));
     }
 
 private:
