@@ -1,17 +1,164 @@
 // The window keeping its runs in a library on the throwaway server that pg_virtualenv starts
 // (see library/ThrowawayServer.h).
+#include <QDir>
+#include <QLabel>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include "app/LibraryWindow.h"
 #include "app/WindowFixture.h"
+#include "library/LibraryConnection.h"
+#include "library/LibraryLocation.h"
+#include "library/LibraryPath.h"
+#include "library/LibraryTexts.h"
 #include "library/LibraryView.h"
+#include "library/LibraryWriter.h"
 #include "library/StoredValues.h"
 #include "library/ThrowawayServer.h"
+
+namespace {
+
+// Runs `statements` on the throwaway server as its superuser; the error, if any.
+QString AsSuperuser(const QStringList &statements)
+{
+    const QString name = QStringLiteral("vornix-superuser");
+    QString error;
+    {
+        QSqlDatabase db =
+            LibraryConnection(name, *ReadLibraryLocation(ThrowawayAddress()).location);
+        if (!db.open())
+            error = db.lastError().text();
+        QSqlQuery query(db);
+        for (const QString &statement : statements) {
+            if (error.isEmpty() && !query.exec(statement))
+                error = statement + QStringLiteral(": ") + query.lastError().text();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return error;
+}
+
+// The library's address as the role vornix_member, made anew with `grants` on the tables and the
+// superuser's password (PGPASSWORD, which libpq reads for any user); empty when it could not be.
+QString MemberAddress(const QString &grants)
+{
+    const QString role = QStringLiteral("vornix_member");
+    const QString error = AsSuperuser(
+        {QStringLiteral("DO $$ BEGIN IF EXISTS (SELECT FROM pg_roles WHERE rolname = '%1') "
+                        "THEN DROP OWNED BY %1; DROP ROLE %1; END IF; END $$")
+             .arg(role),
+         QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'")
+             .arg(role, qEnvironmentVariable("PGPASSWORD")),
+         QStringLiteral("GRANT USAGE ON SCHEMA public TO ") + role,
+         QStringLiteral("GRANT %1 ON ALL TABLES IN SCHEMA public TO %2").arg(grants, role)});
+    if (!error.isEmpty()) {
+        qWarning("%s", qPrintable(error));
+        return {};
+    }
+    return QStringLiteral("postgresql://%1@127.0.0.1:%2/%3")
+        .arg(role, qEnvironmentVariable("PGPORT"), qEnvironmentVariable("PGDATABASE"));
+}
+
+}  // namespace
 
 class WindowServerTest : public QObject
 {
     Q_OBJECT
 
+    QTemporaryDir m_data;
+
 private Q_SLOTS:
+    void initTestCase()
+    {
+        // The local library a refused run goes to is the test's own.
+        qputenv("XDG_DATA_HOME", m_data.path().toLocal8Bit());
+    }
+
+    // A role that may only read: the status bar says before any run that runs go into the local
+    // file, and the window's run goes there; the library window looks all the same, and says
+    // before 同步 what the role lacks.
+    void readOnlyRoleIsToldBeforeItsRunAndKeepsItLocally()
+    {
+        if (!ThrowawayServerGiven())
+            QSKIP(kNoThrowawayServer);
+        QCOMPARE(EmptyThrowawayDatabase(), QString());
+        {
+            // Another's run, for the reader to look at.
+            LibraryWriter writer(ThrowawayAddress());
+            writer.EndRun(writer.BeginRun(RunInfo{}), RunOutcome::Completed, {});
+        }
+        const QString reader = MemberAddress(QStringLiteral("SELECT"));
+        QVERIFY(!reader.isEmpty());
+        FakeSearchSites sites;
+        sites.SetRelated("seed", {"a", "b"});
+        LoopbackServer server(sites.Handler());
+        {
+            WindowUnderTest window(SitesAt(server), reader);
+            window.form->show();
+            auto *said = window.Control<QLabel>("StatusBar1_library");
+            QTRY_VERIFY(said->toolTip().startsWith(kLibraryCannotWrite));
+            QVERIFY2(said->toolTip().contains(QStringLiteral("INSERT")),
+                     qPrintable(said->toolTip()));
+            QVERIFY(said->toolTip().contains(QDir::toNativeSeparators(LocalLibraryPath())));
+            window.Keyword()->setText(QStringLiteral("seed"));
+            window.Start()->click();
+            QTRY_VERIFY_WITH_TIMEOUT(window.Start()->isEnabled(), 15000);
+
+            LibraryWindow library(reader);
+            library.show();
+            auto *runs = library.findChild<QTableView *>(QStringLiteral("runs"));
+            // 全部 and the other's run, read after what the role may do.
+            QTRY_COMPARE(runs->model()->rowCount(), 2);
+            SeenBox box;
+            CloseNextMessageBox(box);
+            library.findChild<QPushButton *>(QStringLiteral("syncLibrary"))->click();
+            QVERIFY(box.seen);
+            QCOMPARE(box.icon, QMessageBox::Warning);
+            QVERIFY2(box.text.contains(QStringLiteral("runs INSERT, UPDATE")),
+                     qPrintable(box.text));
+            window.form->close();
+        }
+        QCOMPARE(LibraryView(LocalLibraryPath()).Runs().size(), std::size_t(1));
+        QCOMPARE(LibraryView(ThrowawayAddress()).Runs().size(), std::size_t(1));
+    }
+
+    // A role that may write but not delete keeps its run on the server, and 删除运行 says what
+    // it lacks instead of asking; the run stays.
+    void roleWithoutDeleteIsToldBeforeDeleting()
+    {
+        if (!ThrowawayServerGiven())
+            QSKIP(kNoThrowawayServer);
+        QCOMPARE(EmptyThrowawayDatabase(), QString());
+        QVERIFY(LibraryView(ThrowawayAddress()).Usable());
+        const QString member = MemberAddress(QStringLiteral("SELECT, INSERT, UPDATE"));
+        QVERIFY(!member.isEmpty());
+        {
+            LibraryWriter writer(member);
+            writer.EndRun(writer.BeginRun(RunInfo{}), RunOutcome::Completed, {});
+            writer.Flush();
+            QVERIFY(writer.ReachedLibrary());
+        }
+        LibraryWindow library(member);
+        library.show();
+        auto *runs = library.findChild<QTableView *>(QStringLiteral("runs"));
+        // 全部 and the run, which is chosen.
+        QTRY_COMPARE(runs->model()->rowCount(), 2);
+        runs->selectRow(1);
+        auto *remove = library.findChild<QPushButton *>(QStringLiteral("deleteRuns"));
+        QTRY_VERIFY(remove->isEnabled());
+        SeenBox box;
+        CloseNextMessageBox(box);
+        remove->click();
+        QVERIFY(box.seen);
+        QCOMPARE(box.icon, QMessageBox::Warning);
+        QVERIFY2(box.text.contains(QStringLiteral("runs DELETE")), qPrintable(box.text));
+        QTest::qWait(200);
+        QCOMPARE(LibraryView(ThrowawayAddress()).Runs().size(), std::size_t(1));
+    }
+
     // A run of the window is kept on the server, with what its run counted.
     void runIsKeptOnTheServer()
     {
