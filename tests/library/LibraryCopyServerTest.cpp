@@ -17,6 +17,7 @@
 #include "library/BatchedInsert.h"
 #include "library/LibraryConnection.h"
 #include "library/LibraryCopy.h"
+#include "library/LibraryFile.h"
 #include "library/LibraryLocation.h"
 #include "library/LibraryPath.h"
 #include "library/LibraryTexts.h"
@@ -351,6 +352,10 @@ TEST_F(LibraryCopyServer, RefusedWritingKeepsTheRunsLocally)
         EXPECT_EQ(view.MissingRights(LibraryNeed::Delete), missing(c.cannotDelete));
 
         if (!cannotWrite.isEmpty()) {
+            // A copy by the role itself is refused before it copies anything.
+            const LibraryCopyResult refused = CopyLibrary(LocalLibraryPath(), address);
+            EXPECT_EQ(refused.problem, CannotWriteLibrary(*missing(c.cannotWrite)));
+            EXPECT_EQ(refused.runsCopied, 0);
             const LibraryCopyResult copied = CopyLibrary(LocalLibraryPath(), Address());
             EXPECT_FALSE(copied.problem) << copied.problem.value_or(QString()).toStdString();
             EXPECT_EQ(copied.recordsCopied, 2);
@@ -359,6 +364,43 @@ TEST_F(LibraryCopyServer, RefusedWritingKeepsTheRunsLocally)
         owner.Exec(QStringLiteral("DELETE FROM runs"));
         owner.Exec(QStringLiteral("DELETE FROM keywords"));
     }
+}
+
+// Tables that need an upgrade which only their owner may make cost no run of another role: it
+// goes into the local library, said once with the server's reason, until the owner has run.
+TEST_F(LibraryCopyServer, UpgradeByAnotherThanTheOwnerKeepsTheRunLocally)
+{
+    LibraryWriter(Address()).Flush();
+    RawFile owner(Address());
+    const QString role = QStringLiteral("vornix_member");
+    for (const QString &statement :
+         {QStringLiteral("DO $$ BEGIN IF EXISTS (SELECT FROM pg_roles WHERE rolname = '%1') "
+                         "THEN DROP OWNED BY %1; DROP ROLE %1; END IF; END $$")
+              .arg(role),
+          QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'")
+              .arg(role, qEnvironmentVariable("PGPASSWORD")),
+          QStringLiteral("GRANT USAGE ON SCHEMA public TO %1").arg(role),
+          QStringLiteral("GRANT ALL ON ALL TABLES IN SCHEMA public TO %1").arg(role),
+          QStringLiteral("UPDATE library_version SET version = 5")})
+        owner.Exec(statement);
+    QStringList said;
+    {
+        LibraryWriter writer(
+            QStringLiteral("postgresql://%1@127.0.0.1:%2/%3")
+                .arg(role, qEnvironmentVariable("PGPORT"), qEnvironmentVariable("PGDATABASE")));
+        QObject::connect(&writer, &LibraryWriter::ProblemFound,
+                         [&said](const QString &text) { said << text; });
+        Kept(writer, Started("手机"), {Found(Engine::Baidu, 1, "手机壳", 800, 40)});
+        EXPECT_FALSE(writer.ReachedLibrary());
+        QCoreApplication::processEvents();
+    }
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_TRUE(said.first().contains(QStringLiteral("owner"))) << said.first().toStdString();
+    EXPECT_TRUE(said.first().contains(QDir::toNativeSeparators(LocalLibraryPath())));
+    EXPECT_EQ(RawFile(LocalLibraryPath()).Rows(QStringLiteral("SELECT count(*) FROM records")),
+              QStringList{QStringLiteral("1")});
+    EXPECT_EQ(owner.Rows(QStringLiteral("SELECT version FROM library_version")),
+              QStringList{QStringLiteral("5")});
 }
 
 // A run whose program lost the server midway shows on the server, once the next writer marks it
