@@ -403,6 +403,40 @@ TEST_F(LibraryCopyServer, UpgradeByAnotherThanTheOwnerKeepsTheRunLocally)
               QStringList{QStringLiteral("5")});
 }
 
+// A write that a constraint of the server refuses goes where an outage's goes: the rest of the
+// run is begun again in the local library, said once with the server's reason.
+TEST_F(LibraryCopyServer, WriteRefusedByAConstraintKeepsTheRestLocally)
+{
+    LibraryWriter(Address()).Flush();
+    RawFile owner(Address());
+    ASSERT_TRUE(owner.Exec(QStringLiteral(
+        "ALTER TABLE records ADD CONSTRAINT no_bad_words CHECK (keyword <> '坏词')")));
+    QStringList said;
+    {
+        LibraryWriter writer(Address());
+        QObject::connect(&writer, &LibraryWriter::ProblemFound,
+                         [&said](const QString &text) { said << text; });
+        const RunId run = writer.BeginRun(Started("手机"));
+        writer.AddRecord(run, Found(Engine::Baidu, 1, "手机壳", 800, 40));
+        writer.Flush();
+        writer.AddRecord(run, Found(Engine::Baidu, 1, "坏词", 90, 3));
+        writer.EndRun(run, RunOutcome::Completed, {2, 0, 0, 4});
+        writer.Flush();
+        EXPECT_FALSE(writer.ReachedLibrary());
+        QCoreApplication::processEvents();
+    }
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_TRUE(said.first().contains(QStringLiteral("no_bad_words")))
+        << said.first().toStdString();
+    EXPECT_TRUE(said.first().contains(QDir::toNativeSeparators(LocalLibraryPath())));
+    EXPECT_EQ(RawFile(LocalLibraryPath())
+                  .Rows(QStringLiteral("SELECT r.seed, r.outcome, x.keyword FROM runs r "
+                                       "JOIN records x ON x.run = r.id")),
+              QStringList{QStringLiteral("手机|completed|坏词")});
+    EXPECT_EQ(owner.Rows(QStringLiteral("SELECT count(*) FROM records")),
+              QStringList{QStringLiteral("1")});
+}
+
 // A run whose program lost the server midway shows on the server, once the next writer marks it
 // interrupted, the counts of the records it kept there, not none.
 TEST_F(LibraryCopyServer, RunCutOffShowsTheCountsOfItsRecords)
