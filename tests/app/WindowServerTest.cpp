@@ -2,16 +2,12 @@
 // (see library/ThrowawayServer.h).
 #include <QDir>
 #include <QLabel>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "app/LibraryWindow.h"
 #include "app/WindowFixture.h"
-#include "library/LibraryConnection.h"
-#include "library/LibraryLocation.h"
 #include "library/LibraryPath.h"
 #include "library/LibraryTexts.h"
 #include "library/LibraryView.h"
@@ -21,45 +17,16 @@
 
 namespace {
 
-// Runs `statements` on the throwaway server as its superuser; the error, if any.
-QString AsSuperuser(const QStringList &statements)
-{
-    const QString name = QStringLiteral("vornix-superuser");
-    QString error;
-    {
-        QSqlDatabase db =
-            LibraryConnection(name, *ReadLibraryLocation(ThrowawayAddress()).location);
-        if (!db.open())
-            error = db.lastError().text();
-        QSqlQuery query(db);
-        for (const QString &statement : statements) {
-            if (error.isEmpty() && !query.exec(statement))
-                error = statement + QStringLiteral(": ") + query.lastError().text();
-        }
-    }
-    QSqlDatabase::removeDatabase(name);
-    return error;
-}
-
 // The library's address as the role vornix_member, made anew with `grants` on the tables and the
 // superuser's password (PGPASSWORD, which libpq reads for any user); empty when it could not be.
 QString MemberAddress(const QString &grants)
 {
     const QString role = QStringLiteral("vornix_member");
-    const QString error = AsSuperuser(
-        {QStringLiteral("DO $$ BEGIN IF EXISTS (SELECT FROM pg_roles WHERE rolname = '%1') "
-                        "THEN DROP OWNED BY %1; DROP ROLE %1; END IF; END $$")
-             .arg(role),
-         QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'")
-             .arg(role, qEnvironmentVariable("PGPASSWORD")),
-         QStringLiteral("GRANT USAGE ON SCHEMA public TO ") + role,
-         QStringLiteral("GRANT %1 ON ALL TABLES IN SCHEMA public TO %2").arg(grants, role)});
-    if (!error.isEmpty()) {
+    if (const QString error = RunOnThrowaway(RoleStatements(role, grants)); !error.isEmpty()) {
         qWarning("%s", qPrintable(error));
         return {};
     }
-    return QStringLiteral("postgresql://%1@127.0.0.1:%2/%3")
-        .arg(role, qEnvironmentVariable("PGPORT"), qEnvironmentVariable("PGDATABASE"));
+    return ThrowawayAddressAs(role);
 }
 
 }  // namespace

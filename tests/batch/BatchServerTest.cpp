@@ -6,7 +6,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -55,47 +54,6 @@ QStringList MergedCounts(const QString &library, int times)
         rows << *problem;
     rows.sort();
     return rows;
-}
-
-// Runs `statements` on the throwaway server as its superuser; the error, if any.
-QString AsSuperuser(const QStringList &statements)
-{
-    const QString name = QStringLiteral("vornix-superuser");
-    QString error;
-    {
-        QSqlDatabase db =
-            LibraryConnection(name, *ReadLibraryLocation(ThrowawayAddress()).location);
-        if (!db.open())
-            error = db.lastError().text();
-        QSqlQuery query(db);
-        for (const QString &statement : statements) {
-            if (error.isEmpty() && !query.exec(statement))
-                error = statement + QStringLiteral(": ") + query.lastError().text();
-        }
-    }
-    QSqlDatabase::removeDatabase(name);
-    return error;
-}
-
-// The address of the throwaway server's database as `role`, whose password is the superuser's
-// (PGPASSWORD, which libpq reads for any user).
-QString AddressAs(const QString &role)
-{
-    return QStringLiteral("postgresql://%1@127.0.0.1:%2/%3")
-        .arg(role, qEnvironmentVariable("PGPORT"), qEnvironmentVariable("PGDATABASE"));
-}
-
-// The statements that make `role` anew, with the superuser's password, allowed to use the schema
-// and to `grants` on all its tables.
-QStringList RoleStatements(const QString &role, const QString &grants)
-{
-    return {QStringLiteral("DO $$ BEGIN IF EXISTS (SELECT FROM pg_roles WHERE rolname = '%1') "
-                           "THEN DROP OWNED BY %1; DROP ROLE %1; END IF; END $$")
-                .arg(role),
-            QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'")
-                .arg(role, qEnvironmentVariable("PGPASSWORD")),
-            QStringLiteral("GRANT USAGE ON SCHEMA public TO ") + role,
-            QStringLiteral("GRANT %1 ON ALL TABLES IN SCHEMA public TO %2").arg(grants, role)};
 }
 
 // Qt's own words for a library's problem, which never reach standard error.
@@ -152,12 +110,13 @@ private Q_SLOTS:
         QFETCH(QString, why);
         QCOMPARE(EmptyThrowawayDatabase(), QString());
         QVERIFY(LibraryView(ThrowawayAddress()).Usable());
-        QCOMPARE(AsSuperuser(setUp), QString());
+        QCOMPARE(RunOnThrowaway(setUp), QString());
 
         QTemporaryDir dir;
         QByteArray err;
         QCOMPARE(RunBatch(m_site.SitesServed(),
-                          BatchArguments(dir, QStringLiteral("refused"), AddressAs(role)), &err),
+                          BatchArguments(dir, QStringLiteral("refused"), ThrowawayAddressAs(role)),
+                          &err),
                  kBatchNotInLibraryStatus);
         const QString said = QString::fromUtf8(err);
         QCOMPARE(said.count(kLibraryCannotWrite), 1);
@@ -173,8 +132,8 @@ private Q_SLOTS:
             QCOMPARE(run.outcome, RunOutcome::Completed);
             QVERIFY(run.counts.listed > 0);
         }
-        QCOMPARE(AsSuperuser({QStringLiteral("UPDATE library_version SET version = %1")
-                                  .arg(QString::number(kLibraryVersion))}),
+        QCOMPARE(RunOnThrowaway({QStringLiteral("UPDATE library_version SET version = %1")
+                                     .arg(QString::number(kLibraryVersion))}),
                  QString());
         QVERIFY(LibraryView(ThrowawayAddress()).Runs().empty());
     }
@@ -229,12 +188,12 @@ private Q_SLOTS:
                           BatchArguments(dir, QStringLiteral("crawl"), ThrowawayAddress())),
                  0);
         const QString reader = QStringLiteral("vornix_reader");
-        QCOMPARE(AsSuperuser(RoleStatements(reader, QStringLiteral("SELECT"))), QString());
+        QCOMPARE(RunOnThrowaway(RoleStatements(reader, QStringLiteral("SELECT"))), QString());
         QByteArray err;
         QCOMPARE(RunBatch(m_site.SitesServed(),
                           {QStringLiteral("--refresh"), QStringLiteral("--library"),
-                           AddressAs(reader), QStringLiteral("--limit"), QStringLiteral("3"),
-                           QStringLiteral("--interval"), QStringLiteral("0")},
+                           ThrowawayAddressAs(reader), QStringLiteral("--limit"),
+                           QStringLiteral("3"), QStringLiteral("--interval"), QStringLiteral("0")},
                           &err),
                  kBatchNotInLibraryStatus);
         QVERIFY2(err.contains("measured 3"), err.constData());

@@ -1,6 +1,7 @@
 // Runs under pg_virtualenv (ThrowawayServer.h). The program's data folder, where the writer keeps
 // a run that the server does not take, is a temporary one (XDG_DATA_HOME).
 #include <arpa/inet.h>
+#include <functional>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -266,6 +267,32 @@ TEST_F(LibraryCopyServer, UpgradeHeldBackKeepsTheRunLocally)
     EXPECT_EQ(copied.recordsCopied, 1);
 }
 
+// What a writer of `library` said while `write` used it, and in `reached` whether it all went
+// into that library.
+QStringList Saying(const QString &library, bool &reached,
+                   const std::function<void(LibraryWriter &)> &write)
+{
+    QStringList said;
+    LibraryWriter writer(library);
+    QObject::connect(&writer, &LibraryWriter::ProblemFound,
+                     [&said](const QString &text) { said << text; });
+    write(writer);
+    writer.Flush();
+    reached = writer.ReachedLibrary();
+    QCoreApplication::processEvents();
+    return said;
+}
+
+// One sentence that the library refused the writing, naming `why` and the local library the
+// runs went to instead.
+void ExpectKeptLocally(const QStringList &said, const QString &why)
+{
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_TRUE(said.first().startsWith(kLibraryCannotWrite)) << said.first().toStdString();
+    EXPECT_TRUE(said.first().contains(why)) << said.first().toStdString();
+    EXPECT_TRUE(said.first().contains(QDir::toNativeSeparators(LocalLibraryPath())));
+}
+
 struct RoleCase
 {
     const char *grants;  // on the library's tables
@@ -289,47 +316,25 @@ TEST_F(LibraryCopyServer, RefusedWritingKeepsTheRunsLocally)
     };
     LibraryWriter(Address()).Flush();
     const QString role = QStringLiteral("vornix_member");
-    const QString address =
-        QStringLiteral("postgresql://%1@127.0.0.1:%2/%3")
-            .arg(role, qEnvironmentVariable("PGPORT"), qEnvironmentVariable("PGDATABASE"));
+    const QString address = ThrowawayAddressAs(role);
     RawFile owner(Address());
     for (const RoleCase &c : cases) {
         SCOPED_TRACE(c.grants);
         QFile::remove(LocalLibraryPath());
-        // The password is the owner's, which libpq reads from PGPASSWORD for any user.
-        for (const QString &statement :
-             {QStringLiteral("DO $$ BEGIN IF EXISTS (SELECT FROM pg_roles WHERE rolname = '%1') "
-                             "THEN DROP OWNED BY %1; DROP ROLE %1; END IF; END $$")
-                  .arg(role),
-              QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'")
-                  .arg(role, qEnvironmentVariable("PGPASSWORD")),
-              QStringLiteral("GRANT USAGE ON SCHEMA public TO %1").arg(role),
-              QStringLiteral("GRANT %1 ON ALL TABLES IN SCHEMA public TO %2")
-                  .arg(QLatin1String(c.grants), role)}) {
-            owner.Exec(statement);
-        }
-        QStringList said;
+        ASSERT_EQ(RunOnThrowaway(RoleStatements(role, QString::fromUtf8(c.grants))), QString());
         bool reached = false;
-        {
-            LibraryWriter writer(address);
-            QObject::connect(&writer, &LibraryWriter::ProblemFound,
-                             [&said](const QString &text) { said << text; });
+        const QStringList said = Saying(address, reached, [](LibraryWriter &writer) {
             Kept(writer, Started("手机"),
                  {Found(Engine::Baidu, 1, "手机壳", 800, 40),
                   Found(Engine::Baidu, 1, "手机膜", 90, 3)});
-            reached = writer.ReachedLibrary();
-            QCoreApplication::processEvents();
-        }
+        });
         const QString cannotWrite = QString::fromUtf8(c.cannotWrite);
         const int runsHere = cannotWrite.isEmpty() ? 1 : 0;
         EXPECT_EQ(reached, cannotWrite.isEmpty());
         EXPECT_EQ(owner.Rows(QStringLiteral("SELECT count(*) FROM runs")),
                   QStringList{QString::number(runsHere)});
         if (!cannotWrite.isEmpty()) {
-            ASSERT_EQ(said.size(), 1);
-            EXPECT_TRUE(said.first().startsWith(kLibraryCannotWrite)) << said.first().toStdString();
-            EXPECT_TRUE(said.first().contains(cannotWrite)) << said.first().toStdString();
-            EXPECT_TRUE(said.first().contains(QDir::toNativeSeparators(LocalLibraryPath())));
+            ExpectKeptLocally(said, cannotWrite);
             EXPECT_EQ(RawFile(LocalLibraryPath())
                           .Rows(QStringLiteral("SELECT r.seed, r.outcome, count(x.id) FROM runs "
                                                "r JOIN records x ON x.run = r.id GROUP BY r.id")),
@@ -371,35 +376,19 @@ TEST_F(LibraryCopyServer, RefusedWritingKeepsTheRunsLocally)
 TEST_F(LibraryCopyServer, UpgradeByAnotherThanTheOwnerKeepsTheRunLocally)
 {
     LibraryWriter(Address()).Flush();
-    RawFile owner(Address());
     const QString role = QStringLiteral("vornix_member");
-    for (const QString &statement :
-         {QStringLiteral("DO $$ BEGIN IF EXISTS (SELECT FROM pg_roles WHERE rolname = '%1') "
-                         "THEN DROP OWNED BY %1; DROP ROLE %1; END IF; END $$")
-              .arg(role),
-          QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'")
-              .arg(role, qEnvironmentVariable("PGPASSWORD")),
-          QStringLiteral("GRANT USAGE ON SCHEMA public TO %1").arg(role),
-          QStringLiteral("GRANT ALL ON ALL TABLES IN SCHEMA public TO %1").arg(role),
-          QStringLiteral("UPDATE library_version SET version = 5")})
-        owner.Exec(statement);
-    QStringList said;
-    {
-        LibraryWriter writer(
-            QStringLiteral("postgresql://%1@127.0.0.1:%2/%3")
-                .arg(role, qEnvironmentVariable("PGPORT"), qEnvironmentVariable("PGDATABASE")));
-        QObject::connect(&writer, &LibraryWriter::ProblemFound,
-                         [&said](const QString &text) { said << text; });
+    ASSERT_EQ(RunOnThrowaway(RoleStatements(role, QStringLiteral("ALL")) +
+                             QStringList{QStringLiteral("UPDATE library_version SET version = 5")}),
+              QString());
+    bool reached = true;
+    const QStringList said = Saying(ThrowawayAddressAs(role), reached, [](LibraryWriter &writer) {
         Kept(writer, Started("手机"), {Found(Engine::Baidu, 1, "手机壳", 800, 40)});
-        EXPECT_FALSE(writer.ReachedLibrary());
-        QCoreApplication::processEvents();
-    }
-    ASSERT_EQ(said.size(), 1);
-    EXPECT_TRUE(said.first().contains(QStringLiteral("owner"))) << said.first().toStdString();
-    EXPECT_TRUE(said.first().contains(QDir::toNativeSeparators(LocalLibraryPath())));
+    });
+    EXPECT_FALSE(reached);
+    ExpectKeptLocally(said, QStringLiteral("owner"));
     EXPECT_EQ(RawFile(LocalLibraryPath()).Rows(QStringLiteral("SELECT count(*) FROM records")),
               QStringList{QStringLiteral("1")});
-    EXPECT_EQ(owner.Rows(QStringLiteral("SELECT version FROM library_version")),
+    EXPECT_EQ(RawFile(Address()).Rows(QStringLiteral("SELECT version FROM library_version")),
               QStringList{QStringLiteral("5")});
 }
 
@@ -411,24 +400,16 @@ TEST_F(LibraryCopyServer, WriteRefusedByAConstraintKeepsTheRestLocally)
     RawFile owner(Address());
     ASSERT_TRUE(owner.Exec(QStringLiteral(
         "ALTER TABLE records ADD CONSTRAINT no_bad_words CHECK (keyword <> '坏词')")));
-    QStringList said;
-    {
-        LibraryWriter writer(Address());
-        QObject::connect(&writer, &LibraryWriter::ProblemFound,
-                         [&said](const QString &text) { said << text; });
+    bool reached = true;
+    const QStringList said = Saying(Address(), reached, [](LibraryWriter &writer) {
         const RunId run = writer.BeginRun(Started("手机"));
         writer.AddRecord(run, Found(Engine::Baidu, 1, "手机壳", 800, 40));
         writer.Flush();
         writer.AddRecord(run, Found(Engine::Baidu, 1, "坏词", 90, 3));
         writer.EndRun(run, RunOutcome::Completed, {2, 0, 0, 4});
-        writer.Flush();
-        EXPECT_FALSE(writer.ReachedLibrary());
-        QCoreApplication::processEvents();
-    }
-    ASSERT_EQ(said.size(), 1);
-    EXPECT_TRUE(said.first().contains(QStringLiteral("no_bad_words")))
-        << said.first().toStdString();
-    EXPECT_TRUE(said.first().contains(QDir::toNativeSeparators(LocalLibraryPath())));
+    });
+    EXPECT_FALSE(reached);
+    ExpectKeptLocally(said, QStringLiteral("no_bad_words"));
     EXPECT_EQ(RawFile(LocalLibraryPath())
                   .Rows(QStringLiteral("SELECT r.seed, r.outcome, x.keyword FROM runs r "
                                        "JOIN records x ON x.run = r.id")),
