@@ -29,7 +29,7 @@ const QString kEnvironmentAndStatusHelp = QStringLiteral(
     "       a library copy stopped midway (what it copied stays)\n"
     "  2    unusable arguments, seeds, sites, output folder or library; nothing written\n"
     "  3    three seeds in a row were blocked; the last line says where to resume\n"
-    "  4    in place of 0 or 1 for a batch, --retry-failed or --refresh: records did not reach\n"
+    "  4    in place of 0 for a batch, --retry-failed or --refresh: records did not reach\n"
     "       the library asked for (kept in the local library file, or lost, as said)\n"
     "  130  stopped by Ctrl+C or SIGTERM\n");
 

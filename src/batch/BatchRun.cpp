@@ -28,7 +28,7 @@ constexpr int kMostPauseDoublings = 16;
 
 int WithLibraryStatus(int status, bool reached)
 {
-    if (!reached && (status == 0 || status == kBatchFailedStatus))
+    if (!reached && status == 0)
         return kBatchNotInLibraryStatus;
     return status;
 }

@@ -5,6 +5,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "app/LibraryWindow.h"
 #include "app/WindowFixture.h"
@@ -55,7 +56,13 @@ private Q_SLOTS:
         {
             // Another's run, for the reader to look at.
             LibraryWriter writer(ThrowawayAddress());
-            writer.EndRun(writer.BeginRun(RunInfo{}), RunOutcome::Completed, {});
+            const RunId run = writer.BeginRun(RunInfo{});
+            ResultRecord found;
+            found.keyword = "a";
+            found.indexValue = 500;
+            found.indexMeasured = true;
+            writer.AddRecord(run, found);
+            writer.EndRun(run, RunOutcome::Completed, {});
         }
         const QString reader = MemberAddress(QStringLiteral("SELECT"));
         QVERIFY(!reader.isEmpty());
@@ -86,6 +93,25 @@ private Q_SLOTS:
             QCOMPARE(box.icon, QMessageBox::Warning);
             QVERIFY2(box.text.contains(QStringLiteral("runs INSERT, UPDATE")),
                      qPrintable(box.text));
+
+            // 更新指数 asks first, saying where its values would go; No starts nothing.
+            LibraryWriter refreshWriter(reader);
+            library.EnableRefresh(&refreshWriter, SitesAt(server), [] { return std::string("0"); });
+            SeenBox asked;
+            QTimer closer;
+            QObject::connect(&closer, &QTimer::timeout, [&asked] {
+                if (auto *open = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                    asked = {true, open->windowTitle(), open->text(), open->icon(), nullptr};
+                    open->done(QMessageBox::No);
+                }
+            });
+            closer.start(20);
+            library.findChild<QPushButton *>(QStringLiteral("refresh"))->click();
+            QTRY_VERIFY(asked.seen);
+            QCOMPARE(asked.icon, QMessageBox::Question);
+            QVERIFY2(asked.text.contains(QDir::toNativeSeparators(LocalLibraryPath())),
+                     qPrintable(asked.text));
+            QVERIFY(!library.findChild<QPushButton *>(QStringLiteral("stopRefresh"))->isEnabled());
             window.form->close();
         }
         QCOMPARE(LibraryView(LocalLibraryPath()).Runs().size(), std::size_t(1));
