@@ -278,9 +278,11 @@ void LibraryWriter::Write(std::vector<LibraryWork> &work)
         // with this work.
         if (!failure->busy && !m_local && !m_onFile) {
             MoveOpenRuns(work);
+            // libpq's reasons run over several lines.
+            const QString why = failure->text.simplified();
             const bool fellBack = failure->connectionLost
-                ? FallBack(kLibraryServerLostFallback, failure->text)
-                : FallBack(kLibraryServerRefusedFallback, CannotWriteLibrary(failure->text));
+                ? FallBack(kLibraryServerLostFallback, why)
+                : FallBack(kLibraryServerRefusedFallback, CannotWriteLibrary(why));
             if (fellBack)
                 continue;
             return;

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -17,6 +18,7 @@
 #include "library/LibrarySchema.h"
 #include "library/LibraryTexts.h"
 #include "library/LibraryView.h"
+#include "library/LibraryWriter.h"
 #include "library/ThrowawayServer.h"
 
 namespace {
@@ -56,10 +58,30 @@ QStringList MergedCounts(const QString &library, int times)
     return rows;
 }
 
-// Qt's own words for a library's problem, which never reach standard error.
+// The rows a query of the server's library gives, each as its cells joined by |.
+QStringList ServerRows(const QString &sql)
+{
+    const LibraryView view(ThrowawayAddress());
+    QSqlQuery query = view.Prepared({sql, {}});
+    QStringList rows;
+    while (query.next()) {
+        QStringList cells;
+        for (int c = 0; c < query.record().count(); ++c)
+            cells << query.value(c).toString();
+        rows << cells.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+// Lines of Qt's own warnings about a library's connection, which never reach standard error (the
+// error texts in the program's own sentences may quote Qt's driver).
 bool HoldsQtSqlWords(const QByteArray &err)
 {
-    return err.contains("QSql") || err.contains("QPSQL") || err.contains("Unable to free");
+    for (const char *words : {"QSqlQuery::", "QSqlDatabase", "QPSQLDriver", "Unable to free"}) {
+        if (err.contains(words))
+            return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -205,6 +227,48 @@ private Q_SLOTS:
         QCOMPARE(local.size(), std::size_t(1));
         QCOMPARE(local.front().kind, RunKind::Refresh);
         QCOMPARE(LibraryView(ThrowawayAddress()).Runs().size(), std::size_t(2));
+    }
+
+    // The server ending the batch's connection midway: the rest goes into the local file, said
+    // once in the program's words and none of Qt's, the batch ends with 4, and the part the
+    // server kept shows, once marked interrupted, the counts of its records.
+    void outageMidRunIsSaidOnceAndItsRunCounted()
+    {
+        QCOMPARE(EmptyThrowawayDatabase(), QString());
+        PracticeSiteProcess slowSite(QStringLiteral(PRACTICE_SITE), kGraphSeed,
+                                     {QStringLiteral("--latency-ms"), QStringLiteral("20")});
+        QVERIFY(slowSite.IsServing());
+        QTemporaryDir dir;
+        ChildProcess batch = StartBatch(
+            slowSite.SitesServed(), BatchArguments(dir, QStringLiteral("cut"), ThrowawayAddress()));
+        bool begun = false;
+        for (int i = 0; i < 300 && !begun; ++i) {
+            batch.WaitForOutput(std::chrono::milliseconds(20));
+            begun = ServerRows(QStringLiteral("SELECT count(*) > 10 FROM records")) ==
+                QStringList{QStringLiteral("true")};
+        }
+        QVERIFY(begun);
+        QCOMPARE(RunOnThrowaway({QStringLiteral(
+                     "SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                     "WHERE pid <> pg_backend_pid() AND datname = current_database()")}),
+                 QString());
+        QVERIFY(batch.WaitForExit(std::chrono::seconds(240)));
+        QCOMPARE(batch.ExitCode(), std::optional<int>(kBatchNotInLibraryStatus));
+        const QByteArray err = QByteArray::fromStdString(batch.TakeErrors());
+        QCOMPARE(QString::fromUtf8(err).count(QStringLiteral("与词库服务器的连接中断")), 1);
+        QVERIFY2(!HoldsQtSqlWords(err), err.constData());
+
+        LibraryWriter(ThrowawayAddress()).Flush();
+        const QStringList cut =
+            ServerRows(QStringLiteral("SELECT outcome, listed + filtered + skipped, "
+                                      "(SELECT count(*) FROM records WHERE run = runs.id) "
+                                      "FROM runs"));
+        QCOMPARE(cut.size(), 1);
+        const QStringList cells = cut.front().split(QLatin1Char('|'));
+        QCOMPARE(cells.value(0), QStringLiteral("interrupted"));
+        QVERIFY2(cells.value(1).toInt() > 10, qPrintable(cut.front()));
+        QCOMPARE(cells.value(1), cells.value(2));
+        QCOMPARE(slowSite.Stop(), 0);
     }
 
 private:
