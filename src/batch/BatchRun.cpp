@@ -68,6 +68,11 @@ BatchRun::~BatchRun() = default;
 
 void BatchRun::Begin()
 {
+    // What becomes of the runs (kept in the local file, for one) is said before the first seed
+    // starts: the library is opened first, within its connection's time limit, while a stop
+    // signal still ends the program at once, with nothing to keep yet.
+    if (m_library)
+        m_library->Flush();
     CatchStopSignals();
     m_signalWatch.start(kSignalPoll);
     QTimer::singleShot(0, this, &BatchRun::StartNextSeed);

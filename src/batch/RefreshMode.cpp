@@ -94,6 +94,12 @@ int RunRefreshBatch(const RefreshOptions &options, QTextStream &out)
     }
 
     LibraryWriter writer(path);
+    // What becomes of the values (kept in the local file, for one) is said before the first
+    // lookup: the library is opened first, within its connection's time limit.
+    writer.Flush();
+    const std::optional<QString> saidFirst = writer.Problem();
+    if (saidFirst)
+        Say(out, QStringLiteral("vornix: ") + *saidFirst);
     RefreshRun run(&writer, sites, RunMode::Batch);
     const QString total = QString::number(keywords.size());
     int number = 0;
@@ -115,7 +121,7 @@ int RunRefreshBatch(const RefreshOptions &options, QTextStream &out)
             summary += QStringLiteral(", ") + notice;
         const bool reached = writer.Close(LibraryWriter::Clock::time_point::max(), StopSignalled) &&
             writer.ReachedLibrary();
-        if (const auto problem = writer.Problem())
+        if (const auto problem = writer.Problem(); problem && !saidFirst)
             Say(out, QStringLiteral("vornix: ") + *problem);
         if (!reached)
             summary += kNotInLibraryText;

@@ -143,6 +143,9 @@ private Q_SLOTS:
         const QString said = QString::fromUtf8(err);
         QCOMPARE(said.count(kLibraryCannotWrite), 1);
         QVERIFY2(said.contains(why), err.constData());
+        // Said before the first seed starts.
+        QVERIFY2(said.indexOf(kLibraryCannotWrite) < said.indexOf(QStringLiteral("seed 1 of 2")),
+                 err.constData());
         // The program's data folder, not this test's.
         const QString localFile = m_data->filePath(QStringLiteral("vornix/library.sqlite"));
         QVERIFY2(said.contains(QDir::toNativeSeparators(localFile)), err.constData());
@@ -220,7 +223,10 @@ private Q_SLOTS:
                  kBatchNotInLibraryStatus);
         QVERIFY2(err.contains("measured 3"), err.constData());
         QVERIFY2(err.contains(kNotInLibraryText.toUtf8()), err.constData());
-        QCOMPARE(QString::fromUtf8(err).count(kLibraryCannotWrite), 1);
+        const QString said = QString::fromUtf8(err);
+        QCOMPARE(said.count(kLibraryCannotWrite), 1);
+        QVERIFY2(said.indexOf(kLibraryCannotWrite) < said.indexOf(QStringLiteral("keyword 1 of 3")),
+                 err.constData());
         QVERIFY2(!HoldsQtSqlWords(err), err.constData());
         const QString localFile = m_data->filePath(QStringLiteral("vornix/library.sqlite"));
         const std::vector<RunSummary> local = LibraryView(localFile).Runs();
