@@ -214,19 +214,18 @@ private Q_SLOTS:
                  0);
         const QString reader = QStringLiteral("vornix_reader");
         QCOMPARE(RunOnThrowaway(RoleStatements(reader, QStringLiteral("SELECT"))), QString());
-        QByteArray err;
-        QCOMPARE(RunBatch(m_site.SitesServed(),
-                          {QStringLiteral("--refresh"), QStringLiteral("--library"),
-                           ThrowawayAddressAs(reader), QStringLiteral("--limit"),
-                           QStringLiteral("3"), QStringLiteral("--interval"), QStringLiteral("0")},
-                          &err),
-                 kBatchNotInLibraryStatus);
+        ChildProcess refresh =
+            StartBatch(m_site.SitesServed(),
+                       {QStringLiteral("--refresh"), QStringLiteral("--library"),
+                        ThrowawayAddressAs(reader), QStringLiteral("--limit"), QStringLiteral("3"),
+                        QStringLiteral("--interval"), QStringLiteral("0")});
+        QVERIFY(refresh.WaitForExit(std::chrono::seconds(240)));
+        QCOMPARE(refresh.ExitCode(), std::optional<int>(kBatchNotInLibraryStatus));
+        const QByteArray err = QByteArray::fromStdString(refresh.TakeErrors());
+        QCOMPARE(QString::fromStdString(refresh.TakeOutput()).count(QStringLiteral(" of 3: ")), 3);
         QVERIFY2(err.contains("measured 3"), err.constData());
         QVERIFY2(err.contains(kNotInLibraryText.toUtf8()), err.constData());
-        const QString said = QString::fromUtf8(err);
-        QCOMPARE(said.count(kLibraryCannotWrite), 1);
-        QVERIFY2(said.indexOf(kLibraryCannotWrite) < said.indexOf(QStringLiteral("keyword 1 of 3")),
-                 err.constData());
+        QCOMPARE(QString::fromUtf8(err).count(kLibraryCannotWrite), 1);
         QVERIFY2(!HoldsQtSqlWords(err), err.constData());
         const QString localFile = m_data->filePath(QStringLiteral("vornix/library.sqlite"));
         const std::vector<RunSummary> local = LibraryView(localFile).Runs();

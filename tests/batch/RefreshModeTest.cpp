@@ -21,8 +21,9 @@ namespace {
 constexpr std::uint32_t kGraphSeed = 7;
 constexpr qint64 kDayMs = 24LL * 60 * 60 * 1000;
 
-// The program without a display, with `sites`; its exit status and standard error.
-int RunProgram(const Sites &sites, const QStringList &arguments, QByteArray &err)
+// The program without a display, with `sites`; its exit status, standard error and output.
+int RunProgram(const Sites &sites, const QStringList &arguments, QByteArray &err,
+               QByteArray *out = nullptr)
 {
     ChildProcess::Environment environment;
     environment.unset = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "VORNIX_LIBRARY"};
@@ -36,6 +37,8 @@ int RunProgram(const Sites &sites, const QStringList &arguments, QByteArray &err
     if (!program.WaitForExit(std::chrono::seconds(120)) || !program.ExitCode())
         return -1;
     err = QByteArray::fromStdString(program.TakeErrors());
+    if (out)
+        *out = QByteArray::fromStdString(program.TakeOutput());
     return *program.ExitCode();
 }
 
@@ -157,13 +160,16 @@ private Q_SLOTS:
         QVERIFY(keywords.size() > 10);
 
         QByteArray err;
-        QCOMPARE(RunProgram(sites, RefreshArguments(library), err), status);
+        QByteArray out;
+        QCOMPARE(RunProgram(sites, RefreshArguments(library), err, &out), status);
         QCOMPARE(site.Stop(), 0);
+        // The keywords' lines are the data, on standard output; the summary is a message.
         QVERIFY2(err.contains(QByteArray::number(keywords.size()) + " keywords re-checked") &&
-                     err.contains(summary),
+                     err.contains(summary) && !err.contains("keyword 1 of "),
                  err.constData());
-        QVERIFY2(err.contains("keyword 1 of " + QByteArray::number(keywords.size())),
-                 err.constData());
+        QVERIFY2(out.startsWith("keyword 1 of " + QByteArray::number(keywords.size()) + ": ") &&
+                     !out.contains("re-checked"),
+                 out.constData());
         // Every keyword has a record of the re-check, and no request went to the search pages'
         // related searches or the hints: nothing crawls.
         const QStringList rechecked = Rechecked(raw);
@@ -257,10 +263,19 @@ private Q_SLOTS:
         const std::vector<IndexPoint> trendBefore =
             LibraryView(library).IndexTrend(QByteArray::fromHex(gbk));
 
+        // Quiet, a re-check that measured everything prints its keywords' lines and nothing else.
         QByteArray err;
-        QCOMPARE(RunProgram(m_site.SitesServed(),
-                            RefreshArguments(library, {QStringLiteral("--filter"), keyword}), err),
+        QByteArray out;
+        QCOMPARE(RunProgram(
+                     m_site.SitesServed(),
+                     RefreshArguments(
+                         library, {QStringLiteral("--filter"), keyword, QStringLiteral("--quiet")}),
+                     err, &out),
                  0);
+        QCOMPARE(err, QByteArray());
+        QVERIFY2(out.startsWith("keyword 1 of 1: " + keyword.toUtf8() + ": index ") &&
+                     out.count('\n') == 1,
+                 out.constData());
         const std::vector<IndexPoint> trend =
             LibraryView(library).IndexTrend(QByteArray::fromHex(gbk));
         QCOMPARE(trend.size(), trendBefore.size() + 1);
