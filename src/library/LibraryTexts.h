@@ -91,8 +91,8 @@ inline const QString kLibraryServerUpgradeFallback =
 // rights, the tables' owner at an upgrade, a newer library, a constraint; %2 the local file's
 // path): the runs are kept in the local file instead.
 inline const QString kLibraryServerRefusedFallback = QStringLiteral(
-    "%1；本次运行保存在本机词库 %2 中；词库可以写入后（有了权限，或换用新版本的程序），"
-    "请用“同步”或 vornix --library-copy 把它复制到服务器");
+    "%1；此后的运行和记录保存在本机词库 %2 中；词库可以写入后（有了权限，或换用新版本的程序），"
+    "请用“同步”或 vornix --library-copy 把它们复制到服务器");
 // The server went away during the run (%1 why, %2 the local file's path): the rest of the run,
 // begun again there, is kept in the local file.
 inline const QString kLibraryServerLostFallback =
