@@ -113,8 +113,8 @@ private:
     std::atomic<bool> m_elsewhere{false};  // some work went to the local file
     bool m_busy = false;  // the writer's thread only
     std::unique_ptr<WriterConnection> m_connection;  // the writer's thread only
-    // The writer's thread only: since the server could not be reached, writing the local file,
-    // whose session lock this is.
+    // The writer's thread only: since the server could not be reached or refused the writing,
+    // writing the local file, whose session lock this is.
     bool m_local = false;
     std::unique_ptr<QLockFile> m_localLock;
     // The writer's thread only: the server's runs begun and not ended, and the ids that those
