@@ -14,6 +14,7 @@
 #include "batch/BatchProgram.h"
 #include "batch/BatchRun.h"
 #include "batch/BatchTexts.h"
+#include "crawl/GbkText.h"
 #include "e2e/PracticeSiteProcess.h"
 #include "library/LibrarySchema.h"
 #include "library/LibraryTexts.h"
@@ -232,6 +233,49 @@ private Q_SLOTS:
         QCOMPARE(local.size(), std::size_t(1));
         QCOMPARE(local.front().kind, RunKind::Refresh);
         QCOMPARE(LibraryView(ThrowawayAddress()).Runs().size(), std::size_t(2));
+    }
+
+    // A retry of the server's failed run by a role that may only read: the retry is made, kept
+    // in the local file, and the status is 4 where it would be 0.
+    void retryByAReaderIsKeptInTheLocalFile()
+    {
+        QCOMPARE(EmptyThrowawayDatabase(), QString());
+        {
+            LibraryWriter writer(ThrowawayAddress());
+            RunInfo crawl;
+            crawl.seed = *ToGbk(QStringLiteral("手机"));
+            crawl.engines = {Engine::Baidu};
+            crawl.mode = RunMode::Batch;
+            const RunId run = writer.BeginRun(crawl);
+            ResultRecord failed;
+            failed.level = 1;
+            failed.keyword = *ToGbk(QStringLiteral("手机壳"));
+            failed.origin = {crawl.seed};
+            failed.status = RecordStatus::Skipped;
+            failed.cause = FailureCause{FailureKind::TimedOut, 0, "127.0.0.1", {}};
+            failed.failedLookup = Lookup::Index;
+            writer.AddRecord(run, failed);
+            writer.EndRun(run, RunOutcome::Completed, {0, 0, 1, 2});
+            writer.Flush();
+            QVERIFY(writer.ReachedLibrary());
+        }
+        const QString reader = QStringLiteral("vornix_reader");
+        QCOMPARE(RunOnThrowaway(RoleStatements(reader, QStringLiteral("SELECT"))), QString());
+        QTemporaryDir dir;
+        QByteArray err;
+        QCOMPARE(RunBatch(m_site.SitesServed(),
+                          {QStringLiteral("--retry-failed"), QStringLiteral("--library"),
+                           ThrowawayAddressAs(reader), QStringLiteral("--out"),
+                           dir.filePath(QStringLiteral("retry"))},
+                          &err),
+                 kBatchNotInLibraryStatus);
+        QCOMPARE(QString::fromUtf8(err).count(kLibraryCannotWrite), 1);
+        const std::vector<RunSummary> local =
+            LibraryView(m_data->filePath(QStringLiteral("vornix/library.sqlite"))).Runs();
+        QCOMPARE(local.size(), std::size_t(1));
+        QCOMPARE(local.front().kind, RunKind::Retry);
+        QCOMPARE(local.front().outcome, RunOutcome::Completed);
+        QCOMPARE(LibraryView(ThrowawayAddress()).Runs().size(), std::size_t(1));
     }
 
     // The server ending the batch's connection midway: the rest goes into the local file, said
