@@ -198,8 +198,8 @@ CommandLine::CommandLine(QtOptions qtOptions)
                 QStringLiteral("Looks the index value and page count of the keywords kept in "
                                "the library (--library) up again, without a window."))
     , m_olderThan(QStringLiteral("older-than"),
-                  QStringLiteral("Refresh: only keywords whose index value is older than DAYS "
-                                 "or missing."),
+                  QStringLiteral("Refresh: only keywords last looked up more than DAYS ago "
+                                 "or never."),
                   QStringLiteral("DAYS"))
     , m_filter(QStringLiteral("filter"),
                QStringLiteral("Refresh: only keywords with these words and without the -words, "
