@@ -13,6 +13,9 @@ inline const QString kLibraryFromNewerVersion = QStringLiteral("词库由较新�
 // A server's library that other programs are reading cannot be brought up to this version yet.
 inline const QString kLibraryUpgradeWaits =
     QStringLiteral("其他电脑正在读取词库，暂不能升级到本版本，请关闭其他电脑上的词库窗口后再试");
+// A server's tables that need bringing up to this version (%1), which only their owner (%2) may.
+inline const QString kLibraryUpgradeByOwner = QStringLiteral(
+    "词库的表需要升级到第 %1 版，只有表的所有者 %2 可以升级：请 %2 先用本版本的程序打开一次词库");
 inline const QString kLibraryCannotMoveAside =
     QStringLiteral("词库文件已损坏或不是本程序的词库，且无法改名为 %1");
 

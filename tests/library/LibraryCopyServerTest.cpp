@@ -21,6 +21,7 @@
 #include "library/LibraryFile.h"
 #include "library/LibraryLocation.h"
 #include "library/LibraryPath.h"
+#include "library/LibrarySchema.h"
 #include "library/LibraryTexts.h"
 #include "library/LibraryView.h"
 #include "library/LibraryWriter.h"
@@ -385,7 +386,9 @@ TEST_F(LibraryCopyServer, UpgradeByAnotherThanTheOwnerKeepsTheRunLocally)
         Kept(writer, Started("手机"), {Found(Engine::Baidu, 1, "手机壳", 800, 40)});
     });
     EXPECT_FALSE(reached);
-    ExpectKeptLocally(said, QStringLiteral("owner"));
+    ExpectKeptLocally(said,
+                      kLibraryUpgradeByOwner.arg(QString::number(kLibraryVersion),
+                                                 qEnvironmentVariable("PGUSER")));
     EXPECT_EQ(RawFile(LocalLibraryPath()).Rows(QStringLiteral("SELECT count(*) FROM records")),
               QStringList{QStringLiteral("1")});
     EXPECT_EQ(RawFile(Address()).Rows(QStringLiteral("SELECT version FROM library_version")),
