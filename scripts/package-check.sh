@@ -50,7 +50,7 @@ DEBIAN_FRONTEND=noninteractive apt-get install -y "./$deb"
 program=$(command -v vornix)
 test "$program" = /usr/bin/vornix
 expected="vornix $(dpkg-query -W -f='${Version}' vornix)"
-actual=$("$program" --version)
+actual=$("$program" --version | head -n 1)
 if [ "$actual" != "$expected" ]; then
     echo "vornix --version printed '$actual', expected '$expected'"
     exit 1

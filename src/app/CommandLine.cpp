@@ -8,6 +8,7 @@
 #include <QTextStream>
 
 #include "crawl/Engines.h"
+#include "library/LibrarySchema.h"
 #include "resources/ProgramVersion.h"
 
 namespace {
@@ -33,7 +34,13 @@ const QString kEnvironmentAndStatusHelp = QStringLiteral(
     "       a library copy stopped midway (what it copied stays)\n"
     "  2    unusable arguments, seeds, sites, output folder or library; nothing written\n"
     "  3    three seeds in a row were blocked; the last line says where to resume\n"
+    "  4    in place of 0 for a batch, --retry-failed or --refresh: records did not reach\n"
+    "       the library asked for (kept in the local library file, or lost, as said)\n"
     "  130  stopped by Ctrl+C or SIGTERM; the last line says where to resume\n");
+
+// %1 the library version, %2 the server table that holds it.
+const QString kLibraryVersionText = QStringLiteral(
+    "keyword library version %1 (a file's PRAGMA user_version, a server's %2 table)\n");
 
 CommandLineRequest WithMode(CommandLineRequest::Mode mode)
 {
@@ -467,8 +474,11 @@ QString CommandLine::HelpText() const
 
 QString CommandLine::VersionText()
 {
+    // The second line says which libraries this program may write: a library of a newer version
+    // is kept from, its runs going into the local file instead.
     return kProgramName + QLatin1Char(' ') + QLatin1String(ProgramVersion::kText) +
-        QLatin1Char('\n');
+        QLatin1Char('\n') +
+        kLibraryVersionText.arg(QString::number(kLibraryVersion), kServerVersionTable);
 }
 
 int CommandLine::Answer(const CommandLineRequest &request, QTextStream &out, QTextStream &err) const

@@ -190,6 +190,7 @@ void LibraryWindow::EnableRefresh(LibraryWriter *writer, Sites sites,
     m_refresh = new RefreshPanel(
         m_table, m_reader.get(), [this] { return Choice(); }, writer, std::move(sites),
         std::move(interval));
+    m_refresh->SetWriteRefusal(m_writeRefusal);
     m_buttons->addWidget(m_refresh, 1);
 }
 
@@ -356,6 +357,16 @@ void LibraryWindow::Opened(bool usable, const std::optional<QString> &problem)
         return;
     }
     m_reload->setEnabled(true);
+    // A user who may only read looks all the same; what would write says so before it starts.
+    m_reader->ReadThen([this](LibraryView &view) {
+        return std::function<void()>([this, write = view.MissingRights(LibraryNeed::Write),
+                                      remove = view.MissingRights(LibraryNeed::Delete)] {
+            m_writeRefusal = write;
+            m_deleteRefusal = remove;
+            if (m_refresh)
+                m_refresh->SetWriteRefusal(write);
+        });
+    });
     // A damaged file that was moved aside: the library is new, and the user should know why.
     if (problem) {
         m_libraryProblem->setText(*problem);
@@ -586,6 +597,10 @@ void LibraryWindow::DeleteChosenRuns()
     }
     if (runs.empty())
         return;
+    if (m_deleteRefusal) {
+        MessageBox::Warning(this, kCannotDeleteRunsText.arg(*m_deleteRefusal));
+        return;
+    }
     if (MessageBox::Question(this, RunDeleteQuestion(makers, ThisMaker())) != QMessageBox::Yes)
         return;
     m_deleteRuns->setEnabled(false);
@@ -597,6 +612,10 @@ void LibraryWindow::Sync()
 {
     if (m_syncThread)
         return;
+    if (m_writeRefusal) {
+        MessageBox::Warning(this, kCannotSyncText.arg(*m_writeRefusal));
+        return;
+    }
     bool given = false;
     const QString from = QInputDialog::getText(this, kSyncText, kSyncPrompt, QLineEdit::Normal,
                                                QDir::toNativeSeparators(LocalLibraryPath()), &given)

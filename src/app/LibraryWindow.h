@@ -124,6 +124,9 @@ private:
     QPushButton *m_retryRun = nullptr;
     QPushButton *m_sync = nullptr;
     QLabel *m_syncStatus = nullptr;
+    // Why this user may not write, or delete from, the library, once read after opening.
+    std::optional<QString> m_writeRefusal;
+    std::optional<QString> m_deleteRefusal;
     std::unique_ptr<QThread> m_syncThread;  // while a copy runs
     std::atomic<bool> m_syncCancelled{false};  // the window goes
     LibraryFilterBar *m_filter = nullptr;

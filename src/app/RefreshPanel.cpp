@@ -1,5 +1,6 @@
 #include "RefreshPanel.h"
 
+#include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -11,6 +12,7 @@
 #include "app/LibraryWindowTexts.h"
 #include "crawl/TallyText.h"
 #include "dialogs/MessageBox.h"
+#include "library/LibraryPath.h"
 
 RefreshPanel::RefreshPanel(KeywordTable *table, LibraryReader *reader,
                            std::function<KeywordChoice()> choice, LibraryWriter *writer,
@@ -99,6 +101,12 @@ void RefreshPanel::Confirm(std::vector<SavedKeyword> keywords)
         return;
     if (keywords.size() > kAskAbove &&
         MessageBox::Question(this, kConfirmRefreshText.arg(QString::number(keywords.size()))) !=
+            QMessageBox::Yes)
+        return;
+    if (m_writeRefusal &&
+        MessageBox::Question(this,
+                             kRefreshElsewhereText.arg(
+                                 *m_writeRefusal, QDir::toNativeSeparators(LocalLibraryPath()))) !=
             QMessageBox::Yes)
         return;
     m_start->setEnabled(false);

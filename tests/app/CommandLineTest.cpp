@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "app/CommandLine.h"
+#include "library/LibrarySchema.h"
 
 Q_DECLARE_METATYPE(CommandLineRequest::Mode)
 
@@ -280,7 +281,10 @@ void CommandLineTest::answersWithoutDisplay_data()
     const QString version = QRegularExpression::escape(QStringLiteral(VORNIX_EXPECTED_VERSION));
     const QString usage = QStringLiteral("Usage: vornix \\[options\\]\n");
     QTest::newRow("--version") << QStringList{QStringLiteral("--version")} << 0
-                               << QStringLiteral("^vornix %1\n$").arg(version)
+                               << QStringLiteral("^vornix %1\nkeyword library version %2 "
+                                                 "\\(a file's PRAGMA user_version, a "
+                                                 "server's library_version table\\)\n$")
+                                      .arg(version, QString::number(kLibraryVersion))
                                << QStringLiteral("^$");
     QTest::newRow("--help")
         << QStringList{QStringLiteral("--help")} << 0

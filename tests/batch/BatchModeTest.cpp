@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -15,10 +16,12 @@
 #include <QTest>
 
 #include "batch/BatchProgram.h"
+#include "batch/BatchRun.h"
 #include "crawl/Engines.h"
 #include "crawl/GbkText.h"
 #include "e2e/ExpectedRun.h"
 #include "e2e/PracticeSiteProcess.h"
+#include "library/LibraryTexts.h"
 #include "library/LibraryView.h"
 #include "library/LibraryWriter.h"
 #include "practice-site/FailurePlan.h"
@@ -635,6 +638,25 @@ private Q_SLOTS:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
                  QStringList{QStringLiteral("seeds.txt")});
         QVERIFY(!QDir(out).exists());
+    }
+
+    // A library file that cannot be made (its folder would be a file) keeps nothing: the batch
+    // runs all the same, says so once, and ends with 4 instead of 0.
+    void libraryNotWrittenEndsWithItsOwnStatus()
+    {
+        QTemporaryDir dir;
+        const QString seeds = SeedFile(dir, "手机\n汽车\n");
+        const QString out = dir.filePath(QStringLiteral("out"));
+        QByteArray err;
+        QCOMPARE(RunBatch(m_site.SitesServed(),
+                          Arguments(seeds, out,
+                                    {QStringLiteral("--library"),
+                                     seeds + QStringLiteral("/library.sqlite")}),
+                          &err),
+                 kBatchNotInLibraryStatus);
+        QCOMPARE(QString::fromUtf8(err).count(kLibraryCannotWrite), 1);
+        QVERIFY2(err.contains("seed 2 of 2: 汽车: "), err.constData());
+        QVERIFY(QFileInfo::exists(out + QStringLiteral("/002_baidu_result.txt")));
     }
 
     void stopSignalEndsWithinASecondWhileTheLibraryIsHeld()
