@@ -661,6 +661,7 @@ void TForm1::NoteRefusal(Engine engine, FailureCause cause)
 void TForm1::NotePageFailure(Engine engine, ResultRecord record)
 {
     m_book.NotePageFailure(engine, record);
+    ScheduleStatusUpdate();
 }
 
 void TForm1::ScheduleStatusUpdate()

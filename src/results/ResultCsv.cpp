@@ -37,11 +37,15 @@ std::optional<std::int32_t> KnownIndex(const ResultRecord &record)
 
 QString StatusText(const ResultRecord &record)
 {
+    // A page without its data gave the stand-in that the line shows.
+    const bool noData = record.cause && record.cause->kind == FailureKind::UnexpectedPage;
+    const QString noDataText =
+        noData ? QString::fromStdString(FailureText(*record.cause)) : QString();
     switch (record.status) {
     case RecordStatus::Listed:
-        return {};
+        return noDataText;
     case RecordStatus::Filtered:
-        return kFilteredStatusText;
+        return noData ? kFilteredWhyStatusText.arg(noDataText) : kFilteredStatusText;
     case RecordStatus::Skipped:
         break;
     }

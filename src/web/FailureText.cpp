@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "web/NumberReading.h"
+
 namespace {
 
 struct DetailWords
@@ -45,11 +47,11 @@ std::string FailureReason(const FailureCause &cause)
     case FailureKind::RedirectedAway:
         return "跳转到 " + cause.address;
     case FailureKind::UnexpectedPage:
-        return "不是预期的页面";
+        return "无今日数据";
     case FailureKind::NotANumber:
         return "不是数字";
     case FailureKind::TooLarge:
-        return "页面过大";
+        return cause.detail.starts_with(kOutOfRangeDetail) ? "数字过大" : "页面过大";
     case FailureKind::BadSetting:
         return "设置不是整数";
     case FailureKind::NotAsked:

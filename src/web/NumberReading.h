@@ -6,7 +6,10 @@
 #include "web/CausedError.h"
 
 // A text that does not read as a signed 32-bit whole number. Its cause is NotANumber for a text
-// from a page and BadSetting for a setting.
+// from a page, TooLarge for a page's number outside the 32 bits (its detail starts with
+// kOutOfRangeDetail), and BadSetting for a setting.
+inline constexpr std::string_view kOutOfRangeDetail = "outside the 32-bit range: ";
+
 class ConversionError : public CausedError
 {
 public:
