@@ -243,7 +243,7 @@ std::string CrawlWorker::FetchPage(SearchSite site, const std::string &pathAndQu
             site,
             [&] {
                 const std::string base = m_sites.BaseOf(site);
-                const auto client = NewBrowserClient(base, m_sites.limits);
+                const auto client = NewBrowserClient(base, m_sites.limits, m_sites.proxy);
                 Answer fetched{client->Get(base + pathAndQuery), std::nullopt};
                 if (fetched.first.find(marker) == std::string::npos)
                     fetched.second = Refusal(*client, m_sites, site);

@@ -21,8 +21,12 @@ enum class FailureKind
     TooLarge,  // the answer is larger than any page
     BadSetting,  // the interval or depth setting is not a whole number
     NotAsked,  // not requested: the site had refused the run three times in a row
+    // The proxy that carries the requests failed of its own: no connection to it (status 0), or
+    // its own answer (407, 502, 504, or one its Proxy-Status names an error in). The address is
+    // the proxy's "host:port".
+    ProxyFailed,
 };
-inline constexpr FailureKind kLastFailureKind = FailureKind::NotAsked;
+inline constexpr FailureKind kLastFailureKind = FailureKind::ProxyFailed;
 
 struct FailureCause
 {
@@ -37,7 +41,7 @@ struct FailureCause
     }
 
     FailureKind kind = FailureKind::Unreachable;
-    int status = 0;  // HttpStatus: the code
+    int status = 0;  // HttpStatus, ProxyFailed: the code
     std::string address;  // RedirectedAway: where it led; otherwise the host asked, if known
     std::string detail;  // the system's or the page's own words, for the curious
     // The detail quotes a page's bytes (GBK), until the crawl turns it into text (UTF-8) as

@@ -56,6 +56,13 @@ std::string FailureReason(const FailureCause &cause)
         return "设置不是整数";
     case FailureKind::NotAsked:
         return "未请求：网站拒绝";
+    case FailureKind::ProxyFailed:
+        if (cause.status == 0)
+            return "无法连接代理 " + cause.address +
+                (cause.detail.empty() ? "" : "：" + DetailText(cause.detail));
+        if (cause.status == 407)
+            return "代理 " + cause.address + " 要求认证（HTTP 407）";
+        return "代理 " + cause.address + " 出错（HTTP " + std::to_string(cause.status) + "）";
     }
     return {};
 }

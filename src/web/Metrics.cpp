@@ -64,7 +64,7 @@ std::int32_t ReadPageNumber(std::string_view text, const std::string &host)
 IndexReading ReadIndexPage(const Sites &sites, std::string_view keyword)
 {
     const std::unique_ptr<BrowserClient> client =
-        NewBrowserClient(sites.IndexBase() + "/", sites.limits);
+        NewBrowserClient(sites.IndexBase() + "/", sites.limits, sites.proxy);
     const std::string page =
         client->Get(sites.IndexBase() + "/main/word.php?word=" + std::string(keyword));
     // No row for today reads as 1; the Baidu crawl relies on this value.
@@ -81,7 +81,7 @@ IndexReading ReadIndexPage(const Sites &sites, std::string_view keyword)
 PageCountReading ReadPageCountPage(const Sites &sites, std::string_view keyword)
 {
     const std::unique_ptr<BrowserClient> client =
-        NewBrowserClient(sites.BaiduBase() + "/", sites.limits);
+        NewBrowserClient(sites.BaiduBase() + "/", sites.limits, sites.proxy);
     const std::string page = client->Get(sites.BaiduBase() + "/s?wd=" + std::string(keyword));
     if (!Contains(page, kFoundPages))
         return {0, false, StandInCause(*client, sites, SearchSite::BaiduSearch)};
