@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "web/HeaderText.h"
+#include "web/NumberReading.h"
 #include "web/Sites.h"
 
 namespace {
@@ -66,13 +67,7 @@ std::string Base64(std::string_view bytes)
 
 int HexDigit(char c)
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
+    return HexDigitValue(static_cast<unsigned char>(c));
 }
 
 // A user or password as a URL writes it; none when a "%" starts no escape.

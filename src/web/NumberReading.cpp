@@ -26,17 +26,6 @@ namespace {
                           "'" + std::string(original) + "' is outside the 32-bit range");
 }
 
-int HexValue(unsigned char byte)
-{
-    if (byte >= '0' && byte <= '9')
-        return byte - '0';
-    if (byte >= 'A' && byte <= 'F')
-        return byte - 'A' + 10;
-    if (byte >= 'a' && byte <= 'f')
-        return byte - 'a' + 10;
-    return -1;
-}
-
 // Length of a hexadecimal prefix at the start of the text, 0 when there is none.
 std::size_t HexPrefixLength(std::string_view text)
 {
@@ -62,13 +51,13 @@ std::int32_t ReadBareNumber(std::string_view body, std::string_view original, Fa
         if (body.empty())
             Refuse(original, kind);
         for (const char c : body) {
-            if (HexValue(static_cast<unsigned char>(c)) < 0)
+            if (HexDigitValue(static_cast<unsigned char>(c)) < 0)
                 Refuse(original, kind);
         }
         std::uint32_t value = 0;
         int significant = 0;
         for (const char c : body) {
-            const int digit = HexValue(static_cast<unsigned char>(c));
+            const int digit = HexDigitValue(static_cast<unsigned char>(c));
             if (value != 0 || digit != 0)
                 ++significant;
             if (significant > 8)
@@ -92,6 +81,17 @@ std::int32_t ReadBareNumber(std::string_view body, std::string_view original, Fa
 }
 
 }  // namespace
+
+int HexDigitValue(unsigned char byte)
+{
+    if (byte >= '0' && byte <= '9')
+        return byte - '0';
+    if (byte >= 'A' && byte <= 'F')
+        return byte - 'A' + 10;
+    if (byte >= 'a' && byte <= 'f')
+        return byte - 'a' + 10;
+    return -1;
+}
 
 std::int32_t ReadNumber(std::string_view text)
 {

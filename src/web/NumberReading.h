@@ -21,6 +21,9 @@ public:
 // negative). Throws ConversionError for anything else.
 std::int32_t ReadNumber(std::string_view text);
 
+// The value of a hexadecimal digit, -1 for any other byte.
+int HexDigitValue(unsigned char byte);
+
 // The same reading for a setting typed into the window: leading blanks (byte 32) are skipped,
 // nothing else is trimmed, so a trailing blank fails the read.
 std::int32_t ReadSettingNumber(std::string_view text);
