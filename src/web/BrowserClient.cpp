@@ -55,7 +55,7 @@ bool IsProxysOwn(const AnswerHead &head)
     if (head.status == 407 || head.status == 502 || head.status == 504)
         return true;
     const std::string *status = head.Find("proxy-status");
-    return status != nullptr && ContainsNoCase(*status, "error=");
+    return head.status / 100 != 2 && status != nullptr && ContainsNoCase(*status, "error=");
 }
 
 }  // namespace
@@ -162,7 +162,7 @@ private:
         return m_reader.ReadHead();
     }
 
-    // The proxy's own status line is its words, in whatever the pages' GBK is too.
+    // A failure of the proxy's own; its status line, when it gave one, is read as GBK as a site's.
     [[noreturn]] static void ThrowProxyFailure(const HttpProxy &proxy, int status,
                                                std::string detail, const std::string &what)
     {
