@@ -18,7 +18,7 @@ enum class FailureKind
     // another page of the same site): the value is the stand-in, no measurement, no refusal.
     UnexpectedPage,
     NotANumber,  // a text that must be a number is not one
-    TooLarge,  // the answer is larger than any page
+    TooLarge,  // the answer is larger than any page, or a page's number is beyond 32 bits
     BadSetting,  // the interval or depth setting is not a whole number
     NotAsked,  // not requested: the site had refused the run three times in a row
     // The proxy that carries the requests failed of its own: no connection to it (status 0), or
@@ -57,7 +57,8 @@ struct FailureCause
 bool IsBlocked(const FailureCause &cause);
 
 // Whether the site answered at all: a page or a status, refused or not. A time-out, a connection
-// that failed or broke off, a setting and a request not made are no answer.
+// that failed or broke off, a setting, a request not made and a proxy's own failure are no
+// answer.
 bool IsAnswer(const FailureCause &cause);
 
 // Names the site whose page request the cause is about, so that counts and messages can say
