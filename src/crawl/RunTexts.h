@@ -52,9 +52,6 @@ inline const QString kBadIntervalText = QStringLiteral("间隔不是整数，关
 inline const QString kBadDepthText = QStringLiteral("深度不是整数，不再向下查询");
 inline const QString kFailureCountText = QStringLiteral("%1：%2");
 inline const QString kSkippedNoticeText = QStringLiteral("%1个关键字查询失败，多为：%2");
-// Keywords listed with the stand-in value (1, or 0 for the page count) since their page had no
-// data; the second argument is the cause's word, "无今日数据".
-inline const QString kNoDataNoticeText = QStringLiteral("%1个关键字%2，列出的值不是测得的");
 
 // A record's status as exports show it; a listed keyword's is empty, or the cause of the
 // stand-in its line shows.

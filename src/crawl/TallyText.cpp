@@ -94,9 +94,6 @@ QString TallyNotice(Engine engine, const EngineTally &tally)
     if (tally.skipped > 0)
         return kSkippedNoticeText.arg(QString::number(tally.skipped),
                                       GroupText(*ByCount(tally).front()));
-    if (tally.noData.count > 0)
-        return kNoDataNoticeText.arg(QString::number(tally.noData.count),
-                                     QString::fromStdString(FailureText(*tally.noData.sample)));
     return {};
 }
 

@@ -17,5 +17,6 @@ QString TallyNotice(Engine engine, const EngineTally &tally);
 // without its host and how.
 QString TallyShortNotice(Engine engine, const EngineTally &tally);
 // The failures by kind, most first, one a line: "百度指数（index.baidu.com）超时：2", then the
-// keywords whose page had no data: "百度指数（index.baidu.com）无今日数据：3".
+// keywords whose page had no data, which went wrong nowhere and so have no notice:
+// "百度指数（index.baidu.com）无今日数据：3".
 QString TallyFailures(const EngineTally &tally);

@@ -319,8 +319,8 @@ TEST_F(SogouCrawl, IndexPagesWithoutDataAreListedAndAskedOn)
     }
     EXPECT_TRUE(m_control->Refusals(Engine::Sogou).empty());
     EXPECT_FALSE(tally.AnyRefused());
-    EXPECT_EQ(TallyNotice(Engine::Sogou, tally.Of(Engine::Sogou)),
-              QStringLiteral("3个关键字无今日数据，列出的值不是测得的"));
+    // Nothing went wrong: no notice; the tooltip counts them.
+    EXPECT_EQ(TallyNotice(Engine::Sogou, tally.Of(Engine::Sogou)), QString());
     EXPECT_EQ(TallyFailures(tally.Of(Engine::Sogou)),
               QStringLiteral("百度指数（%1）无今日数据：3")
                   .arg(QString::fromStdString(m_server.HostPort())));
