@@ -86,6 +86,7 @@ private:
     std::vector<RunSummary> DeletableRuns() const;
     // The one chosen run when it is an ended crawl or retry.
     std::optional<RunId> RetryableRun() const;
+    // 重试失败 is enabled once the library says the retryable run left something to retry.
     void UpdateRunButtons();
     void Export(const ExportFormat &format);
     void DeleteChosenRuns();
@@ -98,6 +99,8 @@ private:
     std::uint64_t m_runsRead = 0;  // the generations whose answers are awaited
     std::uint64_t m_keywordsRead = 0;
     std::uint64_t m_trendRead = 0;
+    std::uint64_t m_retryAsked = 0;
+    std::optional<RunId> m_retryFor;  // the run whose failures 重试失败 was last asked about
     std::optional<qint64> m_count;  // of the keywords shown
     QTimer m_committed;
     QLabel *m_unusable = nullptr;

@@ -167,7 +167,7 @@ void TForm1::BuildControls()
         // it names a run that this library does not hold.
         if (m_bookLibrary != m_libraryPath)
             failed.run.reset();
-        StartRetry(failed);
+        StartRetry(failed, true);
     });
     btn_seeds = StatusBarButton(StatusBar1, QStringLiteral("btn_seeds"), kSeedListCaption);
     connect(btn_seeds, &QPushButton::clicked, this, &TForm1::OpenSeedList);
@@ -353,10 +353,26 @@ void TForm1::Button1Click()
 
 void TForm1::StartRetry(const FailedRun &failed)
 {
+    StartRetry(failed, failed.run && failed.run == m_book.Failed().run);
+}
+
+void TForm1::StartRetry(const FailedRun &failed, bool ofTheRunShown)
+{
     if (m_workers.Any() || failed.plan.Empty())
         return;
     m_retrySettings = failed.plan.Settings();
-    StartRun(failed.RetryInfo(RunMode::Window), failed.plan.Engines(), &failed.plan);
+    StartRun(failed.RetryInfo(RunMode::Window), failed.plan.Engines(), &failed.plan, ofTheRunShown);
+}
+
+bool TForm1::ContinueShownRun(const RetryPlan &retry)
+{
+    std::array<ShownRun, kEngineCount> shown = m_shownRuns;
+    for (std::size_t i = 0; i < kEngineCount; ++i) {
+        if (!shown[i].BeginRetry(retry.failed[i]))
+            return false;
+    }
+    m_shownRuns = std::move(shown);
+    return true;
 }
 
 void TForm1::RetryRun(const std::optional<FailedRun> &failed, const std::optional<QString> &problem)
@@ -371,10 +387,15 @@ void TForm1::RetryRun(const std::optional<FailedRun> &failed, const std::optiona
     raise();
 }
 
-void TForm1::StartRun(const RunInfo &run, const EngineChoice &engines, const RetryPlan *retry)
+void TForm1::StartRun(const RunInfo &run, const EngineChoice &engines, const RetryPlan *retry,
+                      bool ofTheRunShown)
 {
-    for (const EngineControls &controls : m_engines)
-        controls.list->clear();
+    if (!retry || !ofTheRunShown || !ContinueShownRun(*retry)) {
+        for (const EngineEntry &entry : AllEngines()) {
+            ControlsOf(entry.engine).list->clear();
+            m_shownRuns[IndexOf(entry.engine)].BeginRun();
+        }
+    }
     m_stopPressed = false;
     m_runEngines = engines;
     PublishSettings();
@@ -460,7 +481,7 @@ void TForm1::ExportCsv(Engine engine)
     if (path.isEmpty())
         return;
     QString reason;
-    if (!ReplaceFile(path, ResultCsv(m_book.RecordsOf(engine)), reason))
+    if (!ReplaceFile(path, ResultCsv(RecordsOf(engine)), reason))
         ShowSaveError(QDir::toNativeSeparators(path), reason);
 }
 
@@ -526,7 +547,18 @@ void TForm1::AddResultLine(Engine engine, const std::string &line,
 {
     if (record)
         KeepRecord(engine, *record);
-    ControlsOf(engine).list->AddLine(line, std::move(record));
+    const ShownRun::Place place = m_shownRuns[IndexOf(engine)].PlaceLine(line, record);
+    ResultList *list = ControlsOf(engine).list;
+    switch (place.kind) {
+    case ShownRun::Place::Kind::Insert:
+        list->InsertLine(place.row, line, std::move(record));
+        break;
+    case ShownRun::Place::Kind::Replace:
+        list->ReplaceLine(place.row, line, std::move(record));
+        break;
+    case ShownRun::Place::Kind::Drop:
+        break;
+    }
 }
 
 void TForm1::ScrollToLastLine(Engine engine)
@@ -569,6 +601,7 @@ void TForm1::AddRecord(Engine engine, ResultRecord record)
 void TForm1::KeepRecord(Engine engine, const ResultRecord &record)
 {
     m_book.Add(engine, record);
+    m_shownRuns[IndexOf(engine)].KeepRecord(record);
     ScheduleStatusUpdate();
 }
 
@@ -660,6 +693,7 @@ void TForm1::NoteRefusal(Engine engine, FailureCause cause)
 
 void TForm1::NotePageFailure(Engine engine, ResultRecord record)
 {
+    m_shownRuns[IndexOf(engine)].NotePageFailure(record);
     m_book.NotePageFailure(engine, record);
     ScheduleStatusUpdate();
 }

@@ -27,11 +27,15 @@ public:
     void SetHints(const std::string &query, const std::vector<std::string> &hints);
     // Requests for exactly this target answer with this status (404 unless told).
     void FailTarget(const std::string &target, int status = 404);
+    // The first request for exactly this target answers 404, later ones as scripted.
+    void FailTargetOnce(const std::string &target);
     // Requests for exactly this target get no answer at all.
     void SilenceTarget(const std::string &target);
     // The search page of `query` answers 404; its page-count lookup (Referer ending in "/")
     // still succeeds.
     void FailSearchPage(const std::string &query);
+    // The same for its first request only.
+    void FailSearchPageOnce(const std::string &query);
     // Requests for exactly this target get this body, whatever else is scripted.
     void SetPage(const std::string &target, const std::string &body);
     // Requests for exactly this target are sent on to `location` with a 302.
@@ -52,8 +56,10 @@ private:
     std::map<std::string, std::string> m_indexCells;
     std::map<std::string, std::vector<std::string>> m_hints;
     std::map<std::string, int> m_failing;  // target -> status
+    std::set<std::string> m_failingOnce;
     std::set<std::string> m_silent;
     std::set<std::string> m_failingSearchPages;
+    std::set<std::string> m_failingSearchPagesOnce;
     std::map<std::string, std::string> m_pages;
     std::map<std::string, std::string> m_redirects;
     std::chrono::milliseconds m_delay{0};
