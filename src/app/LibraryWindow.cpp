@@ -16,6 +16,7 @@
 #include <QThread>
 #include <QVBoxLayout>
 
+#include "app/ElidingLabel.h"
 #include "app/IndexTrendView.h"
 #include "app/KeywordExport.h"
 #include "app/KeywordRowModel.h"
@@ -27,6 +28,7 @@
 #include "app/RowTable.h"
 #include "app/RunDeleteQuestion.h"
 #include "app/RunListModel.h"
+#include "app/SavedToText.h"
 #include "dialogs/MessageBox.h"
 #include "library/LibraryCopy.h"
 #include "library/LibraryPath.h"
@@ -111,7 +113,10 @@ LibraryWindow::LibraryWindow(const QString &libraryPath, QWidget *parent)
         connect(button, &QPushButton::clicked, this, [this, &format] { Export(format); });
         exports->addWidget(button);
     }
-    exports->addStretch();
+    // Where the last export wrote.
+    m_exported = new ElidingLabel;
+    m_exported->setObjectName(QStringLiteral("exported"));
+    exports->addWidget(m_exported, 1);
 
     auto *keywords = new QWidget;
     auto *right = new QVBoxLayout(keywords);
@@ -463,10 +468,17 @@ void LibraryWindow::Export(const ExportFormat &format)
     }
     connect(running, &KeywordExport::Finished, this,
             [this, path](bool written, const QString &reason) {
-                if (!written)
+                if (written)
+                    ShowExportedTo(path);
+                else
                     MessageBox::Critical(
                         this, kCannotSaveText.arg(QDir::toNativeSeparators(path), reason));
             });
+}
+
+void LibraryWindow::ShowExportedTo(const QString &path)
+{
+    m_exported->SetWholeText(SavedToText({path}));
 }
 
 void LibraryWindow::DeleteChosenRuns()

@@ -22,6 +22,7 @@ class QLabel;
 class QPushButton;
 class QTableView;
 class QThread;
+class ElidingLabel;
 class IndexTrendView;
 class KeywordTable;
 class LibraryFilterBar;
@@ -89,6 +90,7 @@ private:
     // 重试失败 is enabled once the library says the retryable run left something to retry.
     void UpdateRunButtons();
     void Export(const ExportFormat &format);
+    void ShowExportedTo(const QString &path);
     void DeleteChosenRuns();
     // 同步: asks for the library to copy from and copies its runs into this one on a thread of
     // its own, saying how far it got in m_syncStatus.
@@ -119,6 +121,7 @@ private:
     IndexTrendView *m_trend = nullptr;
     RefreshPanel *m_refresh = nullptr;
     QHBoxLayout *m_buttons = nullptr;  // under the table: the exports, then the re-check
+    ElidingLabel *m_exported = nullptr;
     bool m_runsFitted = false;  // the run table's columns, to its first runs
     bool m_placed = false;  // on screen once, when first shown
 };

@@ -20,6 +20,7 @@
 
 #include "app/LibraryWindow.h"
 #include "app/ResultList.h"
+#include "app/SavedToText.h"
 #include "app/SeedListDialog.h"
 #include "app/SeedListTexts.h"
 #include "app/StepProgressBar.h"
@@ -44,6 +45,9 @@ namespace {
 
 // Save and the CSV export both refuse with it while a run is on.
 const QString kWaitForTheRunText = QStringLiteral("请等待查询结束后进行保存工作");
+
+// How long the status bar says where Save or the CSV export wrote, in place of the counts.
+constexpr int kSavedNoticeMs = 15000;
 
 // Two lines: the counts, and under them what went wrong.
 constexpr int kStatusBarHeight = 40;
@@ -460,7 +464,27 @@ void TForm1::Button3Click()
         ShowSaveError(failed, reason);
         return;
     }
+    QStringList written;
+    for (const FileToWrite &file : files)
+        written << file.path;
+    ShowSavedTo(written);
     MessageBox::Information(this, QStringLiteral("查询结果已保存在baidu和sogou的result.txt中"));
+}
+
+void TForm1::ShowSavedTo(const QStringList &paths)
+{
+    // In place of the engines' lines for a while, shortened in the middle where the paths are
+    // longer than they are wide; meanwhile the bar's tooltip has it whole.
+    const QString text = SavedToText(paths);
+    const int room =
+        m_statusLabels.back()->geometry().right() - m_statusLabels.front()->geometry().left();
+    StatusBar1->showMessage(
+        room > 0 ? StatusBar1->fontMetrics().elidedText(text, Qt::ElideMiddle, room) : text,
+        kSavedNoticeMs);
+    StatusBar1->setToolTip(text);
+    connect(
+        StatusBar1, &QStatusBar::messageChanged, this, [this] { StatusBar1->setToolTip({}); },
+        Qt::SingleShotConnection);
 }
 
 void TForm1::ShowSaveError(const QString &file, const QString &reason)
@@ -483,6 +507,8 @@ void TForm1::ExportCsv(Engine engine)
     QString reason;
     if (!ReplaceFile(path, ResultCsv(RecordsOf(engine)), reason))
         ShowSaveError(QDir::toNativeSeparators(path), reason);
+    else
+        ShowSavedTo({path});
 }
 
 void TForm1::Button4Click()

@@ -132,6 +132,7 @@ private:
     void SetTabOrder();
     void ShowWarning(const QString &text);
     void ShowSaveError(const QString &file, const QString &reason);
+    void ShowSavedTo(const QStringList &paths);
     // Writes the engine's records as CSV to a file the user picks.
     void ExportCsv(Engine engine);
     void TakeKeywordOf(ResultList *list);

@@ -6,6 +6,8 @@
 #include <thread>
 #include <utility>
 
+#include <QDateTime>
+
 #include "crawl/GbkText.h"
 #include "crawl/KeywordForms.h"
 #include "crawl/RunTexts.h"
@@ -209,6 +211,7 @@ void CrawlWorker::Filter(KeywordPass &pass)
     pass.record->status = refused ? RecordStatus::Skipped : RecordStatus::Filtered;
     if (refused)
         pass.record->failedLookup = Lookup::Index;
+    pass.record->settledMs = QDateTime::currentMSecsSinceEpoch();
     m_control->AddRecord(m_engine, *pass.record);
 }
 
@@ -280,6 +283,7 @@ void CrawlWorker::List(KeywordPass &pass, const std::string &line) const
 {
     pass.settled = true;
     pass.record->status = RecordStatus::Listed;
+    pass.record->settledMs = QDateTime::currentMSecsSinceEpoch();
     m_control->AddResultLine(m_engine, line, *pass.record);
 }
 
@@ -290,6 +294,7 @@ void CrawlWorker::Skip(KeywordPass &pass, std::exception_ptr failure) const
     pass.record->status = RecordStatus::Skipped;
     pass.record->cause = CauseOf(failure);
     pass.record->failedLookup = pass.step;
+    pass.record->settledMs = QDateTime::currentMSecsSinceEpoch();
     m_control->AddRecord(m_engine, *pass.record);
 }
 

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDateTimeAxis>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -503,6 +504,14 @@ private Q_SLOTS:
             chosen ? QStringList{QStringLiteral("手机"), QStringLiteral("手机壳")} : Shown();
         QCOMPARE(keywords, expected);
         QCOMPARE(keywords.size(), chosen ? 2 : 5);
+        // Said whole in the tooltip, and as far as the label is wide, the file's name in sight.
+        const auto *exported = Control<QLabel>("exported");
+        QTRY_COMPARE(exported->toolTip(),
+                     QStringLiteral("已保存到 ") + QDir::toNativeSeparators(path));
+        QVERIFY2(exported->text().endsWith(QFileInfo(path).fileName()),
+                 qPrintable(exported->text()));
+        QVERIFY(exported->fontMetrics().horizontalAdvance(exported->text()) <=
+                exported->contentsRect().width());
     }
 
     void doubleClickOrEnterChoosesTheKeyword()

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -790,6 +791,22 @@ private Q_SLOTS:
                  QByteArray("\xc7\xeb\xc9\xd4\xba\xf2 a&b\r\n > \xca\xd6\xbb\xfa%20x - 301 - 5\r\n"
                             "bad \x81 byte\r\n"));
         QCOMPARE(ReadAll(dir.File(QStringLiteral("sogou_result.txt"))), QByteArray());
+        // The box keeps its words; the status bar says where the files are, its tooltip in
+        // full, its message as far as the engines' lines are wide.
+        auto *bar = m_window->Control<QStatusBar>("StatusBar1");
+        const QString whole =
+            QStringLiteral("已保存到 %1、%2")
+                .arg(QDir::toNativeSeparators(dir.File(QStringLiteral("baidu_result.txt"))),
+                     QDir::toNativeSeparators(dir.File(QStringLiteral("sogou_result.txt"))));
+        QCOMPARE(bar->toolTip(), whole);
+        const QString shown = bar->currentMessage();
+        QVERIFY2(shown == whole ||
+                     (shown.startsWith(QStringLiteral("已保存到 ")) && shown.contains(u'…') &&
+                      shown.endsWith(QStringLiteral("sogou_result.txt"))),
+                 qPrintable(shown));
+        QVERIFY(bar->fontMetrics().horizontalAdvance(shown) <= bar->width());
+        bar->clearMessage();
+        QCOMPARE(bar->toolTip(), QString());
     }
 
     void saveRefusesWhileEmptyOrRunning()

@@ -35,6 +35,14 @@ std::string FileBytes(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
 }
 
+// A results.csv without the times of its rows, which differ from one batch to the next.
+std::string WithoutTimes(const std::string &csv)
+{
+    static const QRegularExpression time(
+        QStringLiteral(",\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d,"));
+    return QString::fromStdString(csv).replace(time, QStringLiteral(",time,")).toStdString();
+}
+
 void WriteFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
@@ -151,10 +159,13 @@ private Q_SLOTS:
             std::find_if(rowsOnly.begin(), rowsOnly.end(), [](const QString &line) {
                 return line.startsWith(QStringLiteral("手机,百度,"));
             });
-        // The seed line's row comes first of its engine: level 0, no page count, no origin.
+        // The seed line's row comes first of its engine: level 0, no page count, no origin, no
+        // competition, the time it was settled, listed.
         QVERIFY(firstBaiduRow != rowsOnly.end());
-        QVERIFY2(firstBaiduRow->startsWith(QStringLiteral("手机,百度,0,手机,")) &&
-                     firstBaiduRow->endsWith(QStringLiteral(",,,")),
+        QVERIFY2(QRegularExpression(QStringLiteral("^手机,百度,0,手机,\\d+,,,,"
+                                                   "\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d,$"))
+                     .match(*firstBaiduRow)
+                     .hasMatch(),
                  qPrintable(*firstBaiduRow));
         int secondSeedRows = 0;
         for (const QString &line : rowsOnly) {
@@ -366,8 +377,8 @@ private Q_SLOTS:
         QCOMPARE(FileBytes(out + QStringLiteral("/001_baidu_result.txt")), firstList);
         const QString whole = dir.filePath(QStringLiteral("whole"));
         QCOMPARE(RunBatch(m_site.SitesServed(), Arguments(seeds, whole)), 0);
-        QCOMPARE(FileBytes(out + QStringLiteral("/results.csv")),
-                 FileBytes(whole + QStringLiteral("/results.csv")));
+        QCOMPARE(WithoutTimes(FileBytes(out + QStringLiteral("/results.csv"))),
+                 WithoutTimes(FileBytes(whole + QStringLiteral("/results.csv"))));
         for (int n = 1; n <= 5; ++n) {
             const QString file = QStringLiteral("%1/00%2_baidu_result.txt").arg(out).arg(n);
             const std::string fault = SavedListFault(
