@@ -216,8 +216,12 @@ CommandLine::CommandLine(QtOptions qtOptions)
                     QStringLiteral("FROM"))
 {
     m_parser.setApplicationDescription(
-        QStringLiteral("Keyword research on Baidu and Sogou. Without options, opens the window; "
-                       "Qt's own options, such as -platform or -style, go to Qt."));
+        QStringLiteral("Keyword research on Baidu and Sogou. Without options, opens the window, "
+                       "with the seed files given in its seed list; Qt's own options, such as "
+                       "-platform or -style, go to Qt."));
+    m_parser.addPositionalArgument(QStringLiteral("SEEDFILE"),
+                                   QStringLiteral("A seed file to open in the window's seed list."),
+                                   QStringLiteral("[SEEDFILE...]"));
     // "-platform" is one word, as Qt reads it, not eight letters.
     m_parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     m_parser.addOption(m_help);
@@ -252,7 +256,9 @@ CommandLineRequest CommandLine::Read(const QStringList &arguments)
     }
     if (m_parser.isSet(m_libraryCopy) && !m_parser.isSet(m_help) && !m_parser.isSet(m_version))
         return ReadLibraryCopy();
-    if (!m_parser.positionalArguments().isEmpty()) {
+    // Files are the window's: seed files it opens in the seed list.
+    if (!m_parser.positionalArguments().isEmpty() &&
+        (m_parser.isSet(m_batch) || m_parser.isSet(m_retryFailed) || m_parser.isSet(m_refresh))) {
         return Refused(QStringLiteral("Unexpected argument '%1'.")
                            .arg(m_parser.positionalArguments().first()));
     }
@@ -308,7 +314,9 @@ CommandLineRequest CommandLine::Read(const QStringList &arguments)
             return Refused(QStringLiteral("'--%1' needs '--batch'.").arg(option->names().first()));
         }
     }
-    return {};
+    CommandLineRequest window;
+    window.seedFiles = m_parser.positionalArguments();
+    return window;
 }
 
 CommandLineRequest CommandLine::ReadBatch() const

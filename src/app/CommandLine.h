@@ -29,6 +29,7 @@ struct CommandLineRequest
 
     Mode mode = Mode::Window;
     QString error;  // why the arguments were refused; UsageError only
+    QStringList seedFiles;  // Window only: to open in the seed list
     BatchOptions batch;  // Batch only
     RefreshOptions refresh;  // Refresh only
     // LibraryCopy only: the library whose runs are copied, and the one they go to.

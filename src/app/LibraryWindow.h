@@ -20,8 +20,10 @@ class QHBoxLayout;
 class QLayout;
 class QLabel;
 class QPushButton;
+class QSplitter;
 class QTableView;
 class QThread;
+class ColumnFitter;
 class ElidingLabel;
 class IndexTrendView;
 class KeywordTable;
@@ -68,10 +70,18 @@ Q_SIGNALS:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     struct ExportFormat;
 
+    // Its size, the panes' split, the trend's height and the columns the user sized, kept in the
+    // settings for the next window, and given back from them.
+    void KeepLayoutSoon();
+    void KeepLayout();
+    void RestoreLayout();
     QWidget *MakeRunsPane();
     // Above the panes: 刷新 (F5) and where the library lives.
     QLayout *MakeToolRow();
@@ -122,6 +132,14 @@ private:
     RefreshPanel *m_refresh = nullptr;
     QHBoxLayout *m_buttons = nullptr;  // under the table: the exports, then the re-check
     ElidingLabel *m_exported = nullptr;
-    bool m_runsFitted = false;  // the run table's columns, to its first runs
+    ColumnFitter *m_runColumns = nullptr;
+    QSplitter *m_content = nullptr;  // the runs beside the keywords
+    QSplitter *m_tableAndTrend = nullptr;
+    int m_trendHeight = 200;
+    QTimer m_keepLayout;
+    // Nothing is kept before the kept layout is given back, nor once the library proves unusable.
+    bool m_layoutRestored = false;
+    bool m_runsFitted = false;  // the run pane's width, to its first runs
+    bool m_splitKept = false;  // the user's split, from the settings, is kept instead
     bool m_placed = false;  // on screen once, when first shown
 };

@@ -70,5 +70,7 @@ int main(int argc, char *argv[])
     new Tfrm_about(form);
     new Tfrm_help(form);
     form->show();
+    if (!rest.seedFiles.isEmpty())
+        form->OpenSeedFiles(rest.seedFiles);
     RunUntilMainWindowCloses(app);
 }

@@ -11,7 +11,7 @@
 #include "library/LibraryReader.h"
 #include "library/RefreshRun.h"
 
-class QLabel;
+class FittingLabel;
 class QProgressBar;
 class QPushButton;
 class KeywordTable;
@@ -52,5 +52,5 @@ private:
     QPushButton *m_start = nullptr;
     QPushButton *m_stop = nullptr;
     QProgressBar *m_bar = nullptr;
-    QLabel *m_progress = nullptr;
+    FittingLabel *m_progress = nullptr;
 };

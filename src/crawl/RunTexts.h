@@ -59,3 +59,12 @@ inline const QString kFilteredStatusText = QStringLiteral("低指数已过滤");
 inline const QString kFilteredWhyStatusText = QStringLiteral("低指数已过滤：%1");
 inline const QString kSkippedStatusText = QStringLiteral("查询失败");
 inline const QString kSkippedWhyStatusText = QStringLiteral("查询失败：%1");
+
+// Shorter words for the status bar when the whole line does not fit its width.
+inline const QString kTallyCountsCompactText = QStringLiteral("%1：列出%2 过滤%3 失败%4 请求%5");
+inline const QString kTallyCountsBriefText = QStringLiteral("%1：列出%2 过滤%3 失败%4");
+inline const QString kBlockedBriefText = QStringLiteral("%1拒绝了请求");
+inline const QString kStoppedAskingBriefText = QStringLiteral("%1连续拒绝，已停止向它请求");
+inline const QString kSkippedBriefText = QStringLiteral("%1个查询失败，多为%2");
+// Sites named together: "百度指数、搜狗".
+inline const QString kSiteListSeparator = QStringLiteral("、");

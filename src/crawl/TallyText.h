@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include "crawl/Engine.h"
 #include "crawl/RunTally.h"
@@ -20,3 +21,12 @@ QString TallyShortNotice(Engine engine, const EngineTally &tally);
 // keywords whose page had no data, which went wrong nowhere and so have no notice:
 // "百度指数（index.baidu.com）无今日数据：3".
 QString TallyFailures(const EngineTally &tally);
+
+// The counts and the notice in the forms a narrow line may show, fullest first: the words get
+// shorter, and what matters least goes first (the requests, a host, the advice).
+QStringList TallyCountsForms(Engine engine, const EngineTally &tally);
+// The first is TallyShortNotice; none when nothing went wrong.
+QStringList TallyNoticeForms(Engine engine, const EngineTally &tally);
+// The sites that refused in the run, or were asked nothing more after refusing, by name:
+// "百度指数" or "百度指数、搜狗"; empty when none did.
+QString RefusingSites(const RunTally &tally);

@@ -46,8 +46,13 @@ void CommandLineTest::readsArguments_data()
     QTest::newRow("value to a flag")
         << QStringList{QStringLiteral("--version=2")} << Mode::UsageError
         << QStringLiteral("Unexpected value after '--version'.");
-    QTest::newRow("positional") << QStringList{QStringLiteral("seeds.txt")} << Mode::UsageError
-                                << QStringLiteral("Unexpected argument 'seeds.txt'.");
+    // Files open in the window's seed list; a batch names its seeds with --batch.
+    QTest::newRow("seed files") << QStringList{QStringLiteral("a.txt"), QStringLiteral("b.csv")}
+                                << Mode::Window << QString();
+    QTest::newRow("positional beside a batch")
+        << QStringList{QStringLiteral("--batch"), QStringLiteral("s.txt"),
+                       QStringLiteral("seeds.txt")}
+        << Mode::UsageError << QStringLiteral("Unexpected argument 'seeds.txt'.");
     QTest::newRow("batch") << QStringList{QStringLiteral("--batch"), QStringLiteral("s.txt"),
                                           QStringLiteral("--depth"), QStringLiteral("3")}
                            << Mode::Batch << QString();
@@ -246,6 +251,11 @@ void CommandLineTest::readsArguments()
                  arguments.contains(QStringLiteral("--quiet")) ||
                      arguments.contains(QStringLiteral("-q")));
     }
+    if (mode == CommandLineRequest::Mode::Window) {
+        // The seed files row holds nothing else; Qt's options and their values are none.
+        const bool files = QByteArray(QTest::currentDataTag()) == "seed files";
+        QCOMPARE(request.seedFiles, files ? arguments : QStringList());
+    }
     if (mode == CommandLineRequest::Mode::LibraryCopy) {
         QCOMPARE(request.copyFrom, arguments.at(1));
         QCOMPARE(request.copyTo, arguments.at(2));
@@ -282,7 +292,9 @@ void CommandLineTest::answersWithoutDisplay_data()
         << QStringList{QStringLiteral("--bogus")} << 2 << QStringLiteral("^$")
         << QStringLiteral("^vornix: Unknown option 'bogus'.\n%1").arg(tryHelp);
     QTest::newRow("positional")
-        << QStringList{QStringLiteral("seeds.txt")} << 2 << QStringLiteral("^$")
+        << QStringList{QStringLiteral("--batch"), QStringLiteral("s.txt"),
+                       QStringLiteral("seeds.txt")}
+        << 2 << QStringLiteral("^$")
         << QStringLiteral("^vornix: Unexpected argument 'seeds.txt'.\n%1").arg(tryHelp);
     QTest::newRow("repeated option")
         << QStringList{QStringLiteral("--batch"), QStringLiteral("s.txt"),

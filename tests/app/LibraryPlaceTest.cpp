@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include "NextFileDialog.h"
+#include "TestSettings.h"
 #include "WindowFixture.h"
 #include "app/LibraryPlaceButton.h"
 #include "app/LibraryWindow.h"
@@ -92,9 +93,7 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        // Never the settings of the user who runs the tests.
-        QStandardPaths::setTestModeEnabled(true);
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
+        KeepSettingsIn(m_settings.path());
         qunsetenv("VORNIX_LIBRARY");
     }
 
