@@ -738,6 +738,7 @@ void TForm1::NotePageFailure(Engine engine, ResultRecord record)
 {
     m_shownRuns[IndexOf(engine)].NotePageFailure(record);
     m_book.NotePageFailure(engine, record);
+    ScheduleStatusUpdate();
 }
 
 void TForm1::ScheduleStatusUpdate()

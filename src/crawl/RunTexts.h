@@ -46,7 +46,6 @@ inline const QString kSiteWithHostText = QStringLiteral("%1（%2）");
 inline const QString kSiteFailureText = QStringLiteral("%1%2");
 // How a refusal looked, briefly; the address it led to is in the records and the tooltip.
 inline const QString kSentAwayText = QStringLiteral("跳转到验证页面");
-inline const QString kLoginPageText = QStringLiteral("返回了验证页面");
 inline const QString kRunErrorText = QStringLiteral("%1出现错误");
 inline const QString kRunErrorWhyText = QStringLiteral("%1出现错误：%2");
 inline const QString kBadIntervalText = QStringLiteral("间隔不是整数，关键字都查询失败");
@@ -54,8 +53,10 @@ inline const QString kBadDepthText = QStringLiteral("深度不是整数，不再
 inline const QString kFailureCountText = QStringLiteral("%1：%2");
 inline const QString kSkippedNoticeText = QStringLiteral("%1个关键字查询失败，多为：%2");
 
-// A record's status as exports show it; a listed keyword's is empty.
+// A record's status as exports show it; a listed keyword's is empty, or the cause of the
+// stand-in its line shows.
 inline const QString kFilteredStatusText = QStringLiteral("低指数已过滤");
+inline const QString kFilteredWhyStatusText = QStringLiteral("低指数已过滤：%1");
 inline const QString kSkippedStatusText = QStringLiteral("查询失败");
 inline const QString kSkippedWhyStatusText = QStringLiteral("查询失败：%1");
 

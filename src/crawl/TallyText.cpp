@@ -43,14 +43,9 @@ QString WhoFailed(const FailureCause &cause, Engine engine)
 
 QString BlockText(const FailureCause &cause)
 {
-    switch (cause.kind) {
-    case FailureKind::RedirectedAway:
+    if (cause.kind == FailureKind::RedirectedAway)
         return kSentAwayText;
-    case FailureKind::UnexpectedPage:
-        return kLoginPageText;
-    default:
-        return QString::fromStdString(FailureReason(cause));
-    }
+    return QString::fromStdString(FailureReason(cause));
 }
 
 // One kind of failure as the tooltip and the notice name it, by its sample; in a narrow line, its
@@ -126,6 +121,9 @@ QString TallyFailures(const EngineTally &tally)
     QStringList lines;
     for (const FailureCount *group : ByCount(tally))
         lines.append(kFailureCountText.arg(GroupText(*group), QString::number(group->count)));
+    if (tally.noData.count > 0)
+        lines.append(
+            kFailureCountText.arg(GroupText(tally.noData), QString::number(tally.noData.count)));
     return lines.join(QLatin1Char('\n'));
 }
 

@@ -5,6 +5,7 @@
 
 #include "crawl/RunTexts.h"
 #include "library/StoredValues.h"
+#include "web/NumberReading.h"
 
 namespace {
 
@@ -76,8 +77,8 @@ QString DetailWordsOf(const QString &detail)
 }
 
 // A record's cause in the window's words, as its 状态 follows "查询失败：" with them; a site that
-// refused (sent away, a page without what it must hold, status 403, 429 or 503) "被拦截（…）".
-// A kind without words here shows its stored name.
+// refused (sent away, status 403, 429 or 503) "被拦截（…）", a page without its data "无今日数据",
+// a proxy's own failure naming the proxy. A kind without words here shows its stored name.
 QString CauseOf(SqlDialect dialect)
 {
     const QString address = TextOf(dialect, QStringLiteral("r.cause_address"));
@@ -91,16 +92,29 @@ QString CauseOf(SqlDialect dialect)
                           "WHEN %6 THEN CASE WHEN r.cause_status IN (403, 429, 503) "
                           "THEN '被拦截（HTTP ' || %7 || '）' ELSE 'HTTP ' || %7 END "
                           "WHEN %8 THEN '被拦截（跳转到 ' || coalesce(%2, '') || '）' "
-                          "WHEN %9 THEN '被拦截（不是预期的页面）' "
+                          "WHEN %9 THEN '无今日数据' "
                           "WHEN %10 THEN '不是数字' "
-                          "WHEN %11 THEN '页面过大' "
+                          "WHEN %11 THEN CASE WHEN substr(coalesce(%14, ''), 1, %15) = %16 "
+                          "THEN '数字过大' ELSE '页面过大' END "
                           "WHEN %12 THEN '设置不是整数' "
-                          "WHEN %13 THEN '未请求：网站拒绝' ELSE r.cause_kind END")
+                          "WHEN %13 THEN '未请求：网站拒绝' "
+                          "WHEN %17 THEN CASE WHEN r.cause_status = 0 "
+                          "THEN '无法连接代理 ' || coalesce(%18, '') || "
+                          "CASE WHEN coalesce(%14, '') = '' THEN '' ELSE '：' || %19 END "
+                          "WHEN r.cause_status = 407 "
+                          "THEN '代理 ' || coalesce(%18, '') || ' 要求认证（HTTP 407）' "
+                          "ELSE '代理 ' || coalesce(%18, '') || ' 出错（HTTP ' || %7 || '）' END "
+                          "ELSE r.cause_kind END")
         .arg(kind(FailureKind::Unreachable), address, detail, DetailWordsOf(detail),
              kind(FailureKind::TimedOut), kind(FailureKind::HttpStatus), status,
              kind(FailureKind::RedirectedAway), kind(FailureKind::UnexpectedPage))
         .arg(kind(FailureKind::NotANumber), kind(FailureKind::TooLarge),
-             kind(FailureKind::BadSetting), kind(FailureKind::NotAsked));
+             kind(FailureKind::BadSetting), kind(FailureKind::NotAsked), detail,
+             QString::number(kOutOfRangeDetail.size()),
+             Quoted(QString::fromLatin1(kOutOfRangeDetail.data(),
+                                        qsizetype(kOutOfRangeDetail.size()))),
+             kind(FailureKind::ProxyFailed), address)
+        .arg(DetailWordsOf(detail));
 }
 
 QString RunsView(SqlDialect dialect)

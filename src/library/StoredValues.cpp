@@ -19,7 +19,7 @@ constexpr NameTable<RecordStatus, 3> kStatusNames{{
     {RecordStatus::Skipped, "skipped"},
 }};
 
-constexpr NameTable<FailureKind, 9> kKindNames{{
+constexpr NameTable<FailureKind, 10> kKindNames{{
     {FailureKind::Unreachable, "unreachable"},
     {FailureKind::TimedOut, "timed_out"},
     {FailureKind::HttpStatus, "http_status"},
@@ -29,6 +29,7 @@ constexpr NameTable<FailureKind, 9> kKindNames{{
     {FailureKind::TooLarge, "too_large"},
     {FailureKind::BadSetting, "bad_setting"},
     {FailureKind::NotAsked, "not_asked"},
+    {FailureKind::ProxyFailed, "proxy_failed"},
 }};
 
 constexpr NameTable<Lookup, 4> kLookupNames{{

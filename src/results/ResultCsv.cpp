@@ -61,11 +61,15 @@ CsvCell SettledTime(const ResultRecord &record)
 
 QString StatusText(const ResultRecord &record)
 {
+    // A page without its data gave the stand-in that the line shows.
+    const bool noData = record.cause && record.cause->kind == FailureKind::UnexpectedPage;
+    const QString noDataText =
+        noData ? QString::fromStdString(FailureText(*record.cause)) : QString();
     switch (record.status) {
     case RecordStatus::Listed:
-        return {};
+        return noDataText;
     case RecordStatus::Filtered:
-        return kFilteredStatusText;
+        return noData ? kFilteredWhyStatusText.arg(noDataText) : kFilteredStatusText;
     case RecordStatus::Skipped:
         break;
     }

@@ -333,7 +333,7 @@ private Q_SLOTS:
                                         "百度指数连续拒绝，已停止向它请求，请过一段时间再试");
         QTest::newRow("unreachable")
             << QStringLiteral("unreachable") << QStringLiteral("0")
-            << QStringLiteral("百度：列出 0 · 过滤 0 · 失败 0 · 请求 1\n"
+            << QStringLiteral("百度：列出 0 · 过滤 0 · 失败 1 · 请求 1\n"
                               "百度出现错误：无法连接 127.0.0.1:1：连接被拒绝");
         QTest::newRow("interval abc")
             << QString() << QStringLiteral("abc")

@@ -420,7 +420,7 @@ private Q_SLOTS:
             QVERIFY2(status == 0 || (!keepAsking && status == 1), err.constData());
             const QByteArray notice = keepAsking
                 ? "百度指数（" + QByteArray::fromStdString(blocking.SitesServed().indexHost) +
-                    "）拒绝了请求（返回了验证页面），请加大间隔后再试"
+                    "）拒绝了请求（HTTP 403），请加大间隔后再试"
                 : QByteArray("百度指数连续拒绝，已停止向它请求，请过一段时间再试");
             const QList<QByteArray> lines = err.split('\n');
             const auto seedLine =

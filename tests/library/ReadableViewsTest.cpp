@@ -52,8 +52,14 @@ const CauseCase kCauses[] = {
     {"a page without its data", {FailureKind::UnexpectedPage, 0, "h:1"}},
     {"not a number", {FailureKind::NotANumber, 0, {}, "abc"}},
     {"too large", {FailureKind::TooLarge}},
+    {"a number too large",
+     {FailureKind::TooLarge, 0, "h:1", "outside the 32-bit range: 4294967296"}},
     {"a bad setting", {FailureKind::BadSetting, 0, {}, "interval"}},
     {"not asked", {FailureKind::NotAsked}},
+    {"no proxy", {FailureKind::ProxyFailed, 0, "127.0.0.1:3128", "Connection refused"}},
+    {"no proxy, the system's words", {FailureKind::ProxyFailed, 0, "p:1", "Network down"}},
+    {"the proxy wants credentials", {FailureKind::ProxyFailed, 407, "p:1", "HTTP/1.1 407 x"}},
+    {"the proxy's gateway error", {FailureKind::ProxyFailed, 502, "p:1", "HTTP/1.1 502 x"}},
 };
 
 ResultRecord Failed(const char *keyword, const FailureCause &cause)

@@ -136,6 +136,24 @@ TEST(ResultCsv, CompetitionIsOfMeasuredValuesAndTheTimeIsWhenTheRecordWasSettled
     }
 }
 
+// A keyword whose page came without its data keeps its row with the stand-in, listed or
+// filtered, and says why the value is no measurement.
+TEST(ResultCsv, StatusCellSaysWhenAPageHadNoData)
+{
+    const FailureCause noData{FailureKind::UnexpectedPage, 0, "index.baidu.com", {}};
+    ResultRecord listed = Level(1, "tail", 1, {"s"});
+    listed.cause = noData;
+    ResultRecord filtered = listed;
+    filtered.status = RecordStatus::Filtered;
+    filtered.pageCount.reset();
+    ResultRecord noCount = Level(1, "zero", 900, {"s"});
+    noCount.pageCount = 0;
+    noCount.cause = FailureCause{FailureKind::UnexpectedPage, 0, "www.baidu.com", {}};
+    EXPECT_EQ(ResultCsvRow(listed), "百度,1,tail,1,42,s,,,无今日数据\r\n");
+    EXPECT_EQ(ResultCsvRow(filtered), "百度,1,tail,1,,s,,,低指数已过滤：无今日数据\r\n");
+    EXPECT_EQ(ResultCsvRow(noCount), "百度,1,zero,900,0,s,,,无今日数据\r\n");
+}
+
 }  // namespace
 
 TEST(ResultCsv, AResumedBatchKeepsTheRowsOfItsEarlierSeedsOnly)
