@@ -2,9 +2,10 @@
 
 #include <algorithm>
 
-#include <QCoreApplication>
 #include <QSettings>
 #include <QStringList>
+
+#include "library/SettingsFile.h"
 
 namespace {
 
@@ -14,12 +15,6 @@ const QString kContentKey = QStringLiteral("split");
 const QString kTrendHeightKey = QStringLiteral("trendHeight");
 const QString kRunWidthsKey = QStringLiteral("runColumns");
 const QString kKeywordWidthsKey = QStringLiteral("keywordColumns");
-
-// The file that the chosen library is kept in (vornix.conf): one settings file per user.
-QString SettingsName()
-{
-    return QCoreApplication::applicationName();
-}
 
 // Widths as "120,0,64": readable in the file, and a hand-edited one that is no list reads as none.
 QString WidthsText(const QList<int> &widths)
@@ -47,7 +42,7 @@ QList<int> WidthsOf(const QString &text)
 
 LibraryWindowLayout KeptLibraryWindowLayout()
 {
-    QSettings settings(SettingsName());
+    QSettings settings(ProgramSettingsName());
     settings.beginGroup(kGroup);
     LibraryWindowLayout layout;
     layout.geometry = settings.value(kGeometryKey).toByteArray();
@@ -60,7 +55,9 @@ LibraryWindowLayout KeptLibraryWindowLayout()
 
 void KeepLibraryWindowLayout(const LibraryWindowLayout &layout)
 {
-    QSettings settings(SettingsName());
+    QSettings settings(ProgramSettingsName());
+    // The same file holds the chosen library's address: the user's alone, whoever writes first.
+    KeepSettingsPrivate(settings);
     settings.beginGroup(kGroup);
     settings.setValue(kGeometryKey, layout.geometry);
     settings.setValue(kContentKey, layout.content);

@@ -725,6 +725,10 @@ private Q_SLOTS:
         // Kept where the chosen library is kept, under a group of its own.
         QSettings settings(QCoreApplication::applicationName());
         QVERIFY(settings.childGroups().contains(QStringLiteral("libraryWindow")));
+        // The file also holds the chosen library's address: nobody else's to read.
+        constexpr QFile::Permissions kOthers =
+            QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
+        QCOMPARE(QFile::permissions(settings.fileName()) & kOthers, QFile::Permissions());
     }
 
     void deletingRunsAsksAndKeepsTheOthersAndTheRunning()
