@@ -151,11 +151,11 @@ std::int32_t PracticeGraph::IndexValue(std::string_view keyword) const
     if (!HasIndexRow(keyword))
         return 1;
     if (m_words == PracticeWords::Phrases) {
-        // A vocabulary's head word is searched 10 thousand to a million times, another 100 to
-        // 100 thousand times.
+        // A vocabulary's head word has a value of 10 thousand to a million, another one of a
+        // thousand to 100 thousand, so that a few modifiers still leave it above 300.
         const SearchPhrase phrase = SearchPhrase::Read(keyword);
         StableRandom random(Draw("head-index", phrase.Head()));
-        const std::uint32_t exponent = (phrase.HeadInVocabulary() ? 4 : 2) + random.Below(2);
+        const std::uint32_t exponent = (phrase.HeadInVocabulary() ? 4 : 3) + random.Below(2);
         std::uint64_t value = (10 + random.Below(90)) * Power10(exponent) / 10;
         value = CutByModifiers("index-share", phrase, value, 2, 60);
         return static_cast<std::int32_t>(value);
