@@ -67,6 +67,8 @@ SearchPhrase Narrowed(const SearchPhrase &phrase, StableRandom &random)
     for (const PhraseSlot slot : kPhraseSlots)
         if (!phrase.Choices(slot).empty())
             (phrase.Modifier(slot).empty() ? free : taken).push_back(slot);
+    if (free.empty() && taken.empty())
+        return phrase;  // a vocabulary without a single common tail
     const auto pick = [&random](const std::vector<PhraseSlot> &slots) {
         return slots[random.Below(static_cast<std::uint32_t>(slots.size()))];
     };
