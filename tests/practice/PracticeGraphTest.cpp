@@ -8,6 +8,7 @@
 
 #include "crawl/GbkText.h"
 #include "practice-site/PracticeGraph.h"
+#include "practice-site/SearchPhrase.h"
 
 namespace {
 const std::string kPhone = "\xCA\xD6\xBB\xFA";  // 手机
@@ -289,6 +290,7 @@ TEST(PracticeGraph, RelatedSearchesGrowTheirParentOrItsHeadWord)
         for (const Found &found : Crawl(graph, seed, 3)) {
             EXPECT_NE(found.keyword.find(seed), std::string::npos)
                 << found.keyword << " below " << found.parent;
+            EXPECT_TRUE(SearchPhrase::Read(found.keyword).Fits()) << found.keyword;
             const bool extends = found.keyword.size() > found.parent.size() &&
                 found.keyword.find(found.parent) != std::string::npos;
             (extends ? extended : others)[found.level] += 1;

@@ -69,6 +69,10 @@ TEST(SearchPhrase, KeywordsReadAsHeadWordAndModifiers)
         EXPECT_EQ(phrase.Modifier(PhraseSlot::Tail), Gbk(c.tail));
         EXPECT_EQ(phrase.Text(), Gbk(c.keyword));
     }
+    // A part with a question asked of the head word reads, but does not fit.
+    EXPECT_FALSE(SearchPhrase::Read(Gbk("手机壳怎么截屏")).Fits());
+    EXPECT_TRUE(SearchPhrase::Read(Gbk("手机壳哪里买")).Fits());
+    EXPECT_TRUE(SearchPhrase::Read(Gbk("手机怎么截屏")).Fits());
 }
 
 // Whatever the vocabulary holds, a head word with any one modifier, or with one in every slot,

@@ -59,7 +59,7 @@ std::string MakeKeyword(StableRandom &random)
 
 // One step of how people narrow a search: a modifier in a slot still free, another modifier in
 // a slot taken, or the head word with a modifier of its own. Unchanged when the step draws a
-// word the head word already holds (二手 for 二手房).
+// word the head word already holds (二手 for 二手房) or a phrase that does not fit.
 SearchPhrase Narrowed(const SearchPhrase &phrase, StableRandom &random)
 {
     std::vector<PhraseSlot> free;
@@ -87,9 +87,10 @@ SearchPhrase Narrowed(const SearchPhrase &phrase, StableRandom &random)
     }
     const auto choices = phrase.Choices(slot);
     const std::string_view word = choices[random.Below(static_cast<std::uint32_t>(choices.size()))];
-    if (phrase.Head().find(word) != std::string::npos)
+    narrowed = narrowed.With(slot, word);
+    if (phrase.Head().find(word) != std::string::npos || !narrowed.Fits())
         return phrase;
-    return narrowed.With(slot, word);
+    return narrowed;
 }
 
 // Mostly full, sometimes empty, otherwise anything in between.

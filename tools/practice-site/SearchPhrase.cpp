@@ -183,3 +183,11 @@ SearchPhrase SearchPhrase::HeadAlone() const
 {
     return SearchPhrase(m_category, m_head);
 }
+
+bool SearchPhrase::Fits() const
+{
+    if (!m_category || Modifier(PhraseSlot::Part).empty())
+        return true;
+    const auto &own = m_category->tails;
+    return std::find(own.begin(), own.end(), Modifier(PhraseSlot::Tail)) == own.end();
+}

@@ -43,6 +43,9 @@ public:
     // This phrase with the slot holding `modifier` (empty: nothing).
     SearchPhrase With(PhraseSlot slot, std::string_view modifier) const;
     SearchPhrase HeadAlone() const;
+    // False for a part with a question of the head word's own kind, which asks of the head word
+    // rather than the part (手机壳怎么截屏); such phrases read, but people rarely type them.
+    bool Fits() const;
 
     bool operator==(const SearchPhrase &other) const = default;
 
