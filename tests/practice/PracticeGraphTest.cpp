@@ -86,9 +86,9 @@ TEST(PracticeGraph, SameSeedGivesSameAnswers)
 TEST(PracticeGraph, AnswersAreTheSameOnEveryMachine)
 {
     const PracticeGraph phrases(7);
-    // 大屏手机, 手机是什么, 手机怎么恢复出厂设置
+    // 手机是什么, 三星手机, 手机怎么恢复出厂设置
     const std::vector<std::string> firstRelated = {
-        "\xB4\xF3\xC6\xC1\xCA\xD6\xBB\xFA", "\xCA\xD6\xBB\xFA\xCA\xC7\xCA\xB2\xC3\xB4",
+        "\xCA\xD6\xBB\xFA\xCA\xC7\xCA\xB2\xC3\xB4", "\xC8\xFD\xD0\xC7\xCA\xD6\xBB\xFA",
         "\xCA\xD6\xBB\xFA\xD4\xF5\xC3\xB4\xBB\xD6\xB8\xB4\xB3\xF6\xB3\xA7\xC9\xE8\xD6\xC3"};
     const std::vector<std::string> related = phrases.Related(kPhone);
     ASSERT_GE(related.size(), firstRelated.size());

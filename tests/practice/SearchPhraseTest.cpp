@@ -42,27 +42,29 @@ TEST(SearchPhrase, KeywordsReadAsHeadWordAndModifiers)
         const char *keyword;
         const char *head;
         bool inVocabulary;
-        const char *brand, *attribute, *part, *tail;
+        const char *place, *brand, *attribute, *part, *tail;
     } cases[] = {
-        {"手机", "手机", true, "", "", "", ""},
-        {"华为5g手机壳哪里买", "手机", true, "华为", "5g", "壳", "哪里买"},
-        {"vivo 5g手机", "手机", true, "vivo", "5g", "", ""},
-        {"二手iphone pro", "iphone", true, "", "二手", "pro", ""},
-        {"游戏机", "游戏机", true, "", "", "", ""},  // not 游戏 and 机
-        {"游戏手机", "手机", true, "", "游戏", "", ""},
-        {"蓝牙耳机怎么连接手机", "耳机", true, "", "蓝牙", "", "怎么连接手机"},
-        {"ps5怎么连接电视", "ps5", true, "", "", "", "怎么连接电视"},  // not 电视
-        {"考研攻略", "考研", false, "", "", "", "攻略"},
-        {"北京二手房攻略", "二手房", false, "", "北京", "", "攻略"},
-        {"二手房", "二手房", false, "", "", "", ""},  // a head word is never one character
-        {"iphone 15价格", "iphone 15价格", false, "", "", "", ""},
-        {"手机游戏攻略", "手机游戏", false, "", "", "", "攻略"},
+        {"手机", "手机", true, "", "", "", "", ""},
+        {"广州华硕游戏笔记本电脑", "笔记本电脑", true, "广州", "华硕", "游戏", "", ""},
+        {"华为5g手机壳哪里买", "手机", true, "", "华为", "5g", "壳", "哪里买"},
+        {"vivo 5g手机", "手机", true, "", "vivo", "5g", "", ""},
+        {"二手iphone pro", "iphone", true, "", "", "二手", "pro", ""},
+        {"游戏机", "游戏机", true, "", "", "", "", ""},  // not 游戏 and 机
+        {"游戏手机", "手机", true, "", "", "游戏", "", ""},
+        {"蓝牙耳机怎么连接手机", "耳机", true, "", "", "蓝牙", "", "怎么连接手机"},
+        {"ps5怎么连接电视", "ps5", true, "", "", "", "", "怎么连接电视"},  // not 电视
+        {"考研攻略", "考研", false, "", "", "", "", "攻略"},
+        {"北京二手房攻略", "二手房", false, "北京", "", "", "", "攻略"},
+        {"二手房", "二手房", false, "", "", "", "", ""},  // a head word is never one character
+        {"iphone 15价格", "iphone 15价格", false, "", "", "", "", ""},
+        {"手机游戏攻略", "手机游戏", false, "", "", "", "", "攻略"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.keyword);
         const SearchPhrase phrase = SearchPhrase::Read(Gbk(c.keyword));
         EXPECT_EQ(phrase.Head(), Gbk(c.head));
         EXPECT_EQ(phrase.HeadInVocabulary(), c.inVocabulary);
+        EXPECT_EQ(phrase.Modifier(PhraseSlot::Place), Gbk(c.place));
         EXPECT_EQ(phrase.Modifier(PhraseSlot::Brand), Gbk(c.brand));
         EXPECT_EQ(phrase.Modifier(PhraseSlot::Attribute), Gbk(c.attribute));
         EXPECT_EQ(phrase.Modifier(PhraseSlot::Part), Gbk(c.part));

@@ -142,8 +142,10 @@ bool PracticeGraph::HasIndexRow(std::string_view keyword) const
         return random.Below(100) >= 5;
     // Percent without a row by modifiers: the longer the phrase, the likelier the index site
     // has nothing on it.
-    constexpr std::array<std::uint32_t, 5> kKnownHead = {0, 5, 20, 40, 60};
-    constexpr std::array<std::uint32_t, 5> kOwnHead = {10, 15, 30, 50, 70};
+    constexpr std::array<std::uint32_t, kPhraseSlots.size() + 1> kKnownHead = {0,  5,  20,
+                                                                               40, 60, 70};
+    constexpr std::array<std::uint32_t, kPhraseSlots.size() + 1> kOwnHead = {10, 15, 30,
+                                                                             50, 70, 80};
     const SearchPhrase phrase = SearchPhrase::Read(keyword);
     const auto &shares = phrase.HeadInVocabulary() ? kKnownHead : kOwnHead;
     return random.Below(100) >= shares[phrase.ModifierCount()];

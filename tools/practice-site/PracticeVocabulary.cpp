@@ -527,7 +527,7 @@ constexpr std::string_view kPetTails[] = {
     "\xD2\xBB\xCC\xEC\xCE\xB9\xB6\xE0\xC9\xD9",  // 一天喂多少
     "\xB1\xA3\xD6\xCA\xC6\xDA\xB6\xE0\xBE\xC3",  // 保质期多久
 };
-// every head word: attributes
+// every head word: places and times, written first
 constexpr std::string_view kCommonAttributes[] = {
     "\xD7\xEE\xD0\xC2",  // 最新
     "2025\xC4\xEA",  // 2025年

@@ -23,20 +23,19 @@ void Append(std::string &text, std::string_view piece)
     text += piece;
 }
 
-// A category's attributes and tails followed by the goods' and the common ones, made once.
+// A category's attributes followed by the goods' ones, its tails by the goods' and the common
+// ones, made once.
 struct CategoryChoices
 {
     std::vector<std::string_view> attributes;
     std::vector<std::string_view> tails;
 };
 
-std::vector<std::string_view> Joined(std::span<const std::string_view> own,
-                                     std::span<const std::string_view> goods,
-                                     std::span<const std::string_view> common)
+std::vector<std::string_view> Joined(std::initializer_list<std::span<const std::string_view>> lists)
 {
-    std::vector<std::string_view> words(own.begin(), own.end());
-    words.insert(words.end(), goods.begin(), goods.end());
-    words.insert(words.end(), common.begin(), common.end());
+    std::vector<std::string_view> words;
+    for (const auto list : lists)
+        words.insert(words.end(), list.begin(), list.end());
     return words;
 }
 
@@ -45,8 +44,8 @@ const CategoryChoices &ChoicesOf(const WordCategory &category)
     static const std::vector<CategoryChoices> choices = [] {
         std::vector<CategoryChoices> all;
         for (const WordCategory &each : WordCategories())
-            all.push_back({Joined(each.attributes, GoodsAttributes(), CommonAttributes()),
-                           Joined(each.tails, GoodsTails(), CommonTails())});
+            all.push_back({Joined({each.attributes, GoodsAttributes()}),
+                           Joined({each.tails, GoodsTails(), CommonTails()})});
         return all;
     }();
     return choices[static_cast<std::size_t>(&category - WordCategories().data())];
@@ -71,33 +70,36 @@ SearchPhrase SearchPhrase::Read(std::string_view keyword)
 {
     // Each head word of the vocabulary the keyword holds, longest first, until one reads with
     // modifiers of its own category on both sides.
-    struct Place
+    struct Occurrence
     {
         const WordCategory *category;
         std::string_view product;
         std::size_t at;
     };
-    std::vector<Place> places;
+    std::vector<Occurrence> occurrences;
     for (const WordCategory &category : WordCategories())
         for (const std::string_view product : category.products)
             for (std::size_t at = keyword.find(product); at != std::string_view::npos;
                  at = keyword.find(product, at + 1))
-                places.push_back({&category, product, at});
-    std::stable_sort(places.begin(), places.end(), [](const Place &a, const Place &b) {
-        return a.product.size() > b.product.size();
-    });
-    for (const Place &place : places) {
-        const SearchPhrase head(place.category, place.product);
-        const auto front = head.Filled(PhraseSlot::Brand, PhraseSlot::Attribute,
-                                       keyword.substr(0, place.at + place.product.size()));
+                occurrences.push_back({&category, product, at});
+    std::stable_sort(occurrences.begin(), occurrences.end(),
+                     [](const Occurrence &a, const Occurrence &b) {
+                         return a.product.size() > b.product.size();
+                     });
+    constexpr PhraseSlot kFront[] = {PhraseSlot::Place, PhraseSlot::Brand, PhraseSlot::Attribute};
+    constexpr PhraseSlot kBack[] = {PhraseSlot::Part, PhraseSlot::Tail};
+    for (const Occurrence &occurrence : occurrences) {
+        const SearchPhrase head(occurrence.category, occurrence.product);
+        const auto front = head.Filled(
+            kFront, true, keyword.substr(0, occurrence.at + occurrence.product.size()), {});
         if (!front)
             continue;
-        if (const auto whole =
-                front->Filled(PhraseSlot::Part, PhraseSlot::Tail, keyword.substr(place.at)))
+        if (const auto whole = front->Filled(kBack, false, keyword.substr(occurrence.at),
+                                             std::string(occurrence.product)))
             return *whole;
     }
 
-    // Outside the vocabulary: the longest common attribute and tail that leave a head word.
+    // Outside the vocabulary: the longest place or time and tail that leave a head word.
     SearchPhrase best(nullptr, keyword);
     std::size_t bestStripped = 0;
     for (const std::string_view attribute : OrNothing(CommonAttributes()))
@@ -108,7 +110,7 @@ SearchPhrase SearchPhrase::Read(std::string_view keyword)
                 continue;
             best =
                 SearchPhrase(nullptr, keyword.substr(attribute.size(), keyword.size() - stripped))
-                    .With(PhraseSlot::Attribute, attribute)
+                    .With(PhraseSlot::Place, attribute)
                     .With(PhraseSlot::Tail, tail);
             bestStripped = stripped;
         }
@@ -118,6 +120,7 @@ SearchPhrase SearchPhrase::Read(std::string_view keyword)
 std::string SearchPhrase::Text() const
 {
     std::string text;
+    Append(text, Modifier(PhraseSlot::Place));
     Append(text, Modifier(PhraseSlot::Brand));
     Append(text, Modifier(PhraseSlot::Attribute));
     Append(text, m_head);
@@ -140,11 +143,13 @@ std::string_view SearchPhrase::Modifier(PhraseSlot slot) const
 std::span<const std::string_view> SearchPhrase::Choices(PhraseSlot slot) const
 {
     switch (slot) {
+    case PhraseSlot::Place:
+        return CommonAttributes();
     case PhraseSlot::Brand:
         return m_category ? m_category->brands : std::span<const std::string_view>();
     case PhraseSlot::Attribute:
         return m_category ? std::span<const std::string_view>(ChoicesOf(*m_category).attributes)
-                          : CommonAttributes();
+                          : std::span<const std::string_view>();
     case PhraseSlot::Part:
         return m_category ? m_category->parts : std::span<const std::string_view>();
     case PhraseSlot::Tail:
@@ -161,21 +166,24 @@ SearchPhrase SearchPhrase::With(PhraseSlot slot, std::string_view modifier) cons
     return phrase;
 }
 
-std::optional<SearchPhrase> SearchPhrase::Filled(PhraseSlot first, PhraseSlot second,
-                                                 std::string_view text) const
+std::optional<SearchPhrase> SearchPhrase::Filled(std::span<const PhraseSlot> slots, bool front,
+                                                 std::string_view text,
+                                                 const std::string &written) const
 {
-    // The head word and the two slots, written in their order, without the other slots.
-    const bool inFront = first == PhraseSlot::Brand;
-    for (const std::string_view one : OrNothing(Choices(first)))
-        for (const std::string_view two : OrNothing(Choices(second))) {
-            std::string written(inFront ? std::string_view() : std::string_view(m_head));
-            Append(written, one);
-            Append(written, two);
-            if (inFront)
-                Append(written, m_head);
-            if (written == text)
-                return With(first, one).With(second, two);
-        }
+    if (slots.empty()) {
+        std::string whole = written;
+        if (front)
+            Append(whole, m_head);
+        return whole == text ? std::optional(*this) : std::nullopt;
+    }
+    for (const std::string_view word : OrNothing(Choices(slots.front()))) {
+        std::string next = written;
+        Append(next, word);
+        if (!text.starts_with(next))
+            continue;
+        if (auto filled = With(slots.front(), word).Filled(slots.subspan(1), front, text, next))
+            return filled;
+    }
     return std::nullopt;
 }
 
