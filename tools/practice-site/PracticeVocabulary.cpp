@@ -70,7 +70,7 @@ constexpr std::string_view kComputerBrands[] = {
     "\xBB\xAA\xCB\xB6",  // 华硕
     "\xBB\xAA\xCE\xAA",  // 华为
     "\xD0\xA1\xC3\xD7",  // 小米
-    "\xC2\xDE\xBC\xBC",  // 罗技
+    "\xCE\xA2\xC8\xED",  // 微软
     "\xC9\xF1\xD6\xDB",  // 神舟
 };
 // computers and their devices: attributes
