@@ -65,7 +65,6 @@ TEST(PracticeOptions, RefusedForms)
         {"--block-after", "-1"},
         {"--block-after", "1000000001"},
         {"--block-after", "two"},
-        {"--random-words=1"},
         {"--port", "80"},
         {"seed", "1"},
         {"-s", "1"},
@@ -80,4 +79,11 @@ TEST(PracticeOptions, RefusedForms)
         EXPECT_FALSE(parsed.error.empty()) << shown;
         EXPECT_EQ(parsed.error.find('\n'), std::string::npos) << shown;
     }
+}
+
+TEST(PracticeOptions, SwitchWithAValueIsRefusedSayingSo)
+{
+    const ParsedOptions parsed = ParsePracticeOptions({"--random-words=1"});
+    EXPECT_FALSE(parsed.options.has_value());
+    EXPECT_EQ(parsed.error, "option --random-words takes no value");
 }

@@ -61,6 +61,8 @@ ParsedOptions ParsePracticeOptions(const std::vector<std::string> &arguments)
             value = argument.substr(equals + 1);
             hasValue = true;
         }
+        if (name == "--random-words")
+            return Failure("option --random-words takes no value");
         const bool known = name == "--seed" || name == "--baidu-port" || name == "--index-port" ||
             name == "--sogou-port" || name == "--latency-ms" || name == "--fail-share" ||
             name == "--fail-first-share" || name == "--block-after";
