@@ -125,7 +125,9 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
 
-    PracticeSiteProcess site(QStringLiteral(PRACTICE_SITE), kGraphSeed);
+    // The random graph, the workload these figures have always been measured on.
+    PracticeSiteProcess site(QStringLiteral(PRACTICE_SITE), kGraphSeed,
+                             {QStringLiteral("--random-words")});
     if (!site.IsServing()) {
         std::fprintf(stderr, "the practice site did not start: %s\n", site.Banner().constData());
         return 1;
@@ -135,7 +137,7 @@ int main(int argc, char *argv[])
     qputenv("VORNIX_INDEX_HOST", QByteArray::fromStdString(sites.indexHost));
     qputenv("VORNIX_SOGOU_HOST", QByteArray::fromStdString(sites.sogouHost));
 
-    const PracticeGraph graph(kGraphSeed);
+    const PracticeGraph graph(kGraphSeed, PracticeWords::Random);
     const std::vector<std::string> keywords = SeedKeywords(graph);
     if (keywords.size() != kSeeds) {
         std::fprintf(stderr, "the practice graph gave only %zu seeds\n", keywords.size());

@@ -107,7 +107,9 @@ int main(int argc, char *argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     TimedApplication app(argc, argv);
 
-    PracticeSiteProcess site(QStringLiteral(PRACTICE_SITE), kGraphSeed);
+    // The random graph, the workload these figures have always been measured on.
+    PracticeSiteProcess site(QStringLiteral(PRACTICE_SITE), kGraphSeed,
+                             {QStringLiteral("--random-words")});
     if (!site.IsServing()) {
         std::fprintf(stderr, "the practice site did not start: %s\n", site.Banner().constData());
         return 1;
@@ -115,7 +117,8 @@ int main(int argc, char *argv[])
     const Sites &sites = site.SitesServed();
 
     const QString typed = QStringLiteral("手机");
-    const ExpectedRun expected = ExpectRun(PracticeGraph(kGraphSeed), *ToGbk(typed), 3, false);
+    const ExpectedRun expected =
+        ExpectRun(PracticeGraph(kGraphSeed, PracticeWords::Random), *ToGbk(typed), 3, false);
 
     // The run is kept in a library of its own, as every run of the window is; the second window
     // keeps none, to show what keeping costs.

@@ -316,7 +316,7 @@ private Q_SLOTS:
         }
         QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("003_*")}, QDir::Files), QStringList());
         const std::string csv = FileBytes(dir.filePath(QStringLiteral("results.csv")));
-        QVERIFY(csv.ends_with("\r\n") && csv.find("电脑,") == std::string::npos);
+        QVERIFY(csv.ends_with("\r\n") && csv.find("\r\n电脑,") == std::string::npos);
         QCOMPARE(slowSite.Stop(), 0);
 
         // Started again on the folder, the batch is refused with the seed the stop cut short.

@@ -275,9 +275,12 @@ private Q_SLOTS:
         const QString finds = QStringLiteral(
             "SELECT engines, level, times, listed, first_found, origin FROM keywords "
             "WHERE keyword = ?");
-        const QStringList chosen = raw.Rows(QStringLiteral(
-            "SELECT keyword, index_value, index_time, page_count FROM keywords "
-            "WHERE index_time IS NOT NULL AND page_time IS NOT NULL AND level = 1 LIMIT 1"));
+        // One the filter matches alone: no other keyword holds it (as 手机壳 holds 手机).
+        const QStringList chosen = raw.Rows(
+            QStringLiteral("SELECT keyword, index_value, index_time, page_count FROM keywords k "
+                           "WHERE index_time IS NOT NULL AND page_time IS NOT NULL AND level = 1 "
+                           "AND NOT EXISTS (SELECT 1 FROM keywords o WHERE o.keyword <> k.keyword "
+                           "AND instr(o.keyword, k.keyword) > 0) LIMIT 1"));
         QCOMPARE(chosen.size(), 1);
         const QStringList before = chosen.front().split(QLatin1Char('|'));
         const QString keyword = before[0];

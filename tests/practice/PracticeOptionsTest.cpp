@@ -16,14 +16,15 @@ TEST(PracticeOptions, DefaultsWithoutArguments)
     EXPECT_EQ(parsed.options->failFirstShare, 0.0);
     EXPECT_EQ(parsed.options->silenceLimit.count(), 15000);
     EXPECT_FALSE(parsed.options->blockAfter.has_value());
+    EXPECT_EQ(parsed.options->words, PracticeWords::Phrases);
 }
 
 TEST(PracticeOptions, AcceptedForms)
 {
-    const ParsedOptions parsed =
-        ParsePracticeOptions({"--seed", "4294967295", "--baidu-port=8081", "--index-port", "65535",
-                              "--sogou-port", "0", "--latency-ms", "250", "--fail-share=0.25",
-                              "--seed", "9", "--block-after", "0", "--fail-first-share", "0.5"});
+    const ParsedOptions parsed = ParsePracticeOptions(
+        {"--seed", "4294967295", "--baidu-port=8081", "--index-port", "65535", "--sogou-port", "0",
+         "--latency-ms", "250", "--fail-share=0.25", "--seed", "9", "--block-after", "0",
+         "--random-words", "--fail-first-share", "0.5"});
     ASSERT_TRUE(parsed.options.has_value()) << parsed.error;
     EXPECT_EQ(parsed.options->seed, 9U) << "the last occurrence wins";
     EXPECT_EQ(parsed.options->Port(PracticeSite::Baidu), 8081);
@@ -33,6 +34,7 @@ TEST(PracticeOptions, AcceptedForms)
     EXPECT_EQ(parsed.options->failShare, 0.25);
     EXPECT_EQ(parsed.options->failFirstShare, 0.5);
     EXPECT_EQ(parsed.options->blockAfter, 0U);
+    EXPECT_EQ(parsed.options->words, PracticeWords::Random) << "a switch, taking no value";
 
     const ParsedOptions help = ParsePracticeOptions({"--seed", "3", "--help"});
     EXPECT_TRUE(help.help);
@@ -77,4 +79,11 @@ TEST(PracticeOptions, RefusedForms)
         EXPECT_FALSE(parsed.error.empty()) << shown;
         EXPECT_EQ(parsed.error.find('\n'), std::string::npos) << shown;
     }
+}
+
+TEST(PracticeOptions, SwitchWithAValueIsRefusedSayingSo)
+{
+    const ParsedOptions parsed = ParsePracticeOptions({"--random-words=1"});
+    EXPECT_FALSE(parsed.options.has_value());
+    EXPECT_EQ(parsed.error, "option --random-words takes no value");
 }

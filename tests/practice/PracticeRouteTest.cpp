@@ -185,7 +185,8 @@ TEST(PracticeRoute, BlockedSitesSendToHttpsOrShowTheLoginPage)
     for (const std::string &row : {std::string("<td>") + "\xBD\xF1\xC8\xD5" + "</td>",
                                    std::string("<td>1") + "\xD6\xDC" + "</td>"}) {
         EXPECT_EQ(index.body.find(row), std::string::npos);
-        EXPECT_NE(IndexPage(PracticeGraph(4), "x").find(row), std::string::npos);
+        // A head word of the vocabulary alone always has a row for today.
+        EXPECT_NE(IndexPage(PracticeGraph(4), "\xCA\xD6\xBB\xFA").find(row), std::string::npos);
     }
 }
 

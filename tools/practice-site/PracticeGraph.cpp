@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include "practice-site/PracticeGbk.h"
+#include "practice-site/SearchPhrase.h"
 #include "practice-site/StableHash.h"
 #include "practice-site/StableRandom.h"
 
@@ -15,6 +17,14 @@ constexpr std::array<std::string_view, 48> kLatinWords = {
     "max",    "mini", "plus",    "15",      "2024",   "4k",      "5g",    "3d",     "NBA",  "CPU",
     "USB",    "PDF",  "LED",     "iOS",     "WeChat", "MacBook", "Ultra", "x64",
 };
+
+std::uint64_t Power10(std::uint32_t exponent)
+{
+    std::uint64_t value = 1;
+    for (std::uint32_t i = 0; i < exponent; ++i)
+        value *= 10;
+    return value;
+}
 
 std::string ChineseCharacters(StableRandom &random, std::uint32_t count)
 {
@@ -47,6 +57,42 @@ std::string MakeKeyword(StableRandom &random)
     return ChineseCharacters(random, 2 + random.Below(2)) + ' ' + LatinWord(random);
 }
 
+// One step of how people narrow a search: a modifier in a slot still free, another modifier in
+// a slot taken, or the head word with a modifier of its own. Unchanged when the step draws a
+// word the head word already holds (二手 for 二手房) or a phrase that does not fit.
+SearchPhrase Narrowed(const SearchPhrase &phrase, StableRandom &random)
+{
+    std::vector<PhraseSlot> free;
+    std::vector<PhraseSlot> taken;
+    for (const PhraseSlot slot : kPhraseSlots)
+        if (!phrase.Choices(slot).empty())
+            (phrase.Modifier(slot).empty() ? free : taken).push_back(slot);
+    if (free.empty() && taken.empty())
+        return phrase;  // a vocabulary without a single common tail
+    const auto pick = [&random](const std::vector<PhraseSlot> &slots) {
+        return slots[random.Below(static_cast<std::uint32_t>(slots.size()))];
+    };
+    const std::uint32_t step = random.Below(100);
+    SearchPhrase narrowed = phrase;
+    PhraseSlot slot = PhraseSlot::Tail;
+    if (!free.empty() && (step < 50 || taken.empty())) {
+        slot = pick(free);
+    } else if (step < 85 || free.empty()) {
+        slot = pick(taken);
+    } else {
+        narrowed = phrase.HeadAlone();
+        std::vector<PhraseSlot> any = free;
+        any.insert(any.end(), taken.begin(), taken.end());
+        slot = pick(any);
+    }
+    const auto choices = phrase.Choices(slot);
+    const std::string_view word = choices[random.Below(static_cast<std::uint32_t>(choices.size()))];
+    narrowed = narrowed.With(slot, word);
+    if (phrase.Head().find(word) != std::string::npos || !narrowed.Fits())
+        return phrase;
+    return narrowed;
+}
+
 // Mostly full, sometimes empty, otherwise anything in between.
 std::size_t ListLength(StableRandom &random, std::size_t full, std::uint32_t fullShare,
                        std::uint32_t emptyShare)
@@ -60,8 +106,9 @@ std::size_t ListLength(StableRandom &random, std::size_t full, std::uint32_t ful
 }
 }  // namespace
 
-PracticeGraph::PracticeGraph(std::uint32_t seed)
+PracticeGraph::PracticeGraph(std::uint32_t seed, PracticeWords words)
     : m_seed(seed)
+    , m_words(words)
 {
 }
 
@@ -73,13 +120,13 @@ std::uint32_t PracticeGraph::Seed() const
 std::vector<std::string> PracticeGraph::Related(std::string_view keyword) const
 {
     StableRandom random(Draw("related-count", keyword));
-    return DistinctKeywords("related", keyword, ListLength(random, kMaxRelated, 72, 12));
+    return DistinctKeywords("related", keyword, ListLength(random, kMaxRelated, 72, 12), 1);
 }
 
 std::vector<std::string> PracticeGraph::Hints(std::string_view keyword) const
 {
     StableRandom random(Draw("hint-count", keyword));
-    return DistinctKeywords("hint", keyword, ListLength(random, kMaxHints, 75, 10));
+    return DistinctKeywords("hint", keyword, ListLength(random, kMaxHints, 75, 10), 2);
 }
 
 std::int32_t PracticeGraph::HintSearchCount(std::string_view hint) const
@@ -91,13 +138,33 @@ std::int32_t PracticeGraph::HintSearchCount(std::string_view hint) const
 bool PracticeGraph::HasIndexRow(std::string_view keyword) const
 {
     StableRandom random(Draw("index-row", keyword));
-    return random.Below(100) >= 5;
+    if (m_words == PracticeWords::Random)
+        return random.Below(100) >= 5;
+    // Percent without a row by modifiers: the longer the phrase, the likelier the index site
+    // has nothing on it.
+    constexpr std::array<std::uint32_t, kPhraseSlots.size() + 1> kKnownHead = {0,  5,  20,
+                                                                               40, 60, 70};
+    constexpr std::array<std::uint32_t, kPhraseSlots.size() + 1> kOwnHead = {10, 15, 30,
+                                                                             50, 70, 80};
+    const SearchPhrase phrase = SearchPhrase::Read(keyword);
+    const auto &shares = phrase.HeadInVocabulary() ? kKnownHead : kOwnHead;
+    return random.Below(100) >= shares[phrase.ModifierCount()];
 }
 
 std::int32_t PracticeGraph::IndexValue(std::string_view keyword) const
 {
     if (!HasIndexRow(keyword))
         return 1;
+    if (m_words == PracticeWords::Phrases) {
+        // A vocabulary's head word has a value of 10 thousand to a million, another one of a
+        // thousand to 100 thousand, so that a few modifiers still leave it above 300.
+        const SearchPhrase phrase = SearchPhrase::Read(keyword);
+        StableRandom random(Draw("head-index", phrase.Head()));
+        const std::uint32_t exponent = (phrase.HeadInVocabulary() ? 4 : 3) + random.Below(2);
+        std::uint64_t value = (10 + random.Below(90)) * Power10(exponent) / 10;
+        value = CutByModifiers("index-share", phrase, value, 2, 60);
+        return static_cast<std::int32_t>(value);
+    }
     // The values around the filter's threshold of 300 are the interesting ones, so they
     // get shares of their own.
     StableRandom random(Draw("index", keyword));
@@ -122,6 +189,18 @@ std::int32_t PracticeGraph::IndexValue(std::string_view keyword) const
 std::int32_t PracticeGraph::PageCount(std::string_view keyword) const
 {
     StableRandom random(Draw("pages", keyword));
+    if (m_words == PracticeWords::Phrases) {
+        // A head word has 1 to 50 million pages, or 10 to 500 million in the vocabulary; some
+        // long phrases find nothing.
+        const SearchPhrase phrase = SearchPhrase::Read(keyword);
+        if (phrase.ModifierCount() >= 3 && random.Below(100) < 5)
+            return 0;
+        StableRandom head(Draw("head-pages", phrase.Head()));
+        const std::uint32_t exponent = (phrase.HeadInVocabulary() ? 7 : 6) + head.Below(2);
+        const std::uint64_t pages = (10 + head.Below(40)) * Power10(exponent) / 10;
+        return static_cast<std::int32_t>(
+            std::max<std::uint64_t>(1, CutByModifiers("pages-share", phrase, pages, 5, 70)));
+    }
     const std::uint32_t bucket = random.Below(100);
     if (bucket < 5)
         return 0;
@@ -129,9 +208,7 @@ std::int32_t PracticeGraph::PageCount(std::string_view keyword) const
         return static_cast<std::int32_t>(1 + random.Below(999));
     // Spread over the orders of magnitude 10^3 .. 10^8 so every comma layout appears.
     const std::uint32_t exponent = 3 + random.Below(6);
-    std::uint32_t base = 1;
-    for (std::uint32_t i = 0; i < exponent; ++i)
-        base *= 10;
+    const auto base = static_cast<std::uint32_t>(Power10(exponent));
     const std::uint32_t span = exponent == 8 ? 4 * base : 9 * base;
     return static_cast<std::int32_t>(base + random.Below(span));
 }
@@ -144,6 +221,20 @@ std::string PracticeGraph::SearchSeconds(std::string_view keyword) const
     return "0." + std::string(3 - digits.size(), '0') + digits;
 }
 
+std::uint64_t PracticeGraph::CutByModifiers(std::string_view purpose, const SearchPhrase &phrase,
+                                            std::uint64_t value, std::uint32_t lowPercent,
+                                            std::uint32_t highPercent) const
+{
+    for (const PhraseSlot slot : kPhraseSlots) {
+        const std::string_view modifier = phrase.Modifier(slot);
+        if (modifier.empty())
+            continue;
+        StableRandom random(Draw(purpose, phrase.Head(), StableHash().Add(modifier).Value()));
+        value = value * (lowPercent + random.Below(highPercent - lowPercent + 1)) / 100;
+    }
+    return value;
+}
+
 std::uint64_t PracticeGraph::Draw(std::string_view purpose, std::string_view keyword,
                                   std::uint64_t index) const
 {
@@ -152,15 +243,33 @@ std::uint64_t PracticeGraph::Draw(std::string_view purpose, std::string_view key
 
 std::vector<std::string> PracticeGraph::DistinctKeywords(std::string_view purpose,
                                                          std::string_view keyword,
-                                                         std::size_t count) const
+                                                         std::size_t count,
+                                                         std::uint32_t steps) const
 {
+    std::optional<SearchPhrase> phrase;
+    std::size_t longest = 0;
+    if (m_words == PracticeWords::Phrases) {
+        phrase = SearchPhrase::Read(keyword);
+        longest = std::max(kLongestPhrase, phrase->Head().size() + 12);
+    }
     std::vector<std::string> keywords;
     keywords.reserve(count);
-    // Clashes are rare in a space this large; the bound only keeps a pathological seed finite.
+    // Random words rarely clash in a space this large, and a phrase has dozens of neighbours at
+    // the least; the bound keeps a small vocabulary or a pathological seed finite.
     for (std::uint64_t attempt = 0; keywords.size() < count && attempt < 20 * count + 20;
          ++attempt) {
         StableRandom random(Draw(purpose, keyword, attempt));
-        std::string candidate = MakeKeyword(random);
+        std::string candidate;
+        if (phrase) {
+            SearchPhrase narrowed = Narrowed(*phrase, random);
+            if (steps > 1 && random.Below(steps) > 0)
+                narrowed = Narrowed(narrowed, random);
+            candidate = narrowed.Text();
+            if (candidate.size() > longest)
+                continue;
+        } else {
+            candidate = MakeKeyword(random);
+        }
         if (candidate != keyword &&
             std::find(keywords.begin(), keywords.end(), candidate) == keywords.end())
             keywords.push_back(std::move(candidate));

@@ -48,6 +48,10 @@ ParsedOptions ParsePracticeOptions(const std::vector<std::string> &arguments)
             parsed.help = true;
             return parsed;
         }
+        if (argument == "--random-words") {
+            options.words = PracticeWords::Random;
+            continue;
+        }
         std::string_view name = argument;
         std::string_view value;
         bool hasValue = false;
@@ -57,6 +61,8 @@ ParsedOptions ParsePracticeOptions(const std::vector<std::string> &arguments)
             value = argument.substr(equals + 1);
             hasValue = true;
         }
+        if (name == "--random-words")
+            return Failure("option --random-words takes no value");
         const bool known = name == "--seed" || name == "--baidu-port" || name == "--index-port" ||
             name == "--sogou-port" || name == "--latency-ms" || name == "--fail-share" ||
             name == "--fail-first-share" || name == "--block-after";
@@ -106,12 +112,16 @@ ParsedOptions ParsePracticeOptions(const std::vector<std::string> &arguments)
 
 std::string PracticeUsage()
 {
-    return "usage: practice-site [--seed N] [--baidu-port P] [--index-port P] [--sogou-port P]\n"
-           "                     [--latency-ms N] [--fail-share F] [--fail-first-share F]\n"
-           "                     [--block-after N]\n"
+    return "usage: practice-site [--seed N] [--random-words] [--baidu-port P] [--index-port P]\n"
+           "                     [--sogou-port P] [--latency-ms N] [--fail-share F]\n"
+           "                     [--fail-first-share F] [--block-after N]\n"
            "Serves made-up Baidu, Baidu Index and Sogou pages on 127.0.0.1 and prints the three\n"
            "VORNIX_*_HOST values to use. Ports default to 0 (any free port), latency to 0 ms,\n"
            "the seed (which picks the keyword graph and the failing keywords) to 1.\n"
+           "Related searches and hints grow a keyword as people search (手机: 手机壳, 华为手机,\n"
+           "手机怎么截屏, 二手手机哪里买), index values falling with each word added;\n"
+           "--random-words makes keywords of random characters and Latin words instead, related\n"
+           "to nothing, with index values crowding around 300.\n"
            "--fail-share F: that share of keywords fails every request to a site, half of them\n"
            "with a 404, half with a silence held for 15 s (default 0.0).\n"
            "--fail-first-share F: that share of keywords gets a 500 on its first request to one\n"

@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "practice-site/PracticeGraph.h"
 #include "practice-site/PracticeSite.h"
 
 struct PracticeOptions
 {
     std::uint32_t seed = 1;
+    PracticeWords words = PracticeWords::Phrases;
     std::array<std::uint16_t, 3> ports{};  // by PracticeSite; 0 picks a free port
     std::chrono::milliseconds latency{0};  // before every answer
     double failShare = 0.0;  // keywords failing every request
@@ -31,8 +33,8 @@ struct ParsedOptions
     std::string error;  // one line, without the usage text
 };
 
-// The command-line arguments after the program name. Each option takes its value as the next
-// argument or after "="; the last occurrence of an option wins.
+// The command-line arguments after the program name. Each option but --random-words takes its
+// value as the next argument or after "="; the last occurrence of an option wins.
 ParsedOptions ParsePracticeOptions(const std::vector<std::string> &arguments);
 
 std::string PracticeUsage();

@@ -12,7 +12,7 @@ using tcp = net::ip::tcp;
 PracticeServer::PracticeServer(net::io_context &io, const PracticeOptions &options)
     : m_io(io)
     , m_context(std::make_shared<const PracticeSiteContext>(PracticeSiteContext{
-          PracticeGraph(options.seed),
+          PracticeGraph(options.seed, options.words),
           FailurePlan(options.seed, options.failShare, options.failFirstShare), options.latency,
           options.silenceLimit, BlockPlan(options.blockAfter)}))
 {
