@@ -9,6 +9,7 @@
 #include "crawl/Engines.h"
 #include "crawl/RunTexts.h"
 #include "results/ResultCsv.h"
+#include "results/ResultFile.h"
 
 namespace {
 
@@ -44,6 +45,30 @@ bool ListEnded(const QString &path)
     const QByteArray last = before < 0 ? bytes : bytes.sliced(before + lineEnd.size());
     return last.startsWith(QByteArray::fromStdString(kEndTimePrefix)) ||
         last == QByteArray::fromStdString(kErrorLine);
+}
+
+// A results.csv that the version before the columns 竞争度 and 时间 wrote goes on in the current
+// layout: its kept rows with the two cells empty replace it in one step, so a batch started
+// before an upgrade resumes after it. Sets `length` to the new file's; false with the reason
+// when the file has neither header or cannot be replaced.
+bool ToCurrentLayout(const QString &path, std::string_view csv, const std::string &header,
+                     const QStringList &kept, std::optional<std::size_t> &length, QString &reason)
+{
+    std::string previousHeader(kUtf8Bom);
+    previousHeader += PreviousResultCsvHeader({kSeedColumnText});
+    const std::optional<std::size_t> previousLength = KeptCsvLength(csv, previousHeader, kept);
+    if (!previousLength) {
+        reason = kFileFailureText.arg(path, kNotABatchCsvText);
+        return false;
+    }
+    const std::string converted =
+        InCurrentLayout(csv.substr(0, *previousLength), previousHeader, header);
+    if (!ReplaceFile(path, converted, reason)) {
+        reason = kFileFailureText.arg(path, reason);
+        return false;
+    }
+    length = converted.size();
+    return true;
 }
 
 }  // namespace
@@ -113,12 +138,11 @@ std::unique_ptr<FileAppendSink> OpenResultsCsv(const QString &dir, bool resume,
             return nullptr;
         }
         const QByteArray bytes = earlier.readAll();
-        const std::optional<std::size_t> length = KeptCsvLength(
-            std::string_view(bytes.constData(), std::size_t(bytes.size())), header, kept);
-        if (!length) {
-            reason = kFileFailureText.arg(path, kNotABatchCsvText);
+        earlier.close();
+        const std::string_view text(bytes.constData(), std::size_t(bytes.size()));
+        std::optional<std::size_t> length = KeptCsvLength(text, header, kept);
+        if (!length && !ToCurrentLayout(path, text, header, kept, length, reason))
             return nullptr;
-        }
         if (!csv->Open(false, reason) || !csv->CutBack(qint64(*length), reason) ||
             !csv->Sync(reason)) {
             reason = kFileFailureText.arg(path, reason);

@@ -31,7 +31,8 @@ bool RemoveFiles(const QString &dir, const QStringList &names, QString &reason);
 
 // results.csv of the folder, open for the seeds' rows. Started afresh with its header, synced,
 // unless `kept` names seeds to resume after: then an existing file keeps its header and those
-// seeds' rows and loses the rest. Null with the reason when it cannot be opened or is not the
-// CSV of a batch.
+// seeds' rows and loses the rest; one of the version before the columns 竞争度 and 时间 is
+// brought to the current layout first. Null with the reason when it cannot be opened or is not
+// the CSV of a batch.
 std::unique_ptr<FileAppendSink> OpenResultsCsv(const QString &dir, bool resume,
                                                const QStringList &kept, QString &reason);

@@ -55,7 +55,10 @@ inline const QString kEndedBatchText =
 inline const QString kRetryIntoBatchText =
     QStringLiteral("holds an earlier batch's results (%1); replace them with --overwrite or "
                    "choose another --out");
-inline const QString kNotABatchCsvText = QStringLiteral("not the CSV of a batch, cannot resume it");
+// A results.csv whose first line is the header of no batch, this version's nor the one before.
+inline const QString kNotABatchCsvText =
+    QStringLiteral("not the CSV of a batch: its header is neither this version's nor the "
+                   "previous version's, cannot resume it");
 inline const QString kFolderNotMadeText = QStringLiteral("the folder cannot be made");
 // The CSV's leading column.
 inline const QString kSeedColumnText = QStringLiteral("种子");

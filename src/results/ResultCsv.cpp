@@ -57,6 +57,45 @@ CsvCell SettledTime(const ResultRecord &record)
             true};
 }
 
+// The columns 竞争度 and 时间 came in a later version than the rest.
+std::string HeaderLine(const QStringList &leadingColumns, bool addedColumns)
+{
+    std::vector<CsvCell> cells;
+    for (const char16_t *name : {u"引擎", u"层级", u"关键字", u"百度指数", u"百度收录量", u"来源"})
+        cells.push_back({QString::fromUtf16(name)});
+    if (addedColumns) {
+        for (const char16_t *name : {u"竞争度", u"时间"})
+            cells.push_back({QString::fromUtf16(name)});
+    }
+    cells.push_back({QString::fromUtf16(u"状态")});
+    return RecordLine(leadingColumns, cells);
+}
+
+// Where a row that begins at `start` ends and where its last cell begins.
+struct RowSpan
+{
+    std::size_t end;  // its CR LF
+    std::size_t lastComma;  // the comma before its last cell; npos for a row of one cell
+};
+
+// The row that begins at `start`; nullopt for a row cut short. A row ends at the first CR LF
+// outside quotes, and its cells at commas outside quotes: a quoted cell may hold both.
+std::optional<RowSpan> RowAt(std::string_view csv, std::size_t start)
+{
+    bool quoted = false;
+    RowSpan row{start, std::string_view::npos};
+    while (row.end + 1 < csv.size() && (quoted || csv.substr(row.end, 2) != "\r\n")) {
+        if (csv[row.end] == '"')
+            quoted = !quoted;
+        else if (!quoted && csv[row.end] == ',')
+            row.lastComma = row.end;
+        ++row.end;
+    }
+    if (row.end + 1 >= csv.size())
+        return std::nullopt;
+    return row;
+}
+
 }  // namespace
 
 QString StatusText(const ResultRecord &record)
@@ -80,11 +119,12 @@ QString StatusText(const ResultRecord &record)
 
 std::string ResultCsvHeader(const QStringList &leadingColumns)
 {
-    std::vector<CsvCell> cells;
-    for (const char16_t *name : {u"引擎", u"层级", u"关键字", u"百度指数", u"百度收录量", u"来源",
-                                 u"竞争度", u"时间", u"状态"})
-        cells.push_back({QString::fromUtf16(name)});
-    return RecordLine(leadingColumns, cells);
+    return HeaderLine(leadingColumns, true);
+}
+
+std::string PreviousResultCsvHeader(const QStringList &leadingColumns)
+{
+    return HeaderLine(leadingColumns, false);
 }
 
 std::string ResultCsvRow(const ResultRecord &record, const QStringList &leadingCells)
@@ -125,20 +165,32 @@ std::optional<std::size_t> KeptCsvLength(std::string_view csv, std::string_view 
     }
     std::size_t length = header.size();
     while (length < csv.size()) {
-        // A row ends at the first CR LF outside quotes; a quoted cell may hold line ends.
-        bool quoted = false;
-        std::size_t end = length;
-        while (end + 1 < csv.size() && (quoted || csv.substr(end, 2) != "\r\n")) {
-            quoted = quoted != (csv[end] == '"');
-            ++end;
-        }
-        if (end + 1 >= csv.size())
-            break;  // a row cut short
-        const std::string_view row = csv.substr(length, end - length);
+        const std::optional<RowSpan> span = RowAt(csv, length);
+        if (!span)
+            break;
+        const std::string_view row = csv.substr(length, span->end - length);
         if (std::none_of(leads.begin(), leads.end(),
                          [row](const std::string &lead) { return row.starts_with(lead); }))
             break;
-        length = end + 2;
+        length = span->end + 2;
     }
     return length;
+}
+
+std::string InCurrentLayout(std::string_view csv, std::string_view previousHeader,
+                            std::string_view header)
+{
+    std::string converted(header);
+    std::size_t start = previousHeader.size();
+    while (start < csv.size()) {
+        const std::optional<RowSpan> row = RowAt(csv, start);
+        if (!row)
+            break;
+        const std::size_t last = row->lastComma == std::string_view::npos ? start : row->lastComma;
+        converted.append(csv.substr(start, last - start));
+        converted.append(",,");
+        converted.append(csv.substr(last, row->end + 2 - last));
+        start = row->end + 2;
+    }
+    return converted;
 }

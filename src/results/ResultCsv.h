@@ -20,6 +20,9 @@ QString StatusText(const ResultRecord &record);
 // The header line; `leadingColumns` go before the record's own columns.
 std::string ResultCsvHeader(const QStringList &leadingColumns = {});
 
+// The header of the version before 竞争度 and 时间 were added: the same without them.
+std::string PreviousResultCsvHeader(const QStringList &leadingColumns = {});
+
 // One record's line; `leadingCells` are text cells that go before the record's own.
 std::string ResultCsvRow(const ResultRecord &record, const QStringList &leadingCells = {});
 
@@ -31,3 +34,9 @@ std::string ResultCsv(const std::vector<ResultRecord> &records);
 // when the file does not start with `header`.
 std::optional<std::size_t> KeptCsvLength(std::string_view csv, std::string_view header,
                                          const QStringList &kept);
+
+// `csv`, whole rows under `previousHeader` (PreviousResultCsvHeader's, the mark included if it
+// has one), in the current layout: `header` in its place, and two empty cells, 竞争度 and 时间,
+// before the last cell of each row. A row cut short at the end is dropped.
+std::string InCurrentLayout(std::string_view csv, std::string_view previousHeader,
+                            std::string_view header);

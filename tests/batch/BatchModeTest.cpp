@@ -560,6 +560,64 @@ private Q_SLOTS:
                  FileBytes(whole + QStringLiteral("/results.csv")));
     }
 
+    // A batch begun by the version before 竞争度 and 时间 resumes with them: its kept rows get the
+    // two cells empty, values intact, and the new seeds' rows follow; a CSV of no batch's layout
+    // is refused and left as it was.
+    void aBatchCsvOfThePreviousLayoutResumesInTheCurrentOne()
+    {
+        QTemporaryDir dir;
+        const QString seeds = SeedFile(dir, "手机\n汽车\n");
+        const QString out = dir.filePath(QStringLiteral("out"));
+        QCOMPARE(RunBatch(m_site.SitesServed(),
+                          Arguments(seeds, out, {QStringLiteral("--limit"), QStringLiteral("1")})),
+                 0);
+        const QString csvPath = out + QStringLiteral("/results.csv");
+        const std::string mark(kUtf8Bom);
+        // Seed 1's rows as the version before wrote them, and a row of seed 2, which the resumed
+        // batch runs again.
+        WriteFile(csvPath,
+                  QByteArray::fromStdString(
+                      mark +
+                      "种子,引擎,层级,关键字,百度指数,百度收录量,来源,状态\r\n"
+                      "手机,百度,1,手机壳,500,42,手机,\r\n"
+                      "手机,搜狗,2,\"壳,\"\"新\"\"\r\n款\",,,\"手机,壳\",低指数已过滤\r\n"
+                      "手机,百度,2,膜,,,手机壳,\"查询失败：超时, 已重试\"\r\n"
+                      "汽车,百度,1,汽车,900,7,汽车,\r\n"));
+        QByteArray err;
+        QCOMPARE(RunBatch(m_site.SitesServed(),
+                          Arguments(seeds, out, {QStringLiteral("--from"), QStringLiteral("2")}),
+                          &err),
+                 0);
+        QVERIFY2(!err.contains("seed 1 of 2"), err.constData());
+
+        const QString whole = dir.filePath(QStringLiteral("whole"));
+        QCOMPARE(RunBatch(m_site.SitesServed(), Arguments(seeds, whole)), 0);
+        const std::string wholeCsv = FileBytes(whole + QStringLiteral("/results.csv"));
+        const std::size_t secondSeed = wholeCsv.find("\r\n汽车,");
+        QVERIFY(secondSeed != std::string::npos);
+        QCOMPARE(WithoutTimes(FileBytes(csvPath)),
+                 WithoutTimes(mark + ResultCsvHeader({QStringLiteral("种子")}) +
+                              "手机,百度,1,手机壳,500,42,手机,,,\r\n"
+                              "手机,搜狗,2,\"壳,\"\"新\"\"\r\n款\",,,\"手机,壳\",,,低指数已过滤\r\n"
+                              "手机,百度,2,膜,,,手机壳,,,\"查询失败：超时, 已重试\"\r\n" +
+                              wholeCsv.substr(secondSeed + 2)));
+
+        const QByteArray foreign =
+            mark.c_str() + QByteArray("种子,引擎,关键字\r\n手机,百度,手机壳\r\n");
+        WriteFile(csvPath, foreign);
+        QCOMPARE(RunBatch(m_site.SitesServed(),
+                          Arguments(seeds, out, {QStringLiteral("--from"), QStringLiteral("2")}),
+                          &err),
+                 2);
+        QVERIFY2(err.endsWith(QStringLiteral("vornix: %1: not the CSV of a batch: its header is "
+                                             "neither this version's nor the previous version's, "
+                                             "cannot resume it\n")
+                                  .arg(csvPath)
+                                  .toUtf8()),
+                 err.constData());
+        QCOMPARE(FileBytes(csvPath), foreign.toStdString());
+    }
+
     // On a terminal a seed's progress is a line rewritten in place (carriage return, erase to
     // the line's end) with its time, requests and each engine's counts; under --quiet nothing
     // is drawn, and the seed that went well has no line either.

@@ -188,3 +188,53 @@ TEST(ResultCsv, AResumedBatchKeepsTheRowsOfItsEarlierSeedsOnly)
     for (const auto &[name, bytes, kept, length] : cases)
         EXPECT_EQ(KeptCsvLength(bytes, header, kept), length) << name;
 }
+
+TEST(ResultCsv, ABatchCsvOfThePreviousLayoutGetsEmptyCompetitionAndTimeCellsBeforeItsStatus)
+{
+    const std::string previous = PreviousResultCsvHeader({QStringLiteral("种子")});
+    const std::string header = ResultCsvHeader({QStringLiteral("种子")});
+    EXPECT_EQ(previous, "种子,引擎,层级,关键字,百度指数,百度收录量,来源,状态\r\n");
+    const struct
+    {
+        const char *name;
+        std::string before;
+        std::string after;
+    } rows[] = {
+        {"plain", "a,百度,1,kw,500,42,s,\r\n", "a,百度,1,kw,500,42,s,,,\r\n"},
+        {"a status", "a,搜狗,1,low,120,,s,低指数已过滤\r\n",
+         "a,搜狗,1,low,120,,s,,,低指数已过滤\r\n"},
+        {"quoted commas", "\"a,b\",百度,1,\"x,y\",500,42,\"s,t\",\"查询失败：超时, 已重试\"\r\n",
+         "\"a,b\",百度,1,\"x,y\",500,42,\"s,t\",,,\"查询失败：超时, 已重试\"\r\n"},
+        {"doubled quotes",
+         "a,百度,1,\"say \"\"hi,\"\"\",500,42,\"\"\"s\"\"\",\"x \"\"y\"\", z\"\r\n",
+         "a,百度,1,\"say \"\"hi,\"\"\",500,42,\"\"\"s\"\"\",,,\"x \"\"y\"\", z\"\r\n"},
+        {"a line break in a quoted keyword", "a,百度,2,\"k\r\nw,\",500,42,\"s\r\n\",\r\n",
+         "a,百度,2,\"k\r\nw,\",500,42,\"s\r\n\",,,\r\n"},
+        {"one cell", "\"x,\r\ny\"\r\n", ",,\"x,\r\ny\"\r\n"},
+    };
+    std::string before = std::string(kUtf8Bom) + previous;
+    std::string after = std::string(kUtf8Bom) + header;
+    for (const auto &[name, old, converted] : rows) {
+        EXPECT_EQ(InCurrentLayout(previous + old, previous, header), header + converted) << name;
+        if (old.starts_with("a,") || old.starts_with("\"a,b\",")) {
+            before += old;
+            after += converted;
+        }
+    }
+    // The whole file as a resumed batch keeps it: a later seed's row and all after it go, as
+    // does a row cut short.
+    const std::string markedPrevious = std::string(kUtf8Bom) + previous;
+    const std::string file =
+        before + "c,百度,1,kw,500,42,s,\r\na,百度,1,kw,500,42,s,\r\na,百度,1,cut";
+    const QStringList kept{QStringLiteral("a"), QStringLiteral("a,b")};
+    const std::optional<std::size_t> length = KeptCsvLength(file, markedPrevious, kept);
+    ASSERT_EQ(length, before.size());
+    EXPECT_EQ(InCurrentLayout(std::string_view(file).substr(0, *length), markedPrevious,
+                              std::string(kUtf8Bom) + header),
+              after);
+    EXPECT_EQ(
+        InCurrentLayout(before + "a,百度,1,cut", markedPrevious, std::string(kUtf8Bom) + header),
+        after);
+    // Today's header is no header of the previous layout.
+    EXPECT_EQ(KeptCsvLength(std::string(kUtf8Bom) + header, markedPrevious, kept), std::nullopt);
+}
