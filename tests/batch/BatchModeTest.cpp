@@ -556,8 +556,8 @@ private Q_SLOTS:
                               QStringLiteral("003_baidu_result.txt")}));
         const QString whole = dir.filePath(QStringLiteral("whole"));
         QCOMPARE(RunBatch(m_site.SitesServed(), Arguments(seeds, whole)), 0);
-        QCOMPARE(FileBytes(out + QStringLiteral("/results.csv")),
-                 FileBytes(whole + QStringLiteral("/results.csv")));
+        QCOMPARE(WithoutTimes(FileBytes(out + QStringLiteral("/results.csv"))),
+                 WithoutTimes(FileBytes(whole + QStringLiteral("/results.csv"))));
     }
 
     // A batch begun by the version before 竞争度 and 时间 resumes with them: its kept rows get the
