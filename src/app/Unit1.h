@@ -13,6 +13,7 @@
 #include "crawl/RunSettings.h"
 #include "crawl/RunningWorkers.h"
 #include "library/FailedRuns.h"
+#include "library/LibraryWriter.h"
 #include "library/RunBook.h"
 #include "web/Sites.h"
 
@@ -23,7 +24,6 @@ class QLineEdit;
 class QPushButton;
 class QStatusBar;
 class LibraryWindow;
-class LibraryWriter;
 class ResultList;
 class StepProgressBar;
 class QueuedRunControl;
@@ -195,9 +195,9 @@ private:
     bool m_statusDue = false;
     bool m_stopPressed = false;
     QString m_libraryPath;
-    std::unique_ptr<LibraryWriter> m_library;
+    OwnedLibraryWriter m_library;
     // The library the run under way began in, once another has been chosen; closed as it ends.
-    std::unique_ptr<LibraryWriter> m_runLibrary;
+    OwnedLibraryWriter m_runLibrary;
     // Every keyword found in the run, listed or not, in crawl order, as the CSV export writes them.
     RunBook m_book;
     // The library the book's run was kept in.

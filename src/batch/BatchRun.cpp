@@ -13,6 +13,7 @@
 #include "crawl/RunTexts.h"
 #include "crawl/TallyText.h"
 #include "library/LibraryPath.h"
+#include "library/LibraryTexts.h"
 #include "library/LibraryWriter.h"
 #include "results/ResultCsv.h"
 #include "results/ResultFile.h"
@@ -23,6 +24,9 @@ namespace {
 constexpr std::chrono::milliseconds kSignalPoll{50};
 constexpr int kBlockedSeedsToStop = 3;
 constexpr int kMostPauseDoublings = 16;
+// Given to the library at a stop however late the seed's end came: its last transaction is
+// usually that far away.
+constexpr std::chrono::milliseconds kLeastEndWait{100};
 
 }  // namespace
 
@@ -43,8 +47,8 @@ BatchRun::BatchRun(BatchOptions options, std::vector<Seed> seeds, Sites sites,
     m_settings.stopRequested = false;
     connect(&m_signalWatch, &QTimer::timeout, this, &BatchRun::WatchStopSignals);
     if (m_options.keepInLibrary) {
-        m_library = std::make_unique<LibraryWriter>(
-            m_options.library.isEmpty() ? LibraryPath() : m_options.library);
+        m_library = OwnedLibraryWriter(
+            new LibraryWriter(m_options.library.isEmpty() ? LibraryPath() : m_options.library));
         m_book = RunBook(m_library.get());
         connect(m_library.get(), &LibraryWriter::ProblemFound, this, &BatchRun::SayLibraryProblem);
     }
@@ -52,6 +56,10 @@ BatchRun::BatchRun(BatchOptions options, std::vector<Seed> seeds, Sites sites,
     connect(&m_pause, &QTimer::timeout, this, &BatchRun::WaitOutPause);
     m_writer = std::make_unique<SeedWriter>(
         std::move(csv), csvPath, [this](int seed, const QString &failure) {
+            // The seed's line says that its records are kept: in the library, or at least
+            // synced in the journal, which the next writer of the library writes.
+            if (m_library)
+                m_library->SyncJournal();
             QMetaObject::invokeMethod(
                 this, [this, seed, failure] { SeedWritten(seed, failure); }, Qt::QueuedConnection);
         });
@@ -256,6 +264,7 @@ void BatchRun::WatchStopSignals()
     if (m_stopping || !StopSignalled())
         return;
     m_stopping = true;
+    m_stopAt = LibraryWriter::Clock::now();
     if (m_pause.isActive()) {
         m_pause.stop();
         return End(kBatchInterruptedStatus);
@@ -286,10 +295,19 @@ void BatchRun::ExitOnceWritten()
         return;
     if (m_library) {
         // The runs are kept whole before the program ends, unless a stop signal asks to end
-        // within a second; a library that failed only says so.
-        m_library->Close(LibraryWriter::Clock::time_point::max(), StopSignalled);
+        // within a second: then what the library has not taken by then stays in the journal. A
+        // library that failed only says so.
+        using Clock = LibraryWriter::Clock;
+        if (m_stopping)
+            m_library->Close(
+                std::max(m_stopAt + LibraryWriter::kEndWait, Clock::now() + kLeastEndWait));
+        else
+            m_library->Close(Clock::time_point::max(), StopSignalled);
         if (const auto problem = m_library->Problem())
             SayLibraryProblem(*problem);
+        if (const auto journal = m_library->JournalLeft())
+            Say(QStringLiteral("vornix: ") +
+                kLibraryJournalLeft.arg(QDir::toNativeSeparators(*journal)));
     }
     if (!m_endLine.isEmpty())
         Say(m_endLine);

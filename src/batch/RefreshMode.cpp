@@ -93,7 +93,8 @@ int RunRefreshBatch(const RefreshOptions &options, QTextStream &out)
         return 0;
     }
 
-    LibraryWriter writer(path);
+    const OwnedLibraryWriter owned(new LibraryWriter(path));
+    LibraryWriter &writer = *owned;
     RefreshRun run(&writer, sites, RunMode::Batch);
     const QString total = QString::number(keywords.size());
     int number = 0;

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include "library/BatchedInsert.h"
+#include "library/JournalReplay.h"
 #include "library/KeywordTotals.h"
 #include "library/LibraryWork.h"
 #include "library/RunMaker.h"
@@ -49,6 +50,13 @@ public:
     // The work in one transaction, all or nothing.
     std::optional<WriteFailure> Write(const std::vector<LibraryWork> &work);
 
+    // What the library holds of `run`, in `held`, for a journal's replay; a re-check run held
+    // is noted as one, as its beginning written here would be.
+    std::optional<WriteFailure> Holds(RunId run, RunHeld &held);
+
+    // The connection's socket on a server, for a watch to cut it off; -1 on a file.
+    int ServerSocket() const;
+
     // The lock file of a writer's session.
     static QString LockName(const QString &path, const QString &session);
 
@@ -76,6 +84,7 @@ private:
     QSqlQuery m_insertRun;
     std::optional<BatchedInsert> m_insertRecords;  // sent a batch at a time, all by the commit
     QSqlQuery m_endRun;
+    QSqlQuery m_heldRun;
     KeywordRowWriter m_keywordRows;
     KeywordTotals m_totals;
     // The re-check runs begun on this connection: their records are no finds.
