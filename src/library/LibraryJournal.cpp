@@ -72,9 +72,16 @@ LibraryJournal::LibraryJournal(const QString &library, const QString &session)
         QFile::remove(m_path);
         return;
     }
+    // Written at once, so that the file is never cut back to less than its header; synced
+    // with what follows.
+    const QByteArray header = JournalHeader(library);
+    if (!WriteWhole(m_fd, header)) {
+        ::close(m_fd);
+        QFile::remove(m_path);
+        return;
+    }
     m_usable = true;
-    m_pending = JournalHeader(library);
-    m_headerSize = m_pending.size();
+    m_headerSize = header.size();
     m_appended = 1;
     m_syncWanted = true;
     m_thread = std::thread([this] { Run(); });
@@ -179,7 +186,7 @@ void LibraryJournal::Run()
         }
         if (m_failed)
             m_pending.clear();
-        if (m_pending.isEmpty() && !reset) {
+        if (m_failed || (m_pending.isEmpty() && !reset && m_synced == m_appended)) {
             if (m_closing)
                 break;
             continue;
