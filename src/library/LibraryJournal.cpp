@@ -101,9 +101,8 @@ void LibraryJournal::Add(const LibraryWork &work)
     const std::lock_guard lock(m_mutex);
     if (m_closing)
         return;
-    m_pending += frame;
+    Append(frame);
     ++m_entries;
-    ++m_appended;
 }
 
 void LibraryJournal::Keep(std::uint64_t entries)
@@ -114,7 +113,17 @@ void LibraryJournal::Keep(std::uint64_t entries)
     m_kept = std::max(m_kept, entries);
     if (m_closing || entries <= m_base)
         return;
-    AppendKeptFrame(m_pending, entries - m_base);
+    QByteArray frame;
+    AppendKeptFrame(frame, entries - m_base);
+    Append(frame);
+}
+
+void LibraryJournal::Append(const QByteArray &frame)
+{
+    // Into the system's hands at once: a program killed after this loses nothing of it, and
+    // only a power loss before the next sync can.
+    if (!m_failed && !WriteWhole(m_fd, frame))
+        m_failed = true;
     ++m_appended;
 }
 
@@ -179,27 +188,23 @@ void LibraryJournal::Run()
         m_changed.wait_for(lock, kSyncEvery, [this] { return m_syncWanted || m_closing; });
         m_syncWanted = false;
         // Everything in the file is in a library: it starts again after its header.
-        const bool reset = m_kept >= m_entries && m_entries > m_base;
-        if (reset) {
+        if (!m_failed && m_kept >= m_entries && m_entries > m_base) {
             m_base = m_entries;
-            m_pending.clear();
+            if (::ftruncate(m_fd, off_t(m_headerSize)) != 0)
+                m_failed = true;
         }
-        if (m_failed)
-            m_pending.clear();
-        if (m_failed || (m_pending.isEmpty() && !reset && m_synced == m_appended)) {
+        if (m_failed || m_synced == m_appended) {
             if (m_closing)
                 break;
             continue;
         }
-        QByteArray bytes;
-        std::swap(bytes, m_pending);
         const std::uint64_t target = m_appended;
         lock.unlock();
-        const bool written = WriteOut(bytes, reset);
-        if (written && !std::exchange(folderSynced, true))
+        const bool synced = ::fdatasync(m_fd) == 0;
+        if (synced && !std::exchange(folderSynced, true))
             SyncFolder(m_path);
         lock.lock();
-        if (written)
+        if (synced)
             m_synced = target;
         else
             m_failed = true;
@@ -207,11 +212,4 @@ void LibraryJournal::Run()
     }
     m_closed = true;
     m_changed.notify_all();
-}
-
-bool LibraryJournal::WriteOut(const QByteArray &bytes, bool reset)
-{
-    if (reset && ::ftruncate(m_fd, off_t(m_headerSize)) != 0)
-        return false;
-    return WriteWhole(m_fd, bytes) && ::fdatasync(m_fd) == 0;
 }

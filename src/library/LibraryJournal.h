@@ -12,10 +12,11 @@
 #include "library/LibraryWork.h"
 
 // The outbox of one library writer's session: every piece of work handed to the writer is
-// appended here as it is handed over, and the writer marks how much of it a library has
-// committed. The file is the writer's alone, in the local data folder (JournalPath), and is
-// synced about every second, at each run's end and when the writer closes, by a thread of its
-// own, so that neither the caller nor a writer held up by its library waits for the disk. What a
+// written here as it is handed over, and the writer marks how much of it a library has
+// committed. The file is the writer's alone, beside the library's local file (JournalPath). What
+// is written survives the program's being killed; against a power loss the file is synced about
+// every second, at each run's end and when the writer closes, by a thread of its own, so that
+// neither the caller nor a writer held up by its library waits for the disk. What a
 // session leaves unmarked (its program killed, its library locked or silent at the end) the next
 // writer of the same library replays (LeftJournal.h, JournalReplay.h). A journal whose work is
 // all committed goes back to its header at its next sync, and is removed as it closes.
@@ -59,8 +60,8 @@ public:
 
 private:
     void Run();
-    // Writes `bytes` whole and syncs, after cutting the file back to its header when `reset`.
-    bool WriteOut(const QByteArray &bytes, bool reset);
+    // Writes a frame at the file's end; m_mutex held.
+    void Append(const QByteArray &frame);
 
     const QString m_path;
     int m_fd = -1;
@@ -68,12 +69,11 @@ private:
     qsizetype m_headerSize = 0;
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
-    QByteArray m_pending;  // frames not written yet
     std::uint64_t m_entries = 0;  // work handed over
     std::uint64_t m_kept = 0;  // of which in a library
     std::uint64_t m_base = 0;  // work handed over before the file last went back to its header
-    std::uint64_t m_appended = 0;  // frames appended, marks too
-    std::uint64_t m_synced = 0;  // frames written and synced
+    std::uint64_t m_appended = 0;  // frames written, marks too
+    std::uint64_t m_synced = 0;  // frames synced
     bool m_syncWanted = false;
     bool m_closing = false;
     bool m_failed = false;  // a write or sync failed: nothing more is written
