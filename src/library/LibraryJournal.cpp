@@ -157,6 +157,33 @@ bool LibraryJournal::HoldsUnkept() const
     return m_kept < m_entries;
 }
 
+std::uint64_t LibraryJournal::Entries() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_entries;
+}
+
+std::optional<std::vector<LibraryWork>> LibraryJournal::Read(std::uint64_t first,
+                                                             std::uint64_t end) const
+{
+    std::uint64_t base = 0;
+    {
+        const std::lock_guard lock(m_mutex);
+        if (!m_usable || m_failed || first < m_base)
+            return std::nullopt;
+        base = m_base;
+    }
+    QFile file(m_path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    // What is being appended meanwhile may be cut off at the end; all before `end` is whole.
+    std::optional<JournalContents> contents = ReadJournal(file.readAll());
+    if (!contents || contents->work.size() < end - base)
+        return std::nullopt;
+    return std::vector<LibraryWork>(contents->work.begin() + std::ptrdiff_t(first - base),
+                                    contents->work.begin() + std::ptrdiff_t(end - base));
+}
+
 bool LibraryJournal::Close(Clock::time_point deadline)
 {
     if (!m_usable)

@@ -4,7 +4,9 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <thread>
+#include <vector>
 
 #include <QByteArray>
 #include <QString>
@@ -49,6 +51,11 @@ public:
     bool Close(Clock::time_point deadline);
     // Whether some work handed over is not in a library.
     bool HoldsUnkept() const;
+    // How much work has been handed over.
+    std::uint64_t Entries() const;
+    // The work handed over from the `first` piece to before `end`, read back from the file: for
+    // a writer that takes up again what it could not queue. None when the file fails.
+    std::optional<std::vector<LibraryWork>> Read(std::uint64_t first, std::uint64_t end) const;
 
     // Where the journal of `session` for `library` lives: beside a library file, and for a
     // server's library beside the local library file (LocalLibraryPath).

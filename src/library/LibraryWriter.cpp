@@ -111,14 +111,12 @@ void LibraryWriter::AddRecord(RunId run, const ResultRecord &record)
     // in the queue.
     found.record.query = std::string();
     if (Hand(std::move(found), kKeptWhileBusy) || m_closed || m_dropping ||
-        m_overflowed.exchange(true))
+        m_lostSaid.exchange(true))
         return;
-    if (!m_lostSaid.exchange(true)) {
-        const QString bound = QString::number(kKeptWhileBusy);
-        Report(m_journal.Usable()
-                   ? kLibraryRecordsJournaled.arg(bound, QDir::toNativeSeparators(m_journal.Path()))
-                   : kLibraryRecordsLost.arg(bound));
-    }
+    const QString bound = QString::number(kKeptWhileBusy);
+    Report(m_journal.Usable()
+               ? kLibraryRecordsJournaled.arg(bound, QDir::toNativeSeparators(m_journal.Path()))
+               : kLibraryRecordsLost.arg(bound));
 }
 
 void LibraryWriter::EndRun(RunId run, RunOutcome outcome, const RunCounts &counts)
@@ -131,9 +129,40 @@ bool LibraryWriter::Hand(LibraryWork work, std::size_t bound)
 {
     const std::lock_guard lock(m_handing);
     m_journal.Add(work);
-    // Once an item is not queued, none after it is: what the writer commits is always the
-    // journal's first items.
-    return !m_dropping && !m_overflowed && m_queue.Push(std::move(work), bound);
+    if (m_dropping || m_overflowed)
+        return false;
+    if (m_queue.Push(std::move(work), bound))
+        return true;
+    // Once an item is not queued, none after it is until the writer takes them up from the
+    // journal: what the writer commits is always the journal's first items. Without a journal
+    // only what does not fit is lost.
+    if (m_journal.Usable()) {
+        m_overflowed = true;
+        m_overflowAt = m_journal.Entries() - 1;
+    }
+    return false;
+}
+
+void LibraryWriter::CatchUp()
+{
+    std::uint64_t end = 0;
+    {
+        const std::lock_guard lock(m_handing);
+        if (!m_overflowed || m_kept < m_overflowAt || !m_journal.Usable() || m_closed)
+            return;
+        end = m_journal.Entries();
+        m_overflowed = false;
+    }
+    // What is queued from now on comes after this, on this thread.
+    while (m_kept < end && !m_dropping && !m_queue.GivenUp()) {
+        std::optional<std::vector<LibraryWork>> work =
+            m_journal.Read(m_kept, std::min<std::uint64_t>(end, m_kept + kReplayedAtOnce));
+        if (!work) {
+            Outage(CannotWriteLibrary(kLibraryJournalUnreadable));
+            return;
+        }
+        Write(*work);
+    }
 }
 
 void LibraryWriter::Flush()
@@ -371,6 +400,7 @@ void LibraryWriter::Write(std::vector<LibraryWork> &work)
             if (std::exchange(m_busy, false))
                 Q_EMIT BusyChanged(false);
             Q_EMIT Committed();
+            CatchUp();
             return;
         }
         if (failure->connectionLost && !m_local) {

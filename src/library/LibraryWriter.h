@@ -107,6 +107,9 @@ private:
     void Outage(const QString &problem);
     // Writes the work that ended sessions left in their journals for this library.
     void Replay();
+    // Once everything queued before the memory bound was reached is written: the work handed
+    // over since, from the journal, and the queue takes work again.
+    void CatchUp();
     // Commits `work`, waiting while the library is busy; false when it could not.
     bool Commit(const std::vector<LibraryWork> &work);
     // `write` on the connection, watched on a server for an answer (AnswerWatch).
@@ -137,9 +140,11 @@ private:
     std::atomic<bool> m_dropping{false};
     std::atomic<bool> m_closed{false};
     std::atomic<bool> m_lostSaid{false};
-    // Past the memory bound: further work goes into the journal only.
-    std::atomic<bool> m_overflowed{false};
     std::mutex m_handing;  // the journal and the queue take work in the same order
+    // Under m_handing: past the memory bound, work goes into the journal only, from the piece
+    // m_overflowAt on, until the writer has caught up.
+    bool m_overflowed = false;
+    std::uint64_t m_overflowAt = 0;
     std::uint64_t m_kept = 0;  // the writer's thread only: work committed, in the order handed
     std::unique_ptr<AnswerWatch> m_watch;  // the writer's thread only; on a server
     bool m_busy = false;  // the writer's thread only

@@ -207,10 +207,11 @@ private Q_SLOTS:
     {
         if (!ThrowawayServerGiven())
             QSKIP(kNoThrowawayServer);
-        QCOMPARE(EmptyThrowawayDatabase(), QString());
         QVERIFY2(m_site.IsServing(), m_site.Banner().constData());
         QVERIFY2(m_slowSite.IsServing(), m_slowSite.Banner().constData());
     }
+    // Each case on a server without a library.
+    void init() { QCOMPARE(EmptyThrowawayDatabase(), QString()); }
     void cleanupTestCase()
     {
         QCOMPARE(m_site.Stop(), 0);
@@ -263,7 +264,6 @@ private Q_SLOTS:
     // once, and opening it again adds nothing.
     void stopSignalEndsWithinASecondWhileTheServerHangs()
     {
-        QCOMPARE(EmptyThrowawayDatabase(), QString());
         QTemporaryDir dir;
         ChildProcess batch = StartOnServer(dir);
         WaitForARunOnTheServer(batch);
@@ -297,7 +297,6 @@ private Q_SLOTS:
     // goes on in the local file, and no record is lost or kept twice.
     void aServerSilentForTenSecondsCountsAsGone()
     {
-        QCOMPARE(EmptyThrowawayDatabase(), QString());
         QTemporaryDir dir;
         ChildProcess batch = StartOnServer(dir);
         WaitForARunOnTheServer(batch);
@@ -319,8 +318,8 @@ private Q_SLOTS:
     }
 
 private:
-    // A batch of four seeds against the slow practice site, keeping its runs on the emptied
-    // server, its local library file in `dir`.
+    // A batch of four seeds against the slow practice site, keeping its runs on the server, its
+    // local library file in `dir`.
     ChildProcess StartOnServer(const QTemporaryDir &dir)
     {
         // The batch's local library file and its journal, and this program's, in `dir`.

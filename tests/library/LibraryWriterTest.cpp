@@ -240,14 +240,43 @@ TEST_F(LibraryWriting, PastItsMemoryBoundABusyWriterKeepsTheRestInItsJournal)
         << writer.Problem()->toStdString();
     EXPECT_TRUE(writer.Problem()->contains(QStringLiteral(".outbox-")))
         << writer.Problem()->toStdString();
-    {
-        RawFile file(m_path);
-        const int kept = file.Rows(QStringLiteral("SELECT count(*) FROM records"))[0].toInt();
-        EXPECT_GE(kept, int(LibraryWriter::kKeptWhileBusy));
-        EXPECT_LT(kept, kGiven);
-    }
-    // The rest, and the run's end, the next writer takes from the journal.
-    writer.Close(Clock::now() + LibraryWriter::kEndWait);
+    // Once the library is free, the writer takes the rest up from the journal, then what
+    // comes next.
+    const RunId next = writer.BeginRun(Started("手机"));
+    writer.AddRecord(next, Found(Engine::Baidu, 1, "手机膜", 1, 1));
+    writer.EndRun(next, RunOutcome::Completed, {});
+    writer.Flush();
+    RawFile file(m_path);
+    EXPECT_EQ(file.Rows(QStringLiteral("SELECT outcome, (SELECT count(*) FROM records WHERE "
+                                       "run = runs.id) FROM runs ORDER BY started")),
+              (QStringList{QStringLiteral("completed|%1").arg(kGiven + 1),
+                           QStringLiteral("completed|1")}));
+    EXPECT_TRUE(writer.Close(Clock::now() + LibraryWriter::kEndWait));
+    EXPECT_EQ(QDir(m_dir.path()).entryList({QStringLiteral("*.outbox-*")}, QDir::Files),
+              QStringList{});
+}
+
+TEST_F(LibraryWriting, PastItsMemoryBoundAWriterClosedWhileBusyLeavesTheRestToTheNext)
+{
+    constexpr int kGiven = int(LibraryWriter::kKeptWhileBusy) + 500;
+    auto writer = std::make_unique<LibraryWriter>(m_path);
+    std::atomic<bool> busy = false;
+    QObject::connect(writer.get(), &LibraryWriter::BusyChanged, [&](bool now) { busy = now; });
+    const RunId run = writer->BeginRun(Started("手机"));
+    writer->Flush();
+    auto holder = std::make_unique<RawFile>(m_path);
+    holder->Exec(QStringLiteral("BEGIN EXCLUSIVE"));
+    writer->AddRecord(run, Found(Engine::Baidu, 1, "手机壳", 0, 1));
+    for (int i = 0; i < 200 && !busy; ++i)
+        std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(busy);
+    for (int i = 0; i < kGiven; ++i)
+        writer->AddRecord(run, Found(Engine::Baidu, 1, "手机壳", i, 1));
+    writer->EndRun(run, RunOutcome::Completed, {});
+    EXPECT_FALSE(writer->Close(Clock::now() + LibraryWriter::kEndWait));
+    writer.reset();
+    holder->Exec(QStringLiteral("COMMIT"));
+    holder.reset();
     LibraryWriter(m_path).Flush();
     RawFile file(m_path);
     EXPECT_EQ(file.Rows(QStringLiteral("SELECT count(*) FROM records")),
