@@ -608,6 +608,8 @@ private Q_SLOTS:
         // with all its CSV rows, the last one stopped; opening it again adds nothing.
         const QStringList expected = SeedRowsFromCsv(out, RunOutcome::Stopped);
         QVERIFY(expected.size() >= 4);
+        qInfo("runs and records (seed|outcome|records) the next opening must hold: %s",
+              qPrintable(expected.join(u' ')));
         for (int opening = 0; opening < 2; ++opening) {
             LibraryWriter(library).Flush();
             QCOMPARE(RunsWithRecords(library), expected);
@@ -653,6 +655,8 @@ private Q_SLOTS:
         const QStringList rows = SeedRowsFromCsv(out, RunOutcome::Completed);
         QVERIFY(!rows.isEmpty());
         const QStringList runs = RunsWithRecords(library);
+        qInfo("killed at seed 1's end line: the CSV holds %s, the library %s", qPrintable(rows[0]),
+              qPrintable(runs.join(u' ')));
         QVERIFY2(runs.contains(rows[0]),
                  qPrintable(runs.join(u' ') + QStringLiteral(" / ") + rows[0]));
 
