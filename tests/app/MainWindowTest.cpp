@@ -805,7 +805,10 @@ private Q_SLOTS:
             db.setDatabaseName(library);
             QSqlQuery query(db);
             QVERIFY(db.open());
-            QVERIFY(recordsThere(query) > beforeLock);
+            const int records = recordsThere(query);
+            qInfo("records in the library: %d before the lock, %d after the next opening",
+                  beforeLock, records);
+            QVERIFY(records > beforeLock);
         }
         QSqlDatabase::removeDatabase(QStringLiteral("counting"));
     }

@@ -287,6 +287,8 @@ private Q_SLOTS:
         QVERIFY(ServerConnectionsGone());
         const QStringList csv = RecordsInCsv(dir.filePath(QStringLiteral("out")));
         QVERIFY(csv.size() > 10);
+        qInfo("%lld records in the CSV, to be on the server or in the local file once",
+              qlonglong(csv.size()));
         for (int opening = 0; opening < 2; ++opening) {
             LibraryWriter(ThrowawayAddress()).Flush();
             QCOMPARE(RecordsOnServerAndInLocalFile(), csv);
@@ -313,8 +315,10 @@ private Q_SLOTS:
         QVERIFY2(err.count(QStringLiteral("vornix: ")) == 1, qPrintable(err));
         QVERIFY(ServerConnectionsGone());
         LibraryWriter(ThrowawayAddress()).Flush();
-        QCOMPARE(RecordsOnServerAndInLocalFile(),
-                 RecordsInCsv(dir.filePath(QStringLiteral("out"))));
+        const QStringList csv = RecordsInCsv(dir.filePath(QStringLiteral("out")));
+        qInfo("%lld records in the CSV, to be on the server or in the local file once",
+              qlonglong(csv.size()));
+        QCOMPARE(RecordsOnServerAndInLocalFile(), csv);
     }
 
 private:
