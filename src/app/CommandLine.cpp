@@ -22,13 +22,18 @@ const QString kEnvironmentAndStatusHelp = QStringLiteral(
     "  VORNIX_SOGOU_HOST  Sogou web search site, host or host:port (www.sogou.com).\n"
     "  VORNIX_LIBRARY     the keyword library, a file or a postgresql:// address.\n"
     "\n"
+    "\n"
+    "Messages and a line per seed go to standard error, with a progress line on a terminal;\n"
+    "data (--refresh's keyword lines) to standard output.\n"
+    "\n"
     "Exit status:\n"
-    "  0    the window closed, every seed of the batch ran, or the library copy ended\n"
+    "  0    the window closed, every seed of the batch ran (or --limit seeds did), or the\n"
+    "       library copy ended\n"
     "  1    a seed was skipped, a crawl failed or a file was not written; a retry failed again;\n"
     "       a library copy stopped midway (what it copied stays)\n"
     "  2    unusable arguments, seeds, sites, output folder or library; nothing written\n"
     "  3    three seeds in a row were blocked; the last line says where to resume\n"
-    "  130  stopped by Ctrl+C or SIGTERM\n");
+    "  130  stopped by Ctrl+C or SIGTERM; the last line says where to resume\n");
 
 CommandLineRequest WithMode(CommandLineRequest::Mode mode)
 {
@@ -142,8 +147,8 @@ CommandLine::CommandLine(QtOptions qtOptions)
                     QStringLiteral("Retries, without a window, every run of the library with "
                                    "failed keywords or pages and no completed retry, each with "
                                    "its own settings; the batch options --out, --interval, "
-                                   "--library, --overwrite, --block-pause and --keep-asking "
-                                   "apply."))
+                                   "--library, --overwrite, --block-pause, --keep-asking, "
+                                   "--limit and --quiet apply."))
     , m_out(QStringLiteral("out"),
             QStringLiteral("Batch: folder for the result files (the working directory)."),
             QStringLiteral("DIR"))
@@ -186,15 +191,23 @@ CommandLine::CommandLine(QtOptions qtOptions)
                 QStringLiteral("Looks the index value and page count of the keywords kept in "
                                "the library (--library) up again, without a window."))
     , m_olderThan(QStringLiteral("older-than"),
-                  QStringLiteral("Refresh: only keywords whose index value is older than DAYS "
-                                 "or missing."),
+                  QStringLiteral("Refresh: only keywords last looked up more than DAYS ago "
+                                 "or never."),
                   QStringLiteral("DAYS"))
     , m_filter(QStringLiteral("filter"),
                QStringLiteral("Refresh: only keywords with these words and without the -words, "
                               "as the library window's filter reads them."),
                QStringLiteral("WORDS"))
     , m_limit(QStringLiteral("limit"),
-              QStringLiteral("Refresh: at most N keywords, the oldest first."), QStringLiteral("N"))
+              QStringLiteral("Batch: at most N seeds, from the first one run on; retry: at most "
+                             "N runs, the oldest first; refresh: at most N keywords, the oldest "
+                             "first."),
+              QStringLiteral("N"))
+    , m_quiet({QStringLiteral("q"), QStringLiteral("quiet")},
+              QStringLiteral("Batch, retry and refresh: print no progress and no line for a seed "
+                             "that went well, nor the summary of a re-check that measured "
+                             "every keyword; errors, and refresh's lines of keywords, are still "
+                             "printed."))
     , m_libraryCopy(QStringLiteral("library-copy"),
                     QStringLiteral("Copies the runs of the library FROM (a file or a "
                                    "postgresql:// address) that the library TO, given after it, "
@@ -212,7 +225,7 @@ CommandLine::CommandLine(QtOptions qtOptions)
     for (const QCommandLineOption *option :
          {&m_batch, &m_retryFailed, &m_out, &m_depth, &m_interval, &m_engines, &m_keepLowIndex,
           &m_blockPause, &m_keepAsking, &m_from, &m_overwrite, &m_library, &m_noLibrary, &m_refresh,
-          &m_olderThan, &m_filter, &m_limit, &m_libraryCopy})
+          &m_olderThan, &m_filter, &m_limit, &m_quiet, &m_libraryCopy})
         m_parser.addOption(*option);
     if (qtOptions == QtOptions::Accepted) {
         for (const QtOption &qt : kQtOptions)
@@ -225,6 +238,18 @@ CommandLineRequest CommandLine::Read(const QStringList &arguments)
 {
     if (!m_parser.parse(arguments))
         return Refused(m_parser.errorText());
+    // Of an option given twice Qt keeps both values and its value() the last: a typo's depth
+    // would silently win or lose.
+    for (const QCommandLineOption *option :
+         {&m_batch, &m_out, &m_depth, &m_interval, &m_engines, &m_blockPause, &m_from, &m_library,
+          &m_olderThan, &m_filter, &m_limit, &m_libraryCopy}) {
+        const QStringList values = m_parser.values(*option);
+        const QString name = option->names().first();
+        if (values.size() > 1)
+            return Refused(QStringLiteral("'--%1' is given more than once.").arg(name));
+        if (values.size() == 1 && values.first().isEmpty())
+            return Refused(QStringLiteral("Empty value after '--%1'.").arg(name));
+    }
     if (m_parser.isSet(m_libraryCopy) && !m_parser.isSet(m_help) && !m_parser.isSet(m_version))
         return ReadLibraryCopy();
     if (!m_parser.positionalArguments().isEmpty()) {
@@ -265,10 +290,16 @@ CommandLineRequest CommandLine::Read(const QStringList &arguments)
         request.batch.retryFailed = true;
         return request;
     }
-    for (const QCommandLineOption *option : {&m_olderThan, &m_filter, &m_limit}) {
+    for (const QCommandLineOption *option : {&m_olderThan, &m_filter}) {
         if (m_parser.isSet(*option))
             return Refused(
                 QStringLiteral("'--%1' needs '--refresh'.").arg(option->names().first()));
+    }
+    for (const QCommandLineOption *option : {&m_limit, &m_quiet}) {
+        if (m_parser.isSet(*option))
+            return Refused(QStringLiteral("'--%1' needs '--batch', '--retry-failed' or "
+                                          "'--refresh'.")
+                               .arg(option->names().last()));
     }
     for (const QCommandLineOption *option :
          {&m_out, &m_depth, &m_interval, &m_engines, &m_keepLowIndex, &m_blockPause, &m_keepAsking,
@@ -284,7 +315,15 @@ CommandLineRequest CommandLine::ReadBatch() const
 {
     CommandLineRequest request = WithMode(CommandLineRequest::Mode::Batch);
     BatchOptions &batch = request.batch;
+    for (const QCommandLineOption *option : {&m_olderThan, &m_filter}) {
+        if (m_parser.isSet(*option))
+            return Refused(
+                QStringLiteral("'--%1' is for '--refresh'.").arg(option->names().first()));
+    }
     batch.seedsFile = m_parser.value(m_batch);
+    batch.quiet = m_parser.isSet(m_quiet);
+    if (const auto refusal = ReadCount(m_limit, 1, batch.limit))
+        return Refused(*refusal);
     if (m_parser.isSet(m_out))
         batch.outDir = m_parser.value(m_out);
     if (m_parser.isSet(m_depth)) {
@@ -345,6 +384,18 @@ CommandLineRequest CommandLine::ReadBatch() const
     return request;
 }
 
+std::optional<QString> CommandLine::ReadCount(const QCommandLineOption &option, int least,
+                                              std::optional<int> &value) const
+{
+    if (!m_parser.isSet(option))
+        return std::nullopt;
+    value = WholeNumber(m_parser.value(option), least);
+    if (value)
+        return std::nullopt;
+    return QStringLiteral("'--%1' must be a whole number, %2 or more, not '%3'.")
+        .arg(option.names().first(), QString::number(least), m_parser.value(option));
+}
+
 CommandLineRequest CommandLine::ReadRefresh() const
 {
     CommandLineRequest request = WithMode(CommandLineRequest::Mode::Refresh);
@@ -356,18 +407,10 @@ CommandLineRequest CommandLine::ReadRefresh() const
             return Refused(
                 QStringLiteral("'--%1' is not for '--refresh'.").arg(option->names().first()));
     }
-    const std::pair<const QCommandLineOption *, std::optional<int> *> numbers[] = {
-        {&m_olderThan, &refresh.olderThanDays}, {&m_limit, &refresh.limit}};
-    for (const auto &[option, value] : numbers) {
-        if (!m_parser.isSet(*option))
-            continue;
-        const int least = option == &m_limit ? 1 : 0;
-        *value = WholeNumber(m_parser.value(*option), least);
-        if (!*value)
-            return Refused(
-                QStringLiteral("'--%1' must be a whole number, %2 or more, not '%3'.")
-                    .arg(option->names().first(), QString::number(least), m_parser.value(*option)));
-    }
+    if (const auto refusal = ReadCount(m_olderThan, 0, refresh.olderThanDays))
+        return Refused(*refusal);
+    if (const auto refusal = ReadCount(m_limit, 1, refresh.limit))
+        return Refused(*refusal);
     if (m_parser.isSet(m_interval)) {
         const std::optional<int> seconds = WholeNumber(m_parser.value(m_interval), 0);
         if (!seconds)
@@ -377,6 +420,7 @@ CommandLineRequest CommandLine::ReadRefresh() const
     }
     refresh.filter = m_parser.value(m_filter);
     refresh.library = m_parser.value(m_library);
+    refresh.quiet = m_parser.isSet(m_quiet);
     return request;
 }
 
@@ -387,6 +431,8 @@ CommandLineRequest CommandLine::ReadLibraryCopy() const
         return Refused(QStringLiteral("'--library-copy FROM' needs the library TO after it."));
     if (rest.size() > 1)
         return Refused(QStringLiteral("Unexpected argument '%1'.").arg(rest.at(1)));
+    if (rest.first().isEmpty())
+        return Refused(QStringLiteral("Empty library TO after '--library-copy FROM'."));
     for (const QString &name : m_parser.optionNames()) {
         if (m_libraryCopy.names().contains(name))
             continue;
@@ -427,7 +473,9 @@ int CommandLine::Answer(const CommandLineRequest &request, QTextStream &out, QTe
         out << VersionText();
         return 0;
     case CommandLineRequest::Mode::UsageError:
-        err << kProgramName << ": " << request.error << '\n' << HelpText();
+        // As curl and the GNU tools answer: the fault and where to read more, not the whole help.
+        err << kProgramName << ": " << request.error << '\n'
+            << QStringLiteral("Try '%1 --help' for more information.").arg(kProgramName) << '\n';
         return kUsageErrorStatus;
     case CommandLineRequest::Mode::Window:
     case CommandLineRequest::Mode::Batch:

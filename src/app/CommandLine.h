@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QList>
@@ -70,6 +72,9 @@ private:
     CommandLineRequest ReadBatch() const;
     CommandLineRequest ReadRefresh() const;
     CommandLineRequest ReadLibraryCopy() const;
+    // A whole number option, `least` or more, into `value` when it is given; else why not.
+    std::optional<QString> ReadCount(const QCommandLineOption &option, int least,
+                                     std::optional<int> &value) const;
 
     QCommandLineParser m_parser;
     QCommandLineOption m_help;
@@ -91,6 +96,7 @@ private:
     QCommandLineOption m_olderThan;
     QCommandLineOption m_filter;
     QCommandLineOption m_limit;
+    QCommandLineOption m_quiet;
     QCommandLineOption m_libraryCopy;
     QList<QCommandLineOption> m_qtOptions;  // empty when refused
 };

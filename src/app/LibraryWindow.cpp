@@ -16,6 +16,7 @@
 #include <QThread>
 #include <QVBoxLayout>
 
+#include "app/ElidingLabel.h"
 #include "app/IndexTrendView.h"
 #include "app/KeywordExport.h"
 #include "app/KeywordRowModel.h"
@@ -27,6 +28,7 @@
 #include "app/RowTable.h"
 #include "app/RunDeleteQuestion.h"
 #include "app/RunListModel.h"
+#include "app/SavedToText.h"
 #include "dialogs/MessageBox.h"
 #include "library/LibraryCopy.h"
 #include "library/LibraryPath.h"
@@ -111,7 +113,10 @@ LibraryWindow::LibraryWindow(const QString &libraryPath, QWidget *parent)
         connect(button, &QPushButton::clicked, this, [this, &format] { Export(format); });
         exports->addWidget(button);
     }
-    exports->addStretch();
+    // Where the last export wrote.
+    m_exported = new ElidingLabel;
+    m_exported->setObjectName(QStringLiteral("exported"));
+    exports->addWidget(m_exported, 1);
 
     auto *keywords = new QWidget;
     auto *right = new QVBoxLayout(keywords);
@@ -307,6 +312,10 @@ void LibraryWindow::ShowRuns(const RunsAnswer &answer)
         m_table->ShowNone(*answer.problem);
         return;
     }
+    // Chosen runs that are gone (deleted here or elsewhere) leave another choice, whose keywords
+    // the table shows at once.
+    if (ChosenRuns() != chosen)
+        Requery();
     if (!m_runsFitted) {
         m_runs->resizeColumnsToContents();
         // The pane as wide as its columns, up to half the window: none is cut off.
@@ -322,7 +331,25 @@ void LibraryWindow::ShowRuns(const RunsAnswer &answer)
 void LibraryWindow::UpdateRunButtons()
 {
     m_deleteRuns->setEnabled(!DeletableRuns().empty());
-    m_retryRun->setEnabled(RetryableRun().has_value());
+    const std::optional<RunId> run = RetryableRun();
+    // The same run again, as the run list is read anew, keeps its answer until the next one.
+    if (run != m_retryFor)
+        m_retryRun->setEnabled(false);
+    m_retryFor = run;
+    const std::uint64_t asked = ++m_retryAsked;
+    if (!run)
+        return;
+    // A failed page is in no count, so only the run's records tell. A library that cannot say
+    // leaves the button to the click, which says why.
+    m_reader->ReadThen([this, run = *run, asked](LibraryView &view) {
+        std::optional<QString> problem;
+        const std::optional<FailedRun> failed = FailedRunOf(view, run, &problem);
+        const bool retryable = problem || (failed && !failed->plan.Empty());
+        return std::function<void()>([this, asked, retryable] {
+            if (asked == m_retryAsked)
+                m_retryRun->setEnabled(retryable);
+        });
+    });
 }
 
 std::optional<RunId> LibraryWindow::RetryableRun() const
@@ -441,10 +468,17 @@ void LibraryWindow::Export(const ExportFormat &format)
     }
     connect(running, &KeywordExport::Finished, this,
             [this, path](bool written, const QString &reason) {
-                if (!written)
+                if (written)
+                    ShowExportedTo(path);
+                else
                     MessageBox::Critical(
                         this, kCannotSaveText.arg(QDir::toNativeSeparators(path), reason));
             });
+}
+
+void LibraryWindow::ShowExportedTo(const QString &path)
+{
+    m_exported->SetWholeText(SavedToText({path}));
 }
 
 void LibraryWindow::DeleteChosenRuns()

@@ -22,6 +22,7 @@ class QLabel;
 class QPushButton;
 class QTableView;
 class QThread;
+class ElidingLabel;
 class IndexTrendView;
 class KeywordTable;
 class LibraryFilterBar;
@@ -86,8 +87,10 @@ private:
     std::vector<RunSummary> DeletableRuns() const;
     // The one chosen run when it is an ended crawl or retry.
     std::optional<RunId> RetryableRun() const;
+    // 重试失败 is enabled once the library says the retryable run left something to retry.
     void UpdateRunButtons();
     void Export(const ExportFormat &format);
+    void ShowExportedTo(const QString &path);
     void DeleteChosenRuns();
     // 同步: asks for the library to copy from and copies its runs into this one on a thread of
     // its own, saying how far it got in m_syncStatus.
@@ -98,6 +101,8 @@ private:
     std::uint64_t m_runsRead = 0;  // the generations whose answers are awaited
     std::uint64_t m_keywordsRead = 0;
     std::uint64_t m_trendRead = 0;
+    std::uint64_t m_retryAsked = 0;
+    std::optional<RunId> m_retryFor;  // the run whose failures 重试失败 was last asked about
     std::optional<qint64> m_count;  // of the keywords shown
     QTimer m_committed;
     QLabel *m_unusable = nullptr;
@@ -116,6 +121,7 @@ private:
     IndexTrendView *m_trend = nullptr;
     RefreshPanel *m_refresh = nullptr;
     QHBoxLayout *m_buttons = nullptr;  // under the table: the exports, then the re-check
+    ElidingLabel *m_exported = nullptr;
     bool m_runsFitted = false;  // the run table's columns, to its first runs
     bool m_placed = false;  // on screen once, when first shown
 };

@@ -27,18 +27,19 @@ int main(int argc, char *argv[])
     const CommandLineRequest request = commandLine.Read(ArgumentsOf(argc, argv));
     if (request.mode == CommandLineRequest::Mode::LibraryCopy) {
         QCoreApplication app(argc, argv);
-        QTextStream out(stdout);
         QTextStream err(stderr);
-        return RunLibraryCopy(request.copyFrom, request.copyTo, out, err);
+        return RunLibraryCopy(request.copyFrom, request.copyTo, err);
     }
     if (request.mode == CommandLineRequest::Mode::Batch ||
         request.mode == CommandLineRequest::Mode::Refresh) {
         // No window system at all: a batch runs on a server or from a schedule.
         QCoreApplication app(argc, argv);
+        QTextStream out(stdout);
         QTextStream err(stderr);
         const int status = request.mode == CommandLineRequest::Mode::Batch
             ? RunBatch(request.batch, err)
-            : RunRefreshBatch(request.refresh, err);
+            : RunRefreshBatch(request.refresh, out, err);
+        out.flush();
         err.flush();
         // Workers whose last change has been carried out may still be unwinding.
         std::fflush(nullptr);

@@ -1,6 +1,7 @@
 #include "ResultList.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QAction>
 #include <QApplication>
@@ -64,6 +65,17 @@ void ResultList::keyPressEvent(QKeyEvent *event)
 
 void ResultList::AddLine(const std::string &bytes, std::optional<ResultRecord> record)
 {
+    InsertLine(count(), bytes, std::move(record));
+}
+
+void ResultList::ReplaceLine(int row, const std::string &bytes, std::optional<ResultRecord> record)
+{
+    delete takeItem(row);
+    InsertLine(row, bytes, std::move(record));
+}
+
+void ResultList::InsertLine(int row, const std::string &bytes, std::optional<ResultRecord> record)
+{
     auto *item = new QListWidgetItem(FromGbk(bytes));
     item->setData(kBytesRole, QByteArray::fromStdString(bytes));
     if (record) {
@@ -71,7 +83,7 @@ void ResultList::AddLine(const std::string &bytes, std::optional<ResultRecord> r
             item->setToolTip(OriginText(*record));
         item->setData(kRecordRole, QVariant::fromValue(std::move(*record)));
     }
-    addItem(item);
+    insertItem(row, item);
 }
 
 void ResultList::ScrollToLastLine()

@@ -20,6 +20,10 @@ public:
     explicit ResultList(QWidget *parent = nullptr);
 
     void AddLine(const std::string &bytes, std::optional<ResultRecord> record = std::nullopt);
+    // The line becomes row `row`; the lines from there on move down by one.
+    void InsertLine(int row, const std::string &bytes, std::optional<ResultRecord> record);
+    // The line at `row` gives way to this one.
+    void ReplaceLine(int row, const std::string &bytes, std::optional<ResultRecord> record);
     // Brings the last line into view once the lines that are arriving now are in: laying out a
     // long list for every single line would make the window stutter.
     void ScrollToLastLine();

@@ -26,6 +26,15 @@ QPushButton *Button(QWidget *parent, const QString &name, const QString &caption
     return button;
 }
 
+// A list with a control character in a line is no list of keywords: the user is told which line.
+bool RefusedForControl(QWidget *parent, const SeedRead &read)
+{
+    if (!read.controlLine)
+        return false;
+    MessageBox::Warning(parent, kSeedControlText.arg(QString::number(*read.controlLine)));
+    return true;
+}
+
 }  // namespace
 
 SeedListDialog::SeedListDialog(TForm1 *form)
@@ -103,6 +112,8 @@ void SeedListDialog::Import()
     const bool csv =
         QFileInfo(path).suffix().compare(QStringLiteral("csv"), Qt::CaseInsensitive) == 0;
     const SeedRead read = csv ? ReadSeedCsv(bytes) : ReadSeedLines(bytes);
+    if (RefusedForControl(this, read))
+        return;
     QStringList texts;
     for (const Seed &seed : read.seeds)
         texts.append(seed.text);
@@ -122,6 +133,8 @@ void SeedListDialog::Start()
     if (m_running)
         return;
     SeedRead read = ReadSeedLines(m_seedsEdit->toPlainText().toUtf8());
+    if (RefusedForControl(this, read))
+        return;
     // An imported list keeps the note of what its file held.
     if (m_readNote->text().isEmpty())
         ShowRead(read);

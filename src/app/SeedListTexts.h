@@ -19,6 +19,9 @@ inline const QString kSeedCountText = QStringLiteral("%1 个种子，去掉重�
 // A file that could not be read: its path and the system's reason.
 inline const QString kImportFailedText = QStringLiteral("无法读取文件 %1：%2");
 inline const QString kSeedListEmptyText = QStringLiteral("种子列表是空的");
+// A line that holds NUL or another control character: its number.
+inline const QString kSeedControlText =
+    QStringLiteral("第 %1 行含有控制字符（如 NUL），关键字里不能有，请删去后再试");
 inline const QString kWindowBusyText = QStringLiteral("主窗口正在查询，请等它结束后再开始");
 // "种子 3 / 120：手机"
 inline const QString kSeedProgressText = QStringLiteral("种子 %1 / %2：%3");

@@ -20,6 +20,7 @@
 
 #include "app/LibraryWindow.h"
 #include "app/ResultList.h"
+#include "app/SavedToText.h"
 #include "app/SeedListDialog.h"
 #include "app/SeedListTexts.h"
 #include "app/StepProgressBar.h"
@@ -44,6 +45,9 @@ namespace {
 
 // Save and the CSV export both refuse with it while a run is on.
 const QString kWaitForTheRunText = QStringLiteral("请等待查询结束后进行保存工作");
+
+// How long the status bar says where Save or the CSV export wrote, in place of the counts.
+constexpr int kSavedNoticeMs = 15000;
 
 // Two lines: the counts, and under them what went wrong.
 constexpr int kStatusBarHeight = 40;
@@ -167,7 +171,7 @@ void TForm1::BuildControls()
         // it names a run that this library does not hold.
         if (m_bookLibrary != m_libraryPath)
             failed.run.reset();
-        StartRetry(failed);
+        StartRetry(failed, true);
     });
     btn_seeds = StatusBarButton(StatusBar1, QStringLiteral("btn_seeds"), kSeedListCaption);
     connect(btn_seeds, &QPushButton::clicked, this, &TForm1::OpenSeedList);
@@ -353,10 +357,26 @@ void TForm1::Button1Click()
 
 void TForm1::StartRetry(const FailedRun &failed)
 {
+    StartRetry(failed, failed.run && failed.run == m_book.Failed().run);
+}
+
+void TForm1::StartRetry(const FailedRun &failed, bool ofTheRunShown)
+{
     if (m_workers.Any() || failed.plan.Empty())
         return;
     m_retrySettings = failed.plan.Settings();
-    StartRun(failed.RetryInfo(RunMode::Window), failed.plan.Engines(), &failed.plan);
+    StartRun(failed.RetryInfo(RunMode::Window), failed.plan.Engines(), &failed.plan, ofTheRunShown);
+}
+
+bool TForm1::ContinueShownRun(const RetryPlan &retry)
+{
+    std::array<ShownRun, kEngineCount> shown = m_shownRuns;
+    for (std::size_t i = 0; i < kEngineCount; ++i) {
+        if (!shown[i].BeginRetry(retry.failed[i]))
+            return false;
+    }
+    m_shownRuns = std::move(shown);
+    return true;
 }
 
 void TForm1::RetryRun(const std::optional<FailedRun> &failed, const std::optional<QString> &problem)
@@ -371,10 +391,15 @@ void TForm1::RetryRun(const std::optional<FailedRun> &failed, const std::optiona
     raise();
 }
 
-void TForm1::StartRun(const RunInfo &run, const EngineChoice &engines, const RetryPlan *retry)
+void TForm1::StartRun(const RunInfo &run, const EngineChoice &engines, const RetryPlan *retry,
+                      bool ofTheRunShown)
 {
-    for (const EngineControls &controls : m_engines)
-        controls.list->clear();
+    if (!retry || !ofTheRunShown || !ContinueShownRun(*retry)) {
+        for (const EngineEntry &entry : AllEngines()) {
+            ControlsOf(entry.engine).list->clear();
+            m_shownRuns[IndexOf(entry.engine)].BeginRun();
+        }
+    }
     m_stopPressed = false;
     m_runEngines = engines;
     PublishSettings();
@@ -439,7 +464,27 @@ void TForm1::Button3Click()
         ShowSaveError(failed, reason);
         return;
     }
+    QStringList written;
+    for (const FileToWrite &file : files)
+        written << file.path;
+    ShowSavedTo(written);
     MessageBox::Information(this, QStringLiteral("查询结果已保存在baidu和sogou的result.txt中"));
+}
+
+void TForm1::ShowSavedTo(const QStringList &paths)
+{
+    // In place of the engines' lines for a while, shortened in the middle where the paths are
+    // longer than they are wide; meanwhile the bar's tooltip has it whole.
+    const QString text = SavedToText(paths);
+    const int room =
+        m_statusLabels.back()->geometry().right() - m_statusLabels.front()->geometry().left();
+    StatusBar1->showMessage(
+        room > 0 ? StatusBar1->fontMetrics().elidedText(text, Qt::ElideMiddle, room) : text,
+        kSavedNoticeMs);
+    StatusBar1->setToolTip(text);
+    connect(
+        StatusBar1, &QStatusBar::messageChanged, this, [this] { StatusBar1->setToolTip({}); },
+        Qt::SingleShotConnection);
 }
 
 void TForm1::ShowSaveError(const QString &file, const QString &reason)
@@ -460,8 +505,10 @@ void TForm1::ExportCsv(Engine engine)
     if (path.isEmpty())
         return;
     QString reason;
-    if (!ReplaceFile(path, ResultCsv(m_book.RecordsOf(engine)), reason))
+    if (!ReplaceFile(path, ResultCsv(RecordsOf(engine)), reason))
         ShowSaveError(QDir::toNativeSeparators(path), reason);
+    else
+        ShowSavedTo({path});
 }
 
 void TForm1::Button4Click()
@@ -526,7 +573,18 @@ void TForm1::AddResultLine(Engine engine, const std::string &line,
 {
     if (record)
         KeepRecord(engine, *record);
-    ControlsOf(engine).list->AddLine(line, std::move(record));
+    const ShownRun::Place place = m_shownRuns[IndexOf(engine)].PlaceLine(line, record);
+    ResultList *list = ControlsOf(engine).list;
+    switch (place.kind) {
+    case ShownRun::Place::Kind::Insert:
+        list->InsertLine(place.row, line, std::move(record));
+        break;
+    case ShownRun::Place::Kind::Replace:
+        list->ReplaceLine(place.row, line, std::move(record));
+        break;
+    case ShownRun::Place::Kind::Drop:
+        break;
+    }
 }
 
 void TForm1::ScrollToLastLine(Engine engine)
@@ -569,6 +627,7 @@ void TForm1::AddRecord(Engine engine, ResultRecord record)
 void TForm1::KeepRecord(Engine engine, const ResultRecord &record)
 {
     m_book.Add(engine, record);
+    m_shownRuns[IndexOf(engine)].KeepRecord(record);
     ScheduleStatusUpdate();
 }
 
@@ -660,6 +719,7 @@ void TForm1::NoteRefusal(Engine engine, FailureCause cause)
 
 void TForm1::NotePageFailure(Engine engine, ResultRecord record)
 {
+    m_shownRuns[IndexOf(engine)].NotePageFailure(record);
     m_book.NotePageFailure(engine, record);
 }
 

@@ -12,6 +12,7 @@
 #include "crawl/RunChanges.h"
 #include "crawl/RunSettings.h"
 #include "crawl/RunningWorkers.h"
+#include "crawl/ShownRun.h"
 #include "library/FailedRuns.h"
 #include "library/LibraryWriter.h"
 #include "library/RunBook.h"
@@ -60,10 +61,11 @@ public:
     void ReportRunError(Engine engine, std::optional<FailureCause> cause) override;
     void FinishRunIfLast(Engine engine) override;
 
-    // Every keyword the last run found for the engine, listed or not, in crawl order.
+    // Every keyword the run shown found for the engine, listed or not, in crawl order, as the
+    // CSV export writes them: after a retry of it, with what the retry made again in place.
     const std::vector<ResultRecord> &RecordsOf(Engine engine) const
     {
-        return m_book.RecordsOf(engine);
+        return m_shownRuns[IndexOf(engine)].Records();
     }
 
     // What the workers read, as the controls show it now; handed to them on every change.
@@ -80,7 +82,7 @@ public:
     bool IsClosing() const { return m_closing; }
 
     // Retries the failed keywords and pages of a run with that run's settings, as a run of its
-    // own; nothing while a run is on.
+    // own; nothing while a run is on. A retry of the run the lists show makes it whole there.
     void StartRetry(const FailedRun &failed);
     // The same for a run of the library, as the library window read it.
     void RetryRun(const std::optional<FailedRun> &failed, const std::optional<QString> &problem);
@@ -111,8 +113,14 @@ protected:
 
 private:
     void FormCreate();
-    // Starts the workers of a run that the lists show from now on.
-    void StartRun(const RunInfo &run, const EngineChoice &engines, const RetryPlan *retry);
+    void StartRetry(const FailedRun &failed, bool ofTheRunShown);
+    // Starts the workers of a run that the lists show from now on: on its own, or for a retry
+    // of the run they show, within that run's lines.
+    void StartRun(const RunInfo &run, const EngineChoice &engines, const RetryPlan *retry,
+                  bool ofTheRunShown = false);
+    // Makes the run the lists show ready for a retry of it; false when `retry` is
+    // not of that run.
+    bool ContinueShownRun(const RetryPlan &retry);
     // Hands the settings and the stop request to the workers' copy; called on every change.
     void PublishSettings();
     // A stop has been asked for exactly while the Stop button is disabled; a closing window
@@ -124,6 +132,7 @@ private:
     void SetTabOrder();
     void ShowWarning(const QString &text);
     void ShowSaveError(const QString &file, const QString &reason);
+    void ShowSavedTo(const QStringList &paths);
     // Writes the engine's records as CSV to a file the user picks.
     void ExportCsv(Engine engine);
     void TakeKeywordOf(ResultList *list);
@@ -198,7 +207,10 @@ private:
     OwnedLibraryWriter m_library;
     // The library the run under way began in, once another has been chosen; closed as it ends.
     OwnedLibraryWriter m_runLibrary;
-    // Every keyword found in the run, listed or not, in crawl order, as the CSV export writes them.
+    // Where each worker's lines go in its list, and the records of the run shown; a retry's go
+    // among those of the run it retries.
+    std::array<ShownRun, kEngineCount> m_shownRuns{};
+    // The books of the run begun last, a retry's own: its tally, its records and the library.
     RunBook m_book;
     // The library the book's run was kept in.
     QString m_bookLibrary;

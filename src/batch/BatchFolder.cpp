@@ -2,10 +2,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include "batch/BatchTexts.h"
 #include "crawl/Engines.h"
+#include "crawl/RunTexts.h"
 #include "results/ResultCsv.h"
 
 namespace {
@@ -26,7 +28,53 @@ QRegularExpression SeedFileName()
                               files.join(QLatin1Char('|')) + QStringLiteral(")$"));
 }
 
+// Whether a seed's list ends as a run that came to its end does: with the end-time line or the
+// error line. A stopped run's list has neither, nor has a list cut short on the disk.
+bool ListEnded(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray bytes = file.readAll();
+    const QByteArray lineEnd("\r\n");
+    if (!bytes.endsWith(lineEnd))
+        return false;
+    bytes.chop(lineEnd.size());
+    const qsizetype before = bytes.lastIndexOf(lineEnd);
+    const QByteArray last = before < 0 ? bytes : bytes.sliced(before + lineEnd.size());
+    return last.startsWith(QByteArray::fromStdString(kEndTimePrefix)) ||
+        last == QByteArray::fromStdString(kErrorLine);
+}
+
 }  // namespace
+
+QString SeedListName(int seed, const EngineEntry &entry)
+{
+    return QStringLiteral("%1_%2").arg(QString::number(seed).rightJustified(3, u'0'),
+                                       QString::fromLatin1(entry.resultFile));
+}
+
+std::optional<int> FirstUnfinishedSeed(const QString &dir, const std::vector<Seed> &seeds)
+{
+    const QDir folder(dir);
+    for (const Seed &seed : seeds) {
+        // A batch passes over a seed that GBK cannot represent and writes nothing for it.
+        if (!seed.gbk)
+            continue;
+        bool any = false;
+        for (const EngineEntry &entry : AllEngines()) {
+            const QString path = folder.filePath(SeedListName(seed.number, entry));
+            if (!QFileInfo::exists(path))
+                continue;
+            if (!ListEnded(path))
+                return seed.number;
+            any = true;
+        }
+        if (!any)
+            return seed.number;
+    }
+    return std::nullopt;
+}
 
 QStringList EarlierBatchFiles(const QString &dir)
 {

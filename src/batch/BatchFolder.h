@@ -1,11 +1,16 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include <QString>
 #include <QStringList>
 
+#include "batch/SeedList.h"
 #include "results/FileAppendSink.h"
+
+struct EngineEntry;
 
 // The output folder of a batch: the files an earlier batch left there, and the CSV.
 
@@ -13,6 +18,13 @@
 // NNN_baidu_result.txt, NNN_sogou_result.txt and results.csv, never a user's look-alike such as
 // 2023_sales_result.txt.
 QStringList EarlierBatchFiles(const QString &dir);
+
+// The name of a seed's list of an engine: 001_baidu_result.txt.
+QString SeedListName(int seed, const EngineEntry &entry);
+
+// The first of `seeds` whose lists the folder lacks, or holds as a stopped or cut-off run left
+// them: where an earlier batch of these seeds resumes. None when every seed's lists ended.
+std::optional<int> FirstUnfinishedSeed(const QString &dir, const std::vector<Seed> &seeds);
 
 // Removes the named files of the folder; false with the first that would not go and why.
 bool RemoveFiles(const QString &dir, const QStringList &names, QString &reason);

@@ -66,8 +66,14 @@ int RunInFolder(const BatchOptions &options, std::vector<Seed> seeds, QTextStrea
     QString reason;
     const QStringList earlier = EarlierBatchFiles(options.outDir);
     if (!earlier.isEmpty() && !resume && !options.overwrite) {
+        const QString files = earlier.join(QStringLiteral(", "));
+        const std::optional<int> unfinished =
+            retries.empty() ? FirstUnfinishedSeed(options.outDir, seeds) : std::nullopt;
         err << "vornix: " << options.outDir << ": "
-            << kEarlierBatchText.arg(earlier.join(QStringLiteral(", "))) << '\n';
+            << (!retries.empty() ? kRetryIntoBatchText.arg(files)
+                    : unfinished ? kEarlierBatchText.arg(files, QString::number(*unfinished))
+                                 : kEndedBatchText.arg(files))
+            << '\n';
         return kUnusableInputStatus;
     }
     if (!QDir().mkpath(options.outDir)) {
@@ -103,7 +109,13 @@ int RunBatch(const BatchOptions &options, QTextStream &err)
         err << "vornix: " << options.seedsFile << ": " << reason << '\n';
         return kUnusableInputStatus;
     }
-    std::vector<Seed> seeds = ReadSeeds(bytes);
+    SeedRead read = ReadSeedLines(bytes);
+    if (read.controlLine) {
+        err << "vornix: " << options.seedsFile << ": "
+            << kControlCharacterText.arg(QString::number(*read.controlLine)) << '\n';
+        return kUnusableInputStatus;
+    }
+    std::vector<Seed> seeds = std::move(read.seeds);
     if (seeds.empty()) {
         err << "vornix: " << options.seedsFile << ": " << kNoSeedsText << '\n';
         return kUnusableInputStatus;
@@ -154,7 +166,8 @@ int RetryFailedRuns(const BatchOptions &options, QTextStream &err)
         }
     }
     if (retries.empty()) {
-        err << "vornix: " << kNothingToRetryText << '\n';
+        if (!options.quiet)
+            err << "vornix: " << kNothingToRetryText << '\n';
         return 0;
     }
     return RunInFolder(options, std::move(seeds), err, std::move(retries));

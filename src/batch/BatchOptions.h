@@ -24,4 +24,6 @@ struct BatchOptions
     QString library;  // the keyword library's file; empty: the one the window uses
     bool keepInLibrary = true;
     bool retryFailed = false;  // retry the library's failed runs in place of seeds
+    std::optional<int> limit;  // at most this many seeds (runs of a retry) from the first one run
+    bool quiet = false;  // no progress line, no line of a seed that went well
 };

@@ -7,7 +7,9 @@
 #include <QCoreApplication>
 #include <QDir>
 
+#include "batch/BatchFolder.h"
 #include "batch/BatchTexts.h"
+#include "batch/DurationText.h"
 #include "batch/StopSignals.h"
 #include "crawl/Engines.h"
 #include "crawl/RunTexts.h"
@@ -22,11 +24,19 @@
 namespace {
 
 constexpr std::chrono::milliseconds kSignalPoll{50};
+constexpr std::chrono::milliseconds kProgressEvery{200};
 constexpr int kBlockedSeedsToStop = 3;
 constexpr int kMostPauseDoublings = 16;
 // Given to the library at a stop however late the seed's end came: its last transaction is
 // usually that far away.
 constexpr std::chrono::milliseconds kLeastEndWait{100};
+
+QString EngineCounts(const EngineEntry &entry, const EngineTally &tally)
+{
+    return kEngineCountsText.arg(QString::fromLatin1(entry.key), QString::number(tally.listed),
+                                 QString::number(tally.filtered), QString::number(tally.skipped),
+                                 QString::number(tally.requests));
+}
 
 }  // namespace
 
@@ -38,6 +48,7 @@ BatchRun::BatchRun(BatchOptions options, std::vector<Seed> seeds, Sites sites,
     , m_retries(std::move(retries))
     , m_sites(std::move(sites))
     , m_progress(progress)
+    , m_progressLine(progress, !m_options.quiet)
     , m_control(std::make_shared<QueuedRunControl>(this, this, [] { return true; }))
     , m_next(std::size_t(m_options.from.value_or(1) - 1))
 {
@@ -46,6 +57,8 @@ BatchRun::BatchRun(BatchOptions options, std::vector<Seed> seeds, Sites sites,
     m_settings.lowIndexFilter = m_options.lowIndexFilter;
     m_settings.stopRequested = false;
     connect(&m_signalWatch, &QTimer::timeout, this, &BatchRun::WatchStopSignals);
+    m_progressTick.setInterval(kProgressEvery);
+    connect(&m_progressTick, &QTimer::timeout, this, &BatchRun::ShowProgress);
     if (m_options.keepInLibrary) {
         m_library = OwnedLibraryWriter(
             new LibraryWriter(m_options.library.isEmpty() ? LibraryPath() : m_options.library));
@@ -82,8 +95,52 @@ QString BatchRun::SeedLabel(const Seed &seed) const
 
 void BatchRun::Say(const QString &line)
 {
+    m_progressLine.Clear();
     m_progress << line << '\n';
     m_progress.flush();
+}
+
+void BatchRun::Tell(const QString &line)
+{
+    if (!m_options.quiet)
+        Say(line);
+}
+
+void BatchRun::ShowProgress()
+{
+    QStringList engines;
+    int requests = 0;
+    for (const EngineEntry &entry : AllEngines()) {
+        if (!m_ran[IndexOf(entry.engine)])
+            continue;
+        const EngineTally &tally = m_book.Tally().Of(entry.engine);
+        requests += tally.requests;
+        engines << kProgressEngineText.arg(QString::fromLatin1(entry.key),
+                                           QString::number(tally.listed),
+                                           QString::number(tally.skipped));
+    }
+    m_progressLine.Show(
+        kProgressText.arg(QString::number(m_seed->number), QString::number(m_seeds.size()),
+                          DurationText(m_seedTime.elapsed()), QString::number(requests),
+                          engines.join(QStringLiteral("; "))));
+}
+
+QString BatchRun::ResumeHint(int from) const
+{
+    // A retry takes no --from: run again, it retries what it did not.
+    return m_retries.empty() ? kResumeText.arg(QString::number(from)) : kRetryAgainText;
+}
+
+QString BatchRun::StopLine() const
+{
+    // Seeds blocked in a row just before the stop did not get what they would have.
+    std::optional<int> from = m_stoppedSeed;
+    if (m_blockedInRow > 0)
+        from = m_firstBlocked;
+    else if (!from && m_next < m_seeds.size())
+        from = m_seeds[m_next].number;
+    return QStringLiteral("vornix: ") +
+        (from ? kBatchStoppedText.arg(ResumeHint(*from)) : kStoppedAfterAllText);
 }
 
 void BatchRun::Fail(const QString &reason)
@@ -95,19 +152,27 @@ void BatchRun::Fail(const QString &reason)
 void BatchRun::StartNextSeed()
 {
     if (m_stopping)
-        return End(kBatchInterruptedStatus);
+        return End(kBatchInterruptedStatus, StopLine());
+    if (m_options.limit && m_seedsRun == *m_options.limit && m_next < m_seeds.size()) {
+        return End(0,
+                   m_options.quiet ? QString()
+                                   : QStringLiteral("vornix: ") +
+                           kLimitReachedText.arg(QString::number(*m_options.limit),
+                                                 ResumeHint(m_seeds[m_next].number)));
+    }
     while (m_next < m_seeds.size() && !m_seeds[m_next].gbk) {
-        Fail(SeedLabel(m_seeds[m_next]) + QStringLiteral(": ") + kNotGbkText);
+        Fail(SeedLabel(m_seeds[m_next]) + QStringLiteral(": ") + kSeedNotGbkText);
         ++m_next;
     }
     if (m_next == m_seeds.size())
         return End(0);
     m_seed = &m_seeds[m_next++];
+    ++m_seedsRun;
     m_lines = {};
     m_csvRows.clear();
     m_ran = {};
     m_seedTime.start();
-    Say(SeedLabel(*m_seed) + QStringLiteral(": started"));
+    Tell(SeedLabel(*m_seed) + QStringLiteral(": started"));
 
     const FailedRun *retry = m_retries.empty() ? nullptr : &m_retries[m_next - 1];
     RunInfo run;
@@ -134,6 +199,10 @@ void BatchRun::StartNextSeed()
         m_ran[IndexOf(engine)] = true;
     m_workers.Start(m_ran, m_control, m_sites, m_options.keepAsking,
                     retry ? &retry->plan : nullptr);
+    if (m_progressLine.Shown()) {
+        ShowProgress();
+        m_progressTick.start();
+    }
 }
 
 void BatchRun::AddResultLine(Engine engine, const std::string &line,
@@ -175,33 +244,40 @@ void BatchRun::FinishRunIfLast(Engine)
 
 void BatchRun::FinishSeed()
 {
+    m_progressTick.stop();
+    m_progressLine.Clear();
     const QDir out(m_options.outDir);
     SeedOutput output{m_seed->number, {}, std::move(m_csvRows)};
     int found = 0;
     QString perEngine;
     bool blocked = false;
+    bool noticed = false;
     for (const EngineEntry &entry : AllEngines()) {
         if (!m_ran[IndexOf(entry.engine)])
             continue;
-        const QString name =
-            QStringLiteral("%1_%2").arg(QString::number(m_seed->number).rightJustified(3, u'0'),
-                                        QString::fromLatin1(entry.resultFile));
-        output.files.push_back(
-            {out.filePath(name), LinesFileBytes(m_lines[IndexOf(entry.engine)])});
+        output.files.push_back({out.filePath(SeedListName(m_seed->number, entry)),
+                                LinesFileBytes(m_lines[IndexOf(entry.engine)])});
         const EngineTally &tally = m_book.Tally().Of(entry.engine);
         blocked = blocked || tally.block.has_value();
         found += tally.listed;
-        perEngine += QStringLiteral("; ") + TallyCounts(entry.engine, tally);
-        if (const QString notice = TallyNotice(entry.engine, tally); !notice.isEmpty())
+        perEngine += QStringLiteral("; ") + EngineCounts(entry, tally);
+        if (const QString notice = TallyNotice(entry.engine, tally); !notice.isEmpty()) {
             perEngine += QStringLiteral(", ") + notice;
+            noticed = true;
+        }
     }
     m_book.End(m_stopping);
+    if (m_stopping)
+        m_stoppedSeed = m_seed->number;
     // A retry in which something failed again leaves its run for the next retry.
     if (!m_retries.empty() && m_book.HasFailures())
         m_failed = true;
-    m_unwrittenLines[m_seed->number] = SeedLabel(*m_seed) + QStringLiteral(": ") +
-        kSeedEndText.arg(QString::number(found),
-                         QString::number(double(m_seedTime.elapsed()) / 1000, 'f', 1), perEngine);
+    const QString &end = m_stopping ? kSeedStoppedEndText : kSeedEndText;
+    // Quiet leaves out the lines of seeds that went well, not those of the others.
+    m_unwrittenLines[m_seed->number] = {
+        SeedLabel(*m_seed) + QStringLiteral(": ") +
+            end.arg(QString::number(found), DurationText(m_seedTime.elapsed()), perEngine),
+        m_stopping || blocked || noticed};
     m_writer->Write(std::move(output));
 
     if (!blocked) {
@@ -217,12 +293,16 @@ void BatchRun::FinishSeed()
 
 void BatchRun::SeedWritten(int seed, const QString &failure)
 {
-    QString line = m_unwrittenLines.extract(seed).mapped();
+    auto [line, noteworthy] = m_unwrittenLines.extract(seed).mapped();
     if (!failure.isEmpty()) {
         line += kNotWrittenText.arg(failure);
         m_failed = true;
+        noteworthy = true;
     }
-    Say(line);
+    if (noteworthy)
+        Say(line);
+    else
+        Tell(line);
     if (m_endStatus)
         return ExitOnceWritten();
     if (seed == m_goOnAfter) {
@@ -234,12 +314,13 @@ void BatchRun::SeedWritten(int seed, const QString &failure)
 void BatchRun::AfterBlockedSeed()
 {
     if (m_stopping)
-        return End(kBatchInterruptedStatus);
+        return End(kBatchInterruptedStatus, StopLine());
     if (m_blockedInRow == kBlockedSeedsToStop) {
         return End(kBatchBlockedStatus,
                    QStringLiteral("vornix: ") +
                        kBlockedStopText.arg(QString::number(m_firstBlocked),
-                                            QString::number(m_seed->number)));
+                                            QString::number(m_seed->number),
+                                            ResumeHint(m_firstBlocked)));
     }
     const qint64 seconds = qint64(m_options.blockPause)
         << std::min(m_blockedInRow - 1, kMostPauseDoublings);
@@ -267,7 +348,7 @@ void BatchRun::WatchStopSignals()
     m_stopAt = LibraryWriter::Clock::now();
     if (m_pause.isActive()) {
         m_pause.stop();
-        return End(kBatchInterruptedStatus);
+        return End(kBatchInterruptedStatus, StopLine());
     }
     m_settings.stopRequested = true;
     // Between two seeds the next start sees the request and ends the batch.
@@ -279,6 +360,7 @@ void BatchRun::End(int status, const QString &lastLine)
     m_endStatus = status;
     m_endLine = lastLine;
     m_signalWatch.stop();
+    m_progressTick.stop();
     ExitOnceWritten();
 }
 

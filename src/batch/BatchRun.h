@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include "batch/BatchOptions.h"
+#include "batch/ProgressLine.h"
 #include "batch/SeedList.h"
 #include "batch/SeedWriter.h"
 #include "crawl/QueuedRunControl.h"
@@ -76,6 +77,14 @@ private:
     void WatchStopSignals();
     void Fail(const QString &reason);
     void Say(const QString &line);
+    // A line that --quiet leaves out.
+    void Tell(const QString &line);
+    // The current seed's counts so far on the terminal's progress line.
+    void ShowProgress();
+    // How to go on from seed `from`, the first one not finished.
+    QString ResumeHint(int from) const;
+    // The last line after a stop signal.
+    QString StopLine() const;
     // The library's problem, once, as a line of its own.
     void SayLibraryProblem(const QString &problem);
     QString SeedLabel(const Seed &seed) const;
@@ -85,6 +94,8 @@ private:
     std::vector<FailedRun> m_retries;
     Sites m_sites;
     QTextStream &m_progress;
+    ProgressLine m_progressLine;
+    QTimer m_progressTick;
     std::shared_ptr<QueuedRunControl> m_control;
     RunSettings m_settings;
     QTimer m_signalWatch;
@@ -95,6 +106,7 @@ private:
     QDeadlineTimer m_pauseEnd;
 
     std::size_t m_next = 0;  // index of the seed to start next
+    int m_seedsRun = 0;  // for --limit
     const Seed *m_seed = nullptr;
     std::array<std::vector<std::string>, kEngineCount> m_lines;
     std::string m_csvRows;
@@ -102,7 +114,14 @@ private:
     RunningWorkers m_workers;
     QElapsedTimer m_seedTime;
 
-    std::map<int, QString> m_unwrittenLines;  // seed lines waiting for their files
+    // A seed's line waiting for its files, and whether it is printed under --quiet too.
+    struct SeedLine
+    {
+        QString text;
+        bool noteworthy = false;
+    };
+    std::map<int, SeedLine> m_unwrittenLines;
+    std::optional<int> m_stoppedSeed;  // the seed a stop cut short
     int m_blockedInRow = 0;
     int m_firstBlocked = 0;  // the first seed of those blocked in a row
     int m_goOnAfter = 0;  // the blocked seed whose line comes before anything else happens

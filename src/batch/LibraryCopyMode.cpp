@@ -10,7 +10,7 @@ constexpr int kUnusableStatus = 2;
 
 }  // namespace
 
-int RunLibraryCopy(const QString &from, const QString &to, QTextStream &out, QTextStream &err)
+int RunLibraryCopy(const QString &from, const QString &to, QTextStream &err)
 {
     const LibraryCopyResult result = CopyLibrary(from, to);
     if (result.problem) {
@@ -18,12 +18,12 @@ int RunLibraryCopy(const QString &from, const QString &to, QTextStream &out, QTe
         err.flush();
     }
     if (result.opened) {
-        out << kLibraryCopyText.arg(
+        err << kLibraryCopyText.arg(
                    QString::number(result.runsCopied), QString::number(result.recordsCopied),
                    QString::number(result.runsPresent), QString::number(result.runsRunning))
             << '\n';
     }
-    out.flush();
+    err.flush();
     if (!result.problem)
         return 0;
     return result.opened ? kBatchFailedStatus : kUnusableStatus;

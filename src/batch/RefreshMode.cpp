@@ -7,6 +7,7 @@
 
 #include "batch/BatchRun.h"
 #include "batch/BatchTexts.h"
+#include "batch/DurationText.h"
 #include "batch/StopSignals.h"
 #include "crawl/GbkText.h"
 #include "crawl/TallyText.h"
@@ -51,25 +52,25 @@ int StatusOf(const RefreshProgress &progress, RunOutcome outcome)
 
 }  // namespace
 
-int RunRefreshBatch(const RefreshOptions &options, QTextStream &out)
+int RunRefreshBatch(const RefreshOptions &options, QTextStream &out, QTextStream &err)
 {
     const QString path = options.library.isEmpty() ? LibraryPath() : options.library;
     Sites sites;
     try {
         sites = SitesFromEnvironment();
     } catch (const SiteConfigError &error) {
-        Say(out, QStringLiteral("vornix: ") + QString::fromUtf8(error.what()));
+        Say(err, QStringLiteral("vornix: ") + QString::fromUtf8(error.what()));
         return kUnusableStatus;
     }
     if (const auto refusal = UnusableLibrary(path)) {
-        Say(out, QStringLiteral("vornix: ") + *refusal);
+        Say(err, QStringLiteral("vornix: ") + *refusal);
         return kUnusableStatus;
     }
     std::vector<SavedKeyword> keywords;
     {
         const LibraryView view(path);
         if (!view.Usable()) {
-            Say(out, QStringLiteral("vornix: ") + view.Problem().value_or(QString()));
+            Say(err, QStringLiteral("vornix: ") + view.Problem().value_or(QString()));
             return kUnusableStatus;
         }
         KeywordFilter filter;
@@ -84,12 +85,13 @@ int RunRefreshBatch(const RefreshOptions &options, QTextStream &out)
                           options.limit ? std::optional<qint64>(*options.limit) : std::nullopt),
             &problem);
         if (problem) {
-            Say(out, QStringLiteral("vornix: ") + *problem);
+            Say(err, QStringLiteral("vornix: ") + *problem);
             return kUnusableStatus;
         }
     }
     if (keywords.empty()) {
-        Say(out, kNoKeywordsToRefreshText);
+        if (!options.quiet)
+            Say(err, kNoKeywordsToRefreshText);
         return 0;
     }
 
@@ -108,7 +110,7 @@ int RunRefreshBatch(const RefreshOptions &options, QTextStream &out)
     QObject::connect(&run, &RefreshRun::Finished, [&](RunOutcome outcome) {
         const RefreshProgress &progress = run.Progress();
         QString summary = kRefreshSummaryText.arg(
-            QString::number(progress.done), QString::number(double(time.elapsed()) / 1000, 'f', 1),
+            QString::number(progress.done), DurationText(time.elapsed()),
             QString::number(progress.measured), QString::number(progress.failed),
             QString::number(progress.refused));
         if (const QString notice = TallyNotice(Engine::Baidu, run.Tally().Of(Engine::Baidu));
@@ -116,9 +118,11 @@ int RunRefreshBatch(const RefreshOptions &options, QTextStream &out)
             summary += QStringLiteral(", ") + notice;
         writer.Close(LibraryWriter::Clock::time_point::max(), StopSignalled);
         if (const auto problem = writer.Problem())
-            Say(out, QStringLiteral("vornix: ") + *problem);
-        Say(out, summary);
-        QCoreApplication::exit(StatusOf(progress, outcome));
+            Say(err, QStringLiteral("vornix: ") + *problem);
+        const int status = StatusOf(progress, outcome);
+        if (!options.quiet || status != 0)
+            Say(err, summary);
+        QCoreApplication::exit(status);
     });
     CatchStopSignals();
     QTimer signalWatch;

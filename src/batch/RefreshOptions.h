@@ -12,4 +12,5 @@ struct RefreshOptions
     QString filter;  // words to include and "-word"s to leave out, as the library window reads them
     std::optional<int> limit;  // at most this many, oldest first
     int interval = 0;
+    bool quiet = false;  // no summary when every keyword was measured
 };

@@ -1,5 +1,8 @@
 #include "SeedList.h"
 
+#include <algorithm>
+
+#include <QByteArrayView>
 #include <QSet>
 #include <QStringDecoder>
 
@@ -7,19 +10,61 @@
 
 namespace {
 
-QString DecodeSeedFile(const QByteArray &bytes)
+// A line's bytes as UTF-8 when they are valid UTF-8, else as GBK: a file pasted together from
+// two editors may hold both.
+QString DecodeSeedLine(QByteArrayView bytes)
 {
-    QStringDecoder utf8(QStringDecoder::Utf8);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = utf8.decode(bytes);
     if (!utf8.hasError())
         return text;
     return FromGbk(std::string_view(bytes.constData(), std::size_t(bytes.size())));
 }
 
+bool IsLineEndByte(char c)
+{
+    return c == '\r' || c == '\n';
+}
+
+// A control character is no part of a keyword: NUL and the other C0 controls but tab, which
+// the seed's trimming takes as a space.
+bool IsControl(QChar c)
+{
+    return c.unicode() < 0x20 && c != QLatin1Char('\t') && c != QLatin1Char('\r') &&
+        c != QLatin1Char('\n');
+}
+
+// The file's text, decoded line by line; CR and LF bytes are line ends in both encodings, as
+// neither uses them inside a character. Notes the first line holding a control character.
+QString DecodeSeedFile(QByteArrayView bytes, std::optional<int> &controlLine)
+{
+    const QByteArrayView bom("\xef\xbb\xbf");
+    if (bytes.startsWith(bom))
+        bytes = bytes.sliced(bom.size());
+    QString text;
+    text.reserve(bytes.size());
+    int line = 1;
+    for (qsizetype start = 0; start < bytes.size();) {
+        qsizetype end = start;
+        while (end < bytes.size() && !IsLineEndByte(bytes[end]))
+            ++end;
+        const QString decoded = DecodeSeedLine(bytes.sliced(start, end - start));
+        if (!controlLine && std::any_of(decoded.begin(), decoded.end(), IsControl))
+            controlLine = line;
+        text += decoded;
+        if (end == bytes.size())
+            break;
+        const qsizetype after = end + (bytes.sliced(end).startsWith("\r\n") ? 2 : 1);
+        text += QString::fromLatin1(bytes.sliced(end, after - end));
+        start = after;
+        ++line;
+    }
+    return text;
+}
+
 bool IsSeedSpace(QChar c)
 {
-    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\v') ||
-        c == QLatin1Char('\f') || c == QChar(0x3000);
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QChar(0x3000);
 }
 
 bool IsLineEnd(QChar c)
@@ -53,7 +98,13 @@ public:
         }
     }
 
-    SeedRead Result() { return std::move(m_read); }
+    SeedRead Result(std::optional<int> controlLine)
+    {
+        m_read.controlLine = controlLine;
+        if (controlLine)
+            m_read.seeds.clear();
+        return std::move(m_read);
+    }
 
 private:
     SeedRead m_read;
@@ -71,7 +122,8 @@ qsizetype AfterLineEnd(const QString &text, qsizetype end)
 SeedRead ReadSeedLines(const QByteArray &bytes)
 {
     SeedCollector seeds;
-    const QString text = DecodeSeedFile(bytes);
+    std::optional<int> controlLine;
+    const QString text = DecodeSeedFile(bytes, controlLine);
     // A line end at the very end of the text opens no further line.
     for (qsizetype start = 0; start < text.size();) {
         qsizetype end = start;
@@ -80,18 +132,14 @@ SeedRead ReadSeedLines(const QByteArray &bytes)
         seeds.Take(QStringView(text).sliced(start, end - start));
         start = AfterLineEnd(text, end);
     }
-    return seeds.Result();
-}
-
-std::vector<Seed> ReadSeeds(const QByteArray &bytes)
-{
-    return ReadSeedLines(bytes).seeds;
+    return seeds.Result(controlLine);
 }
 
 SeedRead ReadSeedCsv(const QByteArray &bytes)
 {
     SeedCollector seeds;
-    const QString text = DecodeSeedFile(bytes);
+    std::optional<int> controlLine;
+    const QString text = DecodeSeedFile(bytes, controlLine);
     const QChar quote = QLatin1Char('"');
     for (qsizetype at = 0; at < text.size();) {
         QString first;
@@ -117,5 +165,5 @@ SeedRead ReadSeedCsv(const QByteArray &bytes)
         seeds.Take(first);
         at = AfterLineEnd(text, at);
     }
-    return seeds.Result();
+    return seeds.Result(controlLine);
 }

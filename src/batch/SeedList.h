@@ -20,13 +20,16 @@ struct SeedRead
     std::vector<Seed> seeds;
     int repeats = 0;  // lines that repeated an earlier seed
     int blanks = 0;  // lines empty once trimmed
+    // The first line (from 1) that holds a control character; then the file gives no seeds.
+    std::optional<int> controlLine;
 };
 
-// The seeds of a seed file, one per line (CR LF, CR or LF ends one): UTF-8 with or without a
-// byte-order mark, or GBK when the bytes are not valid UTF-8. Each line is trimmed of spaces and
-// tabs, ideographic ones included; blank lines and repeats are left out before numbering.
+// The seeds of a seed file, one per line (CR LF, CR or LF ends one), each line read as UTF-8
+// when it is valid UTF-8 and as GBK otherwise; a byte-order mark at the start is dropped. Each
+// line is trimmed of spaces and tabs, ideographic ones included; blank lines and repeats are
+// left out before numbering. A file with a control character (NUL, or another below space but
+// tab) in a line is refused: no seeds, and the line's number.
 SeedRead ReadSeedLines(const QByteArray &bytes);
-std::vector<Seed> ReadSeeds(const QByteArray &bytes);
 
 // The seeds of a CSV file's first column, one per record, read as ReadSeedLines reads lines:
 // a quoted field may hold commas, doubled quotes and line breaks (read as spaces).

@@ -6,6 +6,8 @@
 #include <thread>
 #include <utility>
 
+#include <QDateTime>
+
 #include "crawl/KeywordForms.h"
 #include "crawl/RunTexts.h"
 #include "crawl/TimeText.h"
@@ -193,6 +195,7 @@ void CrawlWorker::Filter(KeywordPass &pass)
     pass.record->status = pass.record->cause ? RecordStatus::Skipped : RecordStatus::Filtered;
     if (pass.record->cause)
         pass.record->failedLookup = Lookup::Index;
+    pass.record->settledMs = QDateTime::currentMSecsSinceEpoch();
     m_control->AddRecord(m_engine, *pass.record);
 }
 
@@ -264,6 +267,7 @@ void CrawlWorker::List(KeywordPass &pass, const std::string &line) const
 {
     pass.settled = true;
     pass.record->status = RecordStatus::Listed;
+    pass.record->settledMs = QDateTime::currentMSecsSinceEpoch();
     m_control->AddResultLine(m_engine, line, *pass.record);
 }
 
@@ -274,6 +278,7 @@ void CrawlWorker::Skip(KeywordPass &pass, std::exception_ptr failure) const
     pass.record->status = RecordStatus::Skipped;
     pass.record->cause = CauseOf(failure);
     pass.record->failedLookup = pass.step;
+    pass.record->settledMs = QDateTime::currentMSecsSinceEpoch();
     m_control->AddRecord(m_engine, *pass.record);
 }
 

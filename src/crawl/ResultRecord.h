@@ -55,6 +55,8 @@ struct ResultRecord
     // but a stand-in is no measurement and the library keeps none.
     bool indexMeasured = false;
     bool pageCountMeasured = false;
+    // When its worker settled it (listed, filtered or skipped), in ms since 1970 UTC; 0 if never.
+    std::int64_t settledMs = 0;
 
     bool IsResult() const { return level > 0; }
 };

@@ -57,14 +57,21 @@ QString FoundCounts(const QString &alias)
 
 QString FoundCounts(const QString &alias, const QString &found)
 {
-    // A keyword that only re-checks have left (its crawls' runs deleted) keeps the time of its
-    // first record as its last found: the column is never empty.
+    // A keyword whose re-checks all failed, and whose crawls' runs were deleted, keeps the time of
+    // its first record as its last update: the column is never empty.
     return QStringLiteral("sum(CASE WHEN %1 THEN 1 ELSE 0 END) AS times, "
                           "sum(CASE WHEN %2.status = 'listed' AND %1 THEN 1 ELSE 0 END) AS listed, "
                           "min(%2.found) AS first_found, "
-                          "coalesce(max(CASE WHEN %1 THEN %2.found END), min(%2.found)) "
+                          "coalesce(max(CASE WHEN %1 OR %3 THEN %2.found END), min(%2.found)) "
                           "AS last_updated")
-        .arg(found, alias);
+        .arg(found, alias, AnsweredSql(alias));
+}
+
+QString AnsweredSql(const QString &alias)
+{
+    return QStringLiteral("(%1.status <> 'skipped' OR %1.index_value IS NOT NULL "
+                          "OR %1.page_count IS NOT NULL)")
+        .arg(alias);
 }
 
 QString FoundSql(const QString &alias)

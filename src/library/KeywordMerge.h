@@ -18,12 +18,18 @@
 
 // Whether the record under `alias` is a find: a re-check's record looks a saved keyword up again
 // and finds nothing, so it gives the merged row its values and their times but does not count
-// as found (times, listed, the level, engines, first and last found and the origin stay the
-// crawls').
+// as found (times, listed, the level, engines, first found and the origin stay the crawls'); it
+// does bring the row's last update to its time when a page answered it.
 QString FoundSql(const QString &alias);
 
+// Whether the record under `alias` is a lookup that a page answered, with a value or without
+// one (an index page without today's row): the keyword was looked at then. Its failed lookups
+// leave it skipped without a value.
+QString AnsweredSql(const QString &alias);
+
 // The aggregates times, listed, first_found and last_updated, in this order, of the records
-// under `alias`: over the finds, but for first_found, which a re-check never comes before.
+// under `alias`: over the finds, but for first_found, which a re-check never comes before, and
+// last_updated, the latest find or answered re-check (最近更新).
 QString FoundCounts(const QString &alias);
 // The same where `found` tells a find, a condition of the query's own (one that knows the runs'
 // kinds already).

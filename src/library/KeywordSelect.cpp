@@ -147,12 +147,17 @@ const QString kFilterSql = QStringLiteral(
     "AND (CAST(:exclude AS TEXT) = '[]' OR NOT EXISTS (SELECT 1 FROM {exclude words} w "
     "WHERE k.keyword {like} w.value ESCAPE '\\'))");
 
-// The saved keywords a re-check looks up, never measured first, then the longest unmeasured.
-const QString kRefreshSql =
-    QStringLiteral("SELECT k.keyword_gbk, k.level, k.engines FROM keywords k WHERE {filter} "
-                   "AND (CAST(:before AS {int}) IS NULL OR k.index_time IS NULL "
-                   "OR k.index_time < CAST(:before AS {int})) "
-                   "ORDER BY k.index_time IS NOT NULL, k.index_time, k.id");
+// The saved keywords a re-check looks up, never looked up first, then the longest not looked up.
+// A lookup that a page answered without a value (an index page without today's row) counts as
+// one at its time, or the same keywords would come first every time.
+const QString kRefreshSql = QStringLiteral(
+    "SELECT c.keyword_gbk, c.level, c.engines FROM (SELECT k.keyword_gbk, k.level, k.engines, "
+    "k.id, (SELECT max(x.found) FROM records x WHERE x.keyword_gbk = k.keyword_gbk "
+    "AND coalesce(x.failed_lookup, '') <> 'page' AND {answered}) AS looked "
+    "FROM keywords k WHERE {filter}) c "
+    "WHERE CAST(:before AS {int}) IS NULL OR c.looked IS NULL "
+    "OR c.looked < CAST(:before AS {int}) "
+    "ORDER BY c.looked IS NOT NULL, c.looked, c.id");
 
 // The shown columns, the GBK bytes, the latest record's cause and the count where it is known,
 // over either select above.
@@ -251,7 +256,10 @@ BoundSql RefreshSelect(SqlDialect dialect, const KeywordFilter &filter,
 {
     BoundSql select;
     select.sql =
-        ForEngine(dialect, QString(kRefreshSql).replace(QStringLiteral("{filter}"), kFilterSql));
+        ForEngine(dialect,
+                  QString(kRefreshSql)
+                      .replace(QStringLiteral("{filter}"), kFilterSql)
+                      .replace(QStringLiteral("{answered}"), AnsweredSql(QStringLiteral("x"))));
     BindFilter(filter, select.values);
     select.values[QStringLiteral(":before")] = Optional(measuredBefore);
     if (limit) {

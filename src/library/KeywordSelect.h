@@ -78,8 +78,9 @@ BoundSql KeywordSelect(SqlDialect dialect, const std::vector<RunId> &runs,
                        const KeywordFilter &filter, const KeywordOrder &order);
 
 // The saved keywords of the merged table that a re-check looks up: those the filter lets through
-// whose index value was last measured before `measuredBefore` (ms since 1970 UTC) or never, at
-// most `limit`, the never measured first, then the oldest. Columns: keyword_gbk, level, engines.
+// that were last looked up (a lookup a page answered, with a value or without one) before
+// `measuredBefore` (ms since 1970 UTC) or never, at most `limit`, the never looked up first,
+// then the oldest. Columns: keyword_gbk, level, engines.
 BoundSql RefreshSelect(SqlDialect dialect, const KeywordFilter &filter,
                        std::optional<qint64> measuredBefore, std::optional<qint64> limit);
 

@@ -50,8 +50,14 @@ const QString kAddedOnServer = QStringLiteral(
     "THEN excluded.first_found ELSE keywords.first_found END, "
     "origin = CASE WHEN excluded.times > 0 AND excluded.first_found < keywords.first_found "
     "THEN excluded.origin ELSE keywords.origin END, "
-    "last_updated = CASE WHEN excluded.times > 0 "
-    "THEN greatest(keywords.last_updated, excluded.last_updated) ELSE keywords.last_updated END");
+    "last_updated = greatest(keywords.last_updated, excluded.last_updated)");
+
+// A re-check that a page answered (see FoundCounts): its keyword was brought up to date then.
+// A re-check lists every keyword whose lookups were answered, with or without a value.
+bool AnsweredRecheck(const KeywordFinding &finding)
+{
+    return finding.listed || finding.indexValue || finding.pageCount;
+}
 
 unsigned Bit(const Column &column)
 {
@@ -106,6 +112,8 @@ void KeywordTotals::Add(const KeywordFinding &finding)
         total.pageCount = finding.pageCount;
         total.pageTime = finding.found;
     }
+    if (finding.isFind || AnsweredRecheck(finding))
+        total.lastUpdated = std::max(total.lastUpdated, finding.found);
     // A re-check's record makes a row only for a keyword whose row is gone.
     if (!finding.isFind && !made)
         return;
@@ -113,7 +121,7 @@ void KeywordTotals::Add(const KeywordFinding &finding)
         total.engines = finding.engine;
         total.level = finding.level;
         total.firstFound = finding.found;
-        total.lastUpdated = finding.found;
+        total.lastUpdated = std::max(total.lastUpdated, finding.found);
         total.origin = finding.origin;
     }
     if (!finding.isFind)
@@ -236,8 +244,8 @@ std::optional<QSqlError> KeywordRowWriter::Update(const KeywordTotal &total)
             changes[&kFirstFound] = qint64(total.firstFound);
             changes[&kOrigin] = total.origin;
         }
-        change(kLastUpdated, lastUpdated, std::max<std::int64_t>(lastUpdated, total.lastUpdated));
     }
+    change(kLastUpdated, lastUpdated, std::max<std::int64_t>(lastUpdated, total.lastUpdated));
     if (changes.empty())
         return std::nullopt;
 

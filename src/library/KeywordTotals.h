@@ -30,6 +30,7 @@ struct KeywordTotal
     EngineMask engines = 0;
     int level = 0;
     int times = 0;  // 0: only re-checks, which leave an existing row's finds as they are
+    // The latest find or answered re-check; 0 when there is none, which changes no row.
     int listed = 0;
     std::int64_t firstFound = 0;
     std::int64_t lastUpdated = 0;

@@ -4,6 +4,8 @@
 #include <array>
 #include <utility>
 
+#include <QStringList>
+
 #include "crawl/Engines.h"
 
 namespace {
@@ -107,6 +109,14 @@ QString StoredName(RunKind kind)
     return NameIn(kKindOfRunNames, kind);
 }
 
+std::vector<FailureKind> StoredFailureKinds()
+{
+    std::vector<FailureKind> kinds;
+    for (const auto &[kind, name] : kKindNames)
+        kinds.push_back(kind);
+    return kinds;
+}
+
 std::optional<RunOutcome> RunOutcomeNamed(const QString &name)
 {
     return ValueIn(kOutcomeNames, name);
@@ -149,4 +159,14 @@ std::vector<Engine> EnginesIn(EngineMask mask)
             engines.push_back(entry.engine);
     }
     return engines;
+}
+
+QString EnginesText(EngineMask mask)
+{
+    QStringList names;
+    for (const Engine engine : EnginesIn(mask)) {
+        const std::string_view name = EntryOf(engine).name;
+        names << QString::fromUtf8(name.data(), qsizetype(name.size()));
+    }
+    return names.join(QLatin1Char('+'));
 }

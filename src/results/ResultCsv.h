@@ -10,7 +10,8 @@
 #include "results/CsvLine.h"
 
 // The results as a spreadsheet reads them, written as CsvLine.h says: one row per record, listed
-// or not, in crawl order: 引擎,层级,关键字,百度指数,百度收录量,来源,状态.
+// or not, in crawl order: 引擎,层级,关键字,百度指数,百度收录量,来源,竞争度,时间,状态 (状态 stays
+// last, as readers rely on: columns are added before it).
 
 // "" for a listed keyword, "低指数已过滤", or "查询失败：" and the cause.
 QString StatusText(const ResultRecord &record);

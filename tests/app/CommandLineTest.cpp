@@ -162,6 +162,62 @@ void CommandLineTest::readsArguments_data()
     QTest::newRow("older than alone")
         << QStringList{QStringLiteral("--older-than"), QStringLiteral("3")} << Mode::UsageError
         << QStringLiteral("'--older-than' needs '--refresh'.");
+    // A value given twice would silently lose one of them; an empty one would silently mean
+    // the default.
+    for (const char *option : {"--depth", "--library", "--out", "--batch", "--limit"}) {
+        const QString name = QString::fromLatin1(option);
+        QTest::newRow(qPrintable(name + QStringLiteral(" twice")))
+            << batchWith({option, "2", option, "3"}) << Mode::UsageError
+            << QStringLiteral("'%1' is given more than once.").arg(name);
+    }
+    QTest::newRow("--depth twice, once with '='")
+        << batchWith({"--depth=2", "--depth", "2"}) << Mode::UsageError
+        << QStringLiteral("'--depth' is given more than once.");
+    QTest::newRow("--interval thrice")
+        << batchWith({"--interval", "1", "--interval", "2", "--interval", "3"}) << Mode::UsageError
+        << QStringLiteral("'--interval' is given more than once.");
+    QTest::newRow("--library= in a batch") << batchWith({"--library="}) << Mode::UsageError
+                                           << QStringLiteral("Empty value after '--library'.");
+    QTest::newRow("--library '' in a refresh")
+        << QStringList{QStringLiteral("--refresh"), QStringLiteral("--library"), QString()}
+        << Mode::UsageError << QStringLiteral("Empty value after '--library'.");
+    QTest::newRow("--out=") << batchWith({"--out="}) << Mode::UsageError
+                            << QStringLiteral("Empty value after '--out'.");
+    QTest::newRow("--batch=") << QStringList{QStringLiteral("--batch=")} << Mode::UsageError
+                              << QStringLiteral("Empty value after '--batch'.");
+    QTest::newRow("--library-copy= and an empty TO")
+        << QStringList{QStringLiteral("--library-copy="), QStringLiteral("b.sqlite")}
+        << Mode::UsageError << QStringLiteral("Empty value after '--library-copy'.");
+    QTest::newRow("--library-copy with an empty TO")
+        << QStringList{QStringLiteral("--library-copy"), QStringLiteral("a.sqlite"), QString()}
+        << Mode::UsageError << QStringLiteral("Empty library TO after '--library-copy FROM'.");
+    QTest::newRow("a flag twice is the flag")
+        << batchWith({"--overwrite", "--overwrite"}) << Mode::Batch << QString();
+    // A batch takes at most N seeds; what a re-check alone chooses by is refused, not ignored.
+    QTest::newRow("batch limit") << batchWith({"--limit", "5", "--from", "3"}) << Mode::Batch
+                                 << QString();
+    QTest::newRow("batch limit 0")
+        << batchWith({"--limit", "0"}) << Mode::UsageError
+        << QStringLiteral("'--limit' must be a whole number, 1 or more, not '0'.");
+    QTest::newRow("batch older than") << batchWith({"--older-than", "3"}) << Mode::UsageError
+                                      << QStringLiteral("'--older-than' is for '--refresh'.");
+    QTest::newRow("batch filter") << batchWith({"--filter", "a"}) << Mode::UsageError
+                                  << QStringLiteral("'--filter' is for '--refresh'.");
+    QTest::newRow("retry limit") << QStringList{QStringLiteral("--retry-failed"),
+                                                QStringLiteral("--limit"), QStringLiteral("2")}
+                                 << Mode::Batch << QString();
+    QTest::newRow("limit alone")
+        << QStringList{QStringLiteral("--limit"), QStringLiteral("2")} << Mode::UsageError
+        << QStringLiteral("'--limit' needs '--batch', '--retry-failed' or '--refresh'.");
+    QTest::newRow("quiet batch") << batchWith({"--quiet"}) << Mode::Batch << QString();
+    QTest::newRow("-q batch") << batchWith({"-q"}) << Mode::Batch << QString();
+    QTest::newRow("quiet alone")
+        << QStringList{QStringLiteral("--quiet")} << Mode::UsageError
+        << QStringLiteral("'--quiet' needs '--batch', '--retry-failed' or '--refresh'.");
+    QTest::newRow("quiet library copy")
+        << QStringList{QStringLiteral("--library-copy"), QStringLiteral("a.sqlite"),
+                       QStringLiteral("b.sqlite"), QStringLiteral("--quiet")}
+        << Mode::UsageError << QStringLiteral("'--quiet' is not for '--library-copy'.");
 }
 
 void CommandLineTest::readsArguments()
@@ -185,6 +241,10 @@ void CommandLineTest::readsArguments()
         QCOMPARE(batch.from, valueOf(QStringLiteral("--from")));
         QCOMPARE(batch.overwrite, arguments.contains(QStringLiteral("--overwrite")));
         QCOMPARE(batch.keepAsking, arguments.contains(QStringLiteral("--keep-asking")));
+        QCOMPARE(batch.limit, valueOf(QStringLiteral("--limit")));
+        QCOMPARE(batch.quiet,
+                 arguments.contains(QStringLiteral("--quiet")) ||
+                     arguments.contains(QStringLiteral("-q")));
     }
     if (mode == CommandLineRequest::Mode::LibraryCopy) {
         QCOMPARE(request.copyFrom, arguments.at(1));
@@ -216,19 +276,26 @@ void CommandLineTest::answersWithoutDisplay_data()
         << QStringList{QStringLiteral("--help")} << 0
         << QStringLiteral("^%1(.|\n)*  -v, --version  (.|\n)*VORNIX_SOGOU_HOST").arg(usage)
         << QStringLiteral("^$");
+    // A usage error is the fault and where to read more, two lines, not the whole help.
+    const QString tryHelp = QStringLiteral("Try 'vornix --help' for more information.\n$");
     QTest::newRow("unknown option")
         << QStringList{QStringLiteral("--bogus")} << 2 << QStringLiteral("^$")
-        << QStringLiteral("^vornix: Unknown option 'bogus'.\n%1").arg(usage);
+        << QStringLiteral("^vornix: Unknown option 'bogus'.\n%1").arg(tryHelp);
     QTest::newRow("positional")
         << QStringList{QStringLiteral("seeds.txt")} << 2 << QStringLiteral("^$")
-        << QStringLiteral("^vornix: Unexpected argument 'seeds.txt'.\n%1").arg(usage);
+        << QStringLiteral("^vornix: Unexpected argument 'seeds.txt'.\n%1").arg(tryHelp);
+    QTest::newRow("repeated option")
+        << QStringList{QStringLiteral("--batch"), QStringLiteral("s.txt"),
+                       QStringLiteral("--depth"), QStringLiteral("2"), QStringLiteral("--depth=3")}
+        << 2 << QStringLiteral("^$")
+        << QStringLiteral("^vornix: '--depth' is given more than once.\n%1").arg(tryHelp);
     // The offscreen platform does not take X11's -display, so it is left over once Qt has run;
     // Qt may warn first.
     QTest::newRow("Qt's option that Qt left")
         << QStringList{QStringLiteral("-platform"), QStringLiteral("offscreen"),
                        QStringLiteral("-display"), QStringLiteral(":9")}
         << 2 << QStringLiteral("^$")
-        << QStringLiteral("vornix: Unknown option 'display'.\n%1").arg(usage);
+        << QStringLiteral("vornix: Unknown option 'display'.\n%1").arg(tryHelp);
 }
 
 namespace {

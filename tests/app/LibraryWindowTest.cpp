@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDateTimeAxis>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -503,6 +504,14 @@ private Q_SLOTS:
             chosen ? QStringList{QStringLiteral("手机"), QStringLiteral("手机壳")} : Shown();
         QCOMPARE(keywords, expected);
         QCOMPARE(keywords.size(), chosen ? 2 : 5);
+        // Said whole in the tooltip, and as far as the label is wide, the file's name in sight.
+        const auto *exported = Control<QLabel>("exported");
+        QTRY_COMPARE(exported->toolTip(),
+                     QStringLiteral("已保存到 ") + QDir::toNativeSeparators(path));
+        QVERIFY2(exported->text().endsWith(QFileInfo(path).fileName()),
+                 qPrintable(exported->text()));
+        QVERIFY(exported->fontMetrics().horizontalAdvance(exported->text()) <=
+                exported->contentsRect().width());
     }
 
     void doubleClickOrEnterChoosesTheKeyword()
@@ -572,6 +581,55 @@ private Q_SLOTS:
         remove->click();
         QTest::qWait(100);
         QCOMPARE(Runs()->model()->rowCount(), 3);
+    }
+
+    // 重试失败 is for one ended run that left something to retry: a failed keyword, or a failed
+    // page, which no count shows; not for a clean run, a running one or 全部.
+    void retryIsEnabledOnlyForARunThatLeftSomethingToRetry()
+    {
+        {
+            LibraryWriter writer(m_path);
+            const RunId run =
+                writer.BeginRun({.started = QDateTime(QDate(2026, 3, 9), QTime(10, 0)),
+                                 .seed = Gbk("平板"),
+                                 .engines = {Engine::Baidu}});
+            writer.AddRecord(run, Found(Engine::Baidu, 1, "平板电脑", 600, 60));
+            ResultRecord page = Failed("平板电脑");
+            page.failedLookup = Lookup::Page;
+            writer.AddRecord(run, page);
+            writer.EndRun(run, RunOutcome::Completed, {1, 0, 0, 3});
+            writer.Flush();
+        }
+        m_window->Refresh();
+        QTRY_COMPARE(Runs()->model()->rowCount(), 5);
+        QCOMPARE(RunCell(1, 1), QStringLiteral("平板"));
+        QCOMPARE(RunCell(1, 6), QStringLiteral("0"));
+        auto *retry = Control<QPushButton>("retryRun");
+        // 全部, 平板 (a failed page), 手机 (clean), 汽车 (a failed keyword), 电脑 (running).
+        const std::pair<int, bool> rows[] = {{0, false}, {1, true},  {2, false},
+                                             {3, true},  {4, false}, {2, false}};
+        for (const auto &[row, enabled] : rows) {
+            ChooseRun(row);
+            // The button's answer comes before the keywords chosen with it.
+            QTRY_VERIFY(Settled());
+            QVERIFY2(retry->isEnabled() == enabled, qPrintable(RunCell(row, 1)));
+        }
+    }
+
+    // Once the chosen run is deleted, the table shows at once what the choice left (all runs)
+    // found, not an empty table until 刷新.
+    void deletingTheChosenRunShowsTheRemainingKeywords()
+    {
+        ChooseRun(1);
+        QTRY_VERIFY(RowOf("手机壳") >= 0 && Settled());
+        SeenBox box;
+        AnswerYes(box);
+        Control<QPushButton>("deleteRuns")->click();
+        QTRY_COMPARE(Runs()->model()->rowCount(), 3);
+        QVERIFY(Runs()->selectionModel()->isRowSelected(0, {}));
+        QTRY_COMPARE(
+            Sorted(Shown()),
+            Sorted({QStringLiteral("汽车"), QStringLiteral("汽车报价"), QStringLiteral("二手车")}));
     }
 
     // Runs that another machine writes into a shared library: read again by 刷新, or F5.

@@ -6,6 +6,7 @@
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -17,6 +18,7 @@
 #include "app/WindowFixture.h"
 #include "crawl/Engines.h"
 #include "crawl/GbkText.h"
+#include "library/FailedRuns.h"
 #include "library/LibraryView.h"
 #include "library/LibraryWriter.h"
 #include "support/ChildProcess.h"
@@ -45,6 +47,18 @@ QStringList ResultTexts(const ResultList *list)
     return results;
 }
 
+// The lines with their times left out, which differ from run to run.
+QStringList WithoutTimes(QStringList texts)
+{
+    for (QString &text : texts) {
+        for (const QString &prefix : {QStringLiteral("开始时间："), kEndTimePrefix}) {
+            if (text.startsWith(prefix))
+                text = prefix;
+        }
+    }
+    return texts;
+}
+
 bool EndsWithEndTime(const ResultList *list)
 {
     return list->count() > 0 && list->item(list->count() - 1)->text().startsWith(kEndTimePrefix);
@@ -54,6 +68,29 @@ QByteArray ReadAll(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// The records as the CSV export writes their data: level, keyword, values, status.
+QStringList RecordTexts(const std::vector<ResultRecord> &records)
+{
+    QStringList texts;
+    for (const ResultRecord &record : records) {
+        texts << QStringLiteral("%1 %2 %3 %4 %5")
+                     .arg(record.level)
+                     .arg(FromGbk(record.keyword))
+                     .arg(record.indexValue)
+                     .arg(record.pageCount.value_or(-1))
+                     .arg(int(record.status));
+    }
+    return texts;
+}
+
+QStringList SavedLines(const QString &path)
+{
+    QStringList lines = FromGbk(ReadAll(path).toStdString()).split(QStringLiteral("\r\n"));
+    if (lines.value(lines.size() - 1).isEmpty())
+        lines.removeLast();
+    return lines;
 }
 
 // Makes the working directory a fresh temporary one for the life of the object.
@@ -618,6 +655,122 @@ private Q_SLOTS:
         QCOMPARE(m_window->Keyword()->text(), QStringLiteral("before"));
     }
 
+    // A retry of the run the lists show makes the run whole there: what failed on its first
+    // answer only comes back where a clean run lists it (the descent below it too), a retry's own
+    // waiting and time lines go nowhere, an error line gives way to the retry's end, a retry of
+    // the retry fills in what failed in the first, and Save writes the lists so; the records the
+    // CSV export writes are made whole the same way. Against the same
+    // sites, whose failures are used up, a clean run then lists the same lines but for their times.
+    void retryMakesTheRunWholeInTheLists_data()
+    {
+        QTest::addColumn<QStringList>("targets");  // failing on their first request
+        QTest::addColumn<QStringList>("searchPages");  // the same, for a keyword's search page
+        const auto index = [](const char *keyword) {
+            return QStringLiteral("/main/word.php?word=") + QLatin1String(keyword);
+        };
+        QTest::newRow("a level-1 keyword's index") << QStringList{index("a")} << QStringList{};
+        QTest::newRow("a page count and a level-2 index")
+            << QStringList{QStringLiteral("/s?wd=a"), index("b1")} << QStringList{};
+        QTest::newRow("two keywords in a row and a hint")
+            << QStringList{index("b"), index("c"), index("h2")} << QStringList{};
+        QTest::newRow("a level-2 page") << QStringList{} << QStringList{QStringLiteral("a")};
+        QTest::newRow("the seed's search page")
+            << QStringList{} << QStringList{QStringLiteral("seed")};
+        QTest::newRow("the seed's index") << QStringList{index("seed")} << QStringList{};
+        QTest::newRow("the hints page, then the first and last hints")
+            << QStringList{QStringLiteral("/websearch/morehint.jsp?query=seed"), index("h1"),
+                           index("h3")}
+            << QStringList{};
+    }
+
+    void retryMakesTheRunWholeInTheLists()
+    {
+        QFETCH(QStringList, targets);
+        QFETCH(QStringList, searchPages);
+        m_sites->SetRelated("seed", {"a", "b", "c"});
+        m_sites->SetRelated("a", {"a1", "a2"});
+        m_sites->SetRelated("b", {"b1"});
+        m_sites->SetHints("seed", {"h1", "h2", "h3"});
+        for (const QString &target : targets)
+            m_sites->FailTargetOnce(target.toStdString());
+        for (const QString &query : searchPages)
+            m_sites->FailSearchPageOnce(query.toStdString());
+        m_window->Keyword()->setText(QStringLiteral("seed"));
+        m_window->Depth()->setText(QStringLiteral("2"));
+        m_window->Sogou()->setChecked(true);
+        m_window->Start()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(m_window->Start()->isEnabled(), 15000);
+        auto *retry = m_window->Control<QPushButton>("btn_retry");
+        QVERIFY(retry->isVisible());
+        const int before = m_window->BaiduList()->count() + m_window->SogouList()->count();
+
+        // A hint that fails first in the retry that recovers its page takes a second retry.
+        for (int retries = 0; retry->isVisible() && retries < 2; ++retries) {
+            retry->click();
+            QTRY_VERIFY_WITH_TIMEOUT(m_window->Start()->isEnabled(), 15000);
+        }
+        QVERIFY(!retry->isVisible());
+        const QStringList baidu = Texts(m_window->BaiduList());
+        const QStringList sogou = Texts(m_window->SogouList());
+        QVERIFY(baidu.size() + sogou.size() > before);
+        const QStringList baiduRecords = RecordTexts(m_window->form->RecordsOf(Engine::Baidu));
+        const QStringList sogouRecords = RecordTexts(m_window->form->RecordsOf(Engine::Sogou));
+        WorkingDirectory dir;
+        SeenBox box;
+        CloseNextMessageBox(box);
+        m_window->Save()->click();
+        QCOMPARE(box.icon, QMessageBox::Information);
+        QCOMPARE(SavedLines(dir.File(QStringLiteral("baidu_result.txt"))), baidu);
+        QCOMPARE(SavedLines(dir.File(QStringLiteral("sogou_result.txt"))), sogou);
+
+        m_window->Start()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(m_window->Start()->isEnabled(), 15000);
+        QVERIFY(!retry->isVisible());
+        QCOMPARE(WithoutTimes(baidu), WithoutTimes(Texts(m_window->BaiduList())));
+        QCOMPARE(WithoutTimes(sogou), WithoutTimes(Texts(m_window->SogouList())));
+        // And so are the records that the CSV export writes.
+        QCOMPARE(baiduRecords, RecordTexts(m_window->form->RecordsOf(Engine::Baidu)));
+        QCOMPARE(sogouRecords, RecordTexts(m_window->form->RecordsOf(Engine::Sogou)));
+        QCOMPARE(baidu.size(), 10);
+        QCOMPARE(sogou.size(), 6);
+    }
+
+    // The library window's 重试失败 for the run the lists show makes it whole as the status bar's
+    // does: the failed records, read back from the library, find their places.
+    void aRetryOfTheShownRunReadFromTheLibraryMakesItWhole()
+    {
+        QTemporaryDir dir;
+        const QString library = dir.filePath(QStringLiteral("library.sqlite"));
+        m_sites->SetRelated("seed", {"a", "b", "c"});
+        m_sites->SetRelated("a", {"a1"});
+        m_sites->SetRelated("b", {"b1", "b2"});
+        m_sites->FailTargetOnce("/main/word.php?word=a");
+        m_sites->FailSearchPageOnce("b");
+        m_window = std::make_unique<WindowUnderTest>(SitesAt(*m_server), library);
+        m_window->form->show();
+        m_window->Keyword()->setText(QStringLiteral("seed"));
+        m_window->Depth()->setText(QStringLiteral("2"));
+        m_window->Start()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(m_window->Start()->isEnabled(), 15000);
+        std::vector<RunSummary> runs;
+        QTRY_VERIFY_WITH_TIMEOUT((runs = LibraryView(library).Runs()).size() == 1 &&
+                                     runs[0].outcome != RunOutcome::Running,
+                                 10000);
+        std::optional<QString> problem;
+        const std::optional<FailedRun> failed =
+            FailedRunOf(LibraryView(library), runs[0].id, &problem);
+        QVERIFY(failed && !problem);
+        QCOMPARE(failed->plan.failed[IndexOf(Engine::Baidu)].size(), 2u);
+
+        m_window->form->RetryRun(failed, std::nullopt);
+        QTRY_VERIFY_WITH_TIMEOUT(m_window->Start()->isEnabled(), 15000);
+        const QStringList whole = Texts(m_window->BaiduList());
+        m_window->Start()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(m_window->Start()->isEnabled(), 15000);
+        QCOMPARE(WithoutTimes(whole), WithoutTimes(Texts(m_window->BaiduList())));
+        QCOMPARE(whole.size(), 10);
+    }
+
     void saveWritesBothListsAsTheirBytes()
     {
         WorkingDirectory dir;
@@ -641,6 +794,22 @@ private Q_SLOTS:
                  QByteArray("\xc7\xeb\xc9\xd4\xba\xf2 a&b\r\n > \xca\xd6\xbb\xfa%20x - 301 - 5\r\n"
                             "bad \x81 byte\r\n"));
         QCOMPARE(ReadAll(dir.File(QStringLiteral("sogou_result.txt"))), QByteArray());
+        // The box keeps its words; the status bar says where the files are, its tooltip in
+        // full, its message as far as the engines' lines are wide.
+        auto *bar = m_window->Control<QStatusBar>("StatusBar1");
+        const QString whole =
+            QStringLiteral("已保存到 %1、%2")
+                .arg(QDir::toNativeSeparators(dir.File(QStringLiteral("baidu_result.txt"))),
+                     QDir::toNativeSeparators(dir.File(QStringLiteral("sogou_result.txt"))));
+        QCOMPARE(bar->toolTip(), whole);
+        const QString shown = bar->currentMessage();
+        QVERIFY2(shown == whole ||
+                     (shown.startsWith(QStringLiteral("已保存到 ")) && shown.contains(u'…') &&
+                      shown.endsWith(QStringLiteral("sogou_result.txt"))),
+                 qPrintable(shown));
+        QVERIFY(bar->fontMetrics().horizontalAdvance(shown) <= bar->width());
+        bar->clearMessage();
+        QCOMPARE(bar->toolTip(), QString());
     }
 
     void saveRefusesWhileEmptyOrRunning()

@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <csignal>
 #include <sys/resource.h>
+#include <tuple>
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -34,6 +36,14 @@ std::string FileBytes(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+}
+
+// A results.csv without the times of its rows, which differ from one batch to the next.
+std::string WithoutTimes(const std::string &csv)
+{
+    static const QRegularExpression time(
+        QStringLiteral(",\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d,"));
+    return QString::fromStdString(csv).replace(time, QStringLiteral(",time,")).toStdString();
 }
 
 void WriteFile(const QString &path, const QByteArray &bytes)
@@ -148,6 +158,14 @@ private Q_SLOTS:
                      &err),
             0);
         QVERIFY2(err.contains("seed 2 of 2: 汽车"), err.constData());
+        // A seed on the local practice site takes well under ten seconds: whole milliseconds.
+        QVERIFY2(QRegularExpression(QStringLiteral("seed 2 of 2: 汽车: \\d+ lines found, "
+                                                   "\\d{1,4} ms; "))
+                     .match(QString::fromUtf8(err))
+                     .hasMatch(),
+                 err.constData());
+        // Standard error is no terminal here: no progress line is drawn.
+        QVERIFY2(!err.contains("\x1b[K") && !err.contains('\r'), err.constData());
 
         std::string header(kUtf8Bom);
         header += ResultCsvHeader({QStringLiteral("种子")});
@@ -194,10 +212,13 @@ private Q_SLOTS:
             std::find_if(rowsOnly.begin(), rowsOnly.end(), [](const QString &line) {
                 return line.startsWith(QStringLiteral("手机,百度,"));
             });
-        // The seed line's row comes first of its engine: level 0, no page count, no origin.
+        // The seed line's row comes first of its engine: level 0, no page count, no origin, no
+        // competition, the time it was settled, listed.
         QVERIFY(firstBaiduRow != rowsOnly.end());
-        QVERIFY2(firstBaiduRow->startsWith(QStringLiteral("手机,百度,0,手机,")) &&
-                     firstBaiduRow->endsWith(QStringLiteral(",,,")),
+        QVERIFY2(QRegularExpression(QStringLiteral("^手机,百度,0,手机,\\d+,,,,"
+                                                   "\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d,$"))
+                     .match(*firstBaiduRow)
+                     .hasMatch(),
                  qPrintable(*firstBaiduRow));
         int secondSeedRows = 0;
         for (const QString &line : rowsOnly) {
@@ -233,6 +254,14 @@ private Q_SLOTS:
             "Engines must be");
         row("unknown option", {QStringLiteral("--fast")}, seeds, "Unknown option 'fast'");
         row("empty seed file", {}, QByteArray("\n \r\n"), "no seeds");
+        row("NUL in a seed", {}, QByteArray("手机\n汽\0车\n", 13),
+            "seeds.txt: line 2 holds a control character");
+        row("depth given twice",
+            {QStringLiteral("--depth"), QStringLiteral("2"), QStringLiteral("--depth"),
+             QStringLiteral("3")},
+            seeds, "'--depth' is given more than once.\nTry 'vornix --help'");
+        row("empty library", {QStringLiteral("--library=")}, seeds,
+            "Empty value after '--library'.");
         row("missing seed file", {}, QByteArray(), "");
     }
 
@@ -267,9 +296,9 @@ private Q_SLOTS:
                           {QStringLiteral("--batch"), seeds, QStringLiteral("--out"), dir.path()},
                           &err),
                  1);
-        QVERIFY2(
-            QString::fromUtf8(err).contains(QStringLiteral("查询关键字含有无法用GBK表示的字符")),
-            err.constData());
+        QVERIFY2(err.contains("vornix: seed 2 of 3: kw\xf0\x9f\x98\x80: holds a character that GBK "
+                              "cannot represent; skipped\n"),
+                 err.constData());
         QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("*_result.txt")}, QDir::Files),
                  (QStringList{QStringLiteral("001_baidu_result.txt"),
                               QStringLiteral("003_baidu_result.txt")}));
@@ -308,8 +337,13 @@ private Q_SLOTS:
         const QByteArray err = InterruptOnceSaid(program, secondStarts);
         QVERIFY2(err.contains(secondStarts), err.constData());
         QCOMPARE(program.ExitCode().value_or(-1), 130);
-        // Seed 2's start and end lines, and nothing of seed 3.
-        QVERIFY2(err.count("seed 2 of 3: 汽车: ") == 2 && !err.contains("seed 3 of 3"),
+        // Seed 2's start and end lines, the end saying it was stopped, nothing of seed 3, and
+        // where to resume.
+        QVERIFY2(err.count("seed 2 of 3: 汽车: ") == 2 && !err.contains("seed 3 of 3") &&
+                     err.contains("\nseed 2 of 3: 汽车: stopped, ") &&
+                     err.contains("\nseed 1 of 3: 手机: ") &&
+                     !err.contains("seed 1 of 3: 手机: stopped") &&
+                     err.endsWith("\nvornix: stopped: resume with --from 2\n"),
                  err.constData());
 
         const struct
@@ -334,6 +368,12 @@ private Q_SLOTS:
         const std::string csv = FileBytes(dir.filePath(QStringLiteral("results.csv")));
         QVERIFY(csv.ends_with("\r\n") && csv.find("电脑,") == std::string::npos);
         QCOMPARE(slowSite.Stop(), 0);
+
+        // Started again on the folder, the batch is refused with the seed the stop cut short.
+        QByteArray again;
+        QCOMPARE(RunBatch(m_site.SitesServed(), Arguments(seeds, dir.path()), &again), 2);
+        QVERIFY2(again.contains("resume it with --from 2 or replace them with --overwrite"),
+                 again.constData());
     }
 
     void blockedSeedsPauseThenStopAndTheBatchResumesWhereTheyBegan()
@@ -390,8 +430,8 @@ private Q_SLOTS:
         QCOMPARE(FileBytes(out + QStringLiteral("/001_baidu_result.txt")), firstList);
         const QString whole = dir.filePath(QStringLiteral("whole"));
         QCOMPARE(RunBatch(m_site.SitesServed(), Arguments(seeds, whole)), 0);
-        QCOMPARE(FileBytes(out + QStringLiteral("/results.csv")),
-                 FileBytes(whole + QStringLiteral("/results.csv")));
+        QCOMPARE(WithoutTimes(FileBytes(out + QStringLiteral("/results.csv"))),
+                 WithoutTimes(FileBytes(whole + QStringLiteral("/results.csv"))));
         for (int n = 1; n <= 5; ++n) {
             const QString file = QStringLiteral("%1/00%2_baidu_result.txt").arg(out).arg(n);
             const std::string fault = SavedListFault(
@@ -439,7 +479,7 @@ private Q_SLOTS:
                         line.contains("lines found");
                 });
             QVERIFY2(seedLine != lines.end(), err.constData());
-            QVERIFY2(seedLine->contains("; 百度：") && seedLine->contains("; 搜狗：") &&
+            QVERIFY2(seedLine->contains("; baidu: ") && seedLine->contains("; sogou: ") &&
                          seedLine->count(notice) == 2,
                      seedLine->constData());
             // The index site had the one lookup it served, the three refusals in a row, and one
@@ -475,7 +515,10 @@ private Q_SLOTS:
         const QByteArray err = InterruptOnceSaid(program, waiting);
         QVERIFY2(err.contains(waiting), err.constData());
         QCOMPARE(program.ExitCode().value_or(-1), 130);
-        QVERIFY2(!err.contains("seed 2 of 2"), err.constData());
+        // The blocked seed did not get what it would have: the batch resumes at it.
+        QVERIFY2(!err.contains("seed 2 of 2") &&
+                     err.endsWith(waiting + "vornix: stopped: resume with --from 1\n"),
+                 err.constData());
         QCOMPARE(blocking.Stop(), 0);
     }
 
@@ -501,8 +544,11 @@ private Q_SLOTS:
 
         QByteArray err;
         QCOMPARE(RunBatch(m_site.SitesServed(), Arguments(seeds, out), &err), 2);
+        // The folder has no list of seed 1: that is where the batch resumes.
         QVERIFY2(QString::fromUtf8(err).contains(
-                     QStringLiteral("holds an earlier batch's results (%1)").arg(earlier)),
+                     QStringLiteral("holds an earlier batch's results (%1); resume it with "
+                                    "--from 1 or")
+                         .arg(earlier)),
                  err.constData());
         QCOMPARE(QDir(out).entryList(QDir::Files), before);
         QCOMPARE(FileBytes(out + QLatin1Char('/') + earlier), std::string("old"));
@@ -518,6 +564,98 @@ private Q_SLOTS:
         for (const char *mine : {"notes.txt", "2023_sales_result.txt", "001_draft_result.txt"})
             QCOMPARE(FileBytes(out + QLatin1Char('/') + QLatin1StringView(mine)),
                      std::string("mine"));
+        // A batch that ran to its end leaves nothing to resume.
+        QCOMPARE(RunBatch(m_site.SitesServed(), Arguments(seeds, out), &err), 2);
+        QVERIFY2(err.contains("holds the results of an earlier batch whose every seed ended") &&
+                     !err.contains("--from"),
+                 err.constData());
+    }
+
+    // --limit N runs N seeds and says where to go on; quiet, a batch that goes well prints
+    // nothing but that.
+    void limitRunsSoManySeedsAndQuietSaysNothingOfSeedsThatWentWell()
+    {
+        QTemporaryDir dir;
+        const QString seeds = SeedFile(dir, "手机\n汽车\n电脑\n");
+        const QString out = dir.filePath(QStringLiteral("out"));
+        QByteArray err;
+        QCOMPARE(RunBatch(m_site.SitesServed(),
+                          Arguments(seeds, out, {QStringLiteral("--limit"), QStringLiteral("1")}),
+                          &err),
+                 0);
+        QVERIFY2(err.endsWith("\nvornix: --limit 1 reached: resume with --from 2\n") &&
+                     !err.contains("seed 2 of 3"),
+                 err.constData());
+        QCOMPARE(QDir(out).entryList({QStringLiteral("*_result.txt")}, QDir::Files),
+                 QStringList{QStringLiteral("001_baidu_result.txt")});
+        // Seed 2 alone with seed 3 left, then the rest: quiet, neither says anything.
+        for (const auto &[from, limit, quiet] :
+             {std::tuple{"2", "1", "--quiet"}, {"3", "5", "-q"}}) {
+            QCOMPARE(RunBatch(m_site.SitesServed(),
+                              Arguments(seeds, out,
+                                        {QStringLiteral("--from"), QString::fromLatin1(from),
+                                         QStringLiteral("--limit"), QString::fromLatin1(limit),
+                                         QString::fromLatin1(quiet)}),
+                              &err),
+                     0);
+            QCOMPARE(err, QByteArray());
+        }
+        QCOMPARE(QDir(out).entryList({QStringLiteral("*_result.txt")}, QDir::Files),
+                 (QStringList{QStringLiteral("001_baidu_result.txt"),
+                              QStringLiteral("002_baidu_result.txt"),
+                              QStringLiteral("003_baidu_result.txt")}));
+        const QString whole = dir.filePath(QStringLiteral("whole"));
+        QCOMPARE(RunBatch(m_site.SitesServed(), Arguments(seeds, whole)), 0);
+        QCOMPARE(FileBytes(out + QStringLiteral("/results.csv")),
+                 FileBytes(whole + QStringLiteral("/results.csv")));
+    }
+
+    // On a terminal a seed's progress is a line rewritten in place (carriage return, erase to
+    // the line's end) with its time, requests and each engine's counts; under --quiet nothing
+    // is drawn, and the seed that went well has no line either.
+    void progressIsDrawnOnATerminalUnlessQuiet()
+    {
+        // At 10 ms an answer a depth-2 seed keeps each engine busy about two seconds: several
+        // of the five redraws a second.
+        PracticeSiteProcess slowSite(QStringLiteral(PRACTICE_SITE), kGraphSeed,
+                                     {QStringLiteral("--latency-ms"), QStringLiteral("10")});
+        QVERIFY(slowSite.IsServing());
+        for (const bool quiet : {false, true}) {
+            QTemporaryDir dir;
+            QStringList more{QStringLiteral("--depth"), QStringLiteral("2"),
+                             QStringLiteral("--engines"), QStringLiteral("baidu,sogou"),
+                             QStringLiteral("--keep-low-index")};
+            if (quiet)
+                more << QStringLiteral("--quiet");
+            ChildProcess program = StartBatch(
+                slowSite.SitesServed(),
+                Arguments(SeedFile(dir, "手机\n"), dir.filePath(QStringLiteral("out")), more),
+                RLIM_INFINITY, ChildProcess::Errors::Terminal);
+            QVERIFY(program.WaitForExit(std::chrono::seconds(120)));
+            QCOMPARE(program.ExitCode().value_or(-1), 0);
+            const QByteArray err = QByteArray::fromStdString(program.TakeErrors());
+            if (quiet) {
+                QCOMPARE(err, QByteArray());
+                continue;
+            }
+            const QRegularExpression drawn(
+                QStringLiteral("\r\x1b\\[Kseed 1 of 1: \\d+ ms, \\d+ requests; baidu \\d+ listed, "
+                               "\\d+ failed; sogou \\d+ listed, \\d+ failed\r"));
+            const QString text = QString::fromUtf8(err);
+            QVERIFY2(text.count(drawn) >= 3, err.constData());
+            // The progress is taken away before the seed's own line, which stays whole.
+            const QString counts =
+                QStringLiteral("\\d+ listed, \\d+ filtered, \\d+ failed, \\d+ requests");
+            QVERIFY2(QRegularExpression(QStringLiteral("failed\r\x1b\\[Kseed 1 of 1: 手机: "
+                                                       "\\d+ lines found, \\d+ ms; baidu: %1; "
+                                                       "sogou: %1\r\n")
+                                            .arg(counts))
+                         .match(text)
+                         .hasMatch(),
+                     err.constData());
+            QVERIFY2(err.endsWith("\r\n") && !err.endsWith("\x1b[K\r\n"), err.constData());
+        }
+        QCOMPARE(slowSite.Stop(), 0);
     }
 
     void unusableLibraryIsRefusedAndLeftAsItIs_data()
@@ -784,7 +922,10 @@ private Q_SLOTS:
                                          {QStringLiteral("--block-after"), QStringLiteral("0")});
             QVERIFY2(refusing.IsServing(), refusing.Banner().constData());
             QCOMPARE(retry(refusing.SitesServed(), "refused", &err), 3);
-            QVERIFY2(err.contains("seed 3 of 3: "), err.constData());
+            // A retry takes no --from: it is run again.
+            QVERIFY2(err.contains("seed 3 of 3: ") &&
+                         err.endsWith("; stopping here: run --retry-failed again for the rest\n"),
+                     err.constData());
             QCOMPARE(refusing.Stop(), 0);
         }
         QCOMPARE(retry(m_site.SitesServed(), "healthy", &err), 0);

@@ -50,7 +50,8 @@ private:
 // The program with the practice site's hosts, without DISPLAY, WAYLAND_DISPLAY or
 // QT_QPA_PLATFORM: creating any window-system object would make it fail.
 inline ChildProcess StartBatch(const Sites &sites, const QStringList &arguments,
-                               rlim_t fileSizeLimit = RLIM_INFINITY)
+                               rlim_t fileSizeLimit = RLIM_INFINITY,
+                               ChildProcess::Errors errors = ChildProcess::Errors::Pipe)
 {
     ChildProcess::Environment environment;
     environment.unset = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
@@ -65,7 +66,7 @@ inline ChildProcess StartBatch(const Sites &sites, const QStringList &arguments,
     for (const QString &argument : arguments)
         texts.push_back(argument.toStdString());
     const ChildFileSizeLimit limit(fileSizeLimit);
-    return ChildProcess(VORNIX_PROGRAM_FILE, texts, environment);
+    return ChildProcess(VORNIX_PROGRAM_FILE, texts, environment, errors);
 }
 
 inline int RunBatch(const Sites &sites, const QStringList &arguments, QByteArray *err = nullptr,

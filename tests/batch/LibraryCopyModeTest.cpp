@@ -60,13 +60,14 @@ private Q_SLOTS:
             writer.BeginRun({.seed = *ToGbk(QStringLiteral("电脑"))});
             writer.Flush();
             // The second run stays running: its writer's session lives on in this process.
+            // What it did is a message, on standard error as the batch's are.
             const Answer first = Run({from, to});
-            QCOMPARE(first.err, QString());
-            QCOMPARE(first.out, Line(1, 2, 0, 1));
+            QCOMPARE(first.out, QString());
+            QCOMPARE(first.err, Line(1, 2, 0, 1));
             QCOMPARE(first.status, 0);
         }
         const Answer again = Run({from, to});
-        QCOMPARE(again.out, Line(0, 0, 1, 1));
+        QCOMPARE(again.err, Line(0, 0, 1, 1));
         QCOMPARE(again.status, 0);
     }
 

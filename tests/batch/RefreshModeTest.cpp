@@ -21,8 +21,9 @@ namespace {
 constexpr std::uint32_t kGraphSeed = 7;
 constexpr qint64 kDayMs = 24LL * 60 * 60 * 1000;
 
-// The program without a display, with `sites`; its exit status and standard error.
-int RunProgram(const Sites &sites, const QStringList &arguments, QByteArray &err)
+// The program without a display, with `sites`; its exit status, standard error and output.
+int RunProgram(const Sites &sites, const QStringList &arguments, QByteArray &err,
+               QByteArray *out = nullptr)
 {
     ChildProcess::Environment environment;
     environment.unset = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "VORNIX_LIBRARY"};
@@ -36,6 +37,8 @@ int RunProgram(const Sites &sites, const QStringList &arguments, QByteArray &err
     if (!program.WaitForExit(std::chrono::seconds(120)) || !program.ExitCode())
         return -1;
     err = QByteArray::fromStdString(program.TakeErrors());
+    if (out)
+        *out = QByteArray::fromStdString(program.TakeOutput());
     return *program.ExitCode();
 }
 
@@ -157,13 +160,16 @@ private Q_SLOTS:
         QVERIFY(keywords.size() > 10);
 
         QByteArray err;
-        QCOMPARE(RunProgram(sites, RefreshArguments(library), err), status);
+        QByteArray out;
+        QCOMPARE(RunProgram(sites, RefreshArguments(library), err, &out), status);
         QCOMPARE(site.Stop(), 0);
+        // The keywords' lines are the data, on standard output; the summary is a message.
         QVERIFY2(err.contains(QByteArray::number(keywords.size()) + " keywords re-checked") &&
-                     err.contains(summary),
+                     err.contains(summary) && !err.contains("keyword 1 of "),
                  err.constData());
-        QVERIFY2(err.contains("keyword 1 of " + QByteArray::number(keywords.size())),
-                 err.constData());
+        QVERIFY2(out.startsWith("keyword 1 of " + QByteArray::number(keywords.size()) + ": ") &&
+                     !out.contains("re-checked"),
+                 out.constData());
         // Every keyword has a record of the re-check, and no request went to the search pages'
         // related searches or the hints: nothing crawls.
         const QStringList rechecked = Rechecked(raw);
@@ -203,22 +209,24 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString library = FreshLibrary(dir);
         const RawLibrary raw(library);
-        // Ten measured keywords, every third, get values 20 to 11 days old, oldest first.
-        const QStringList measured = raw.Rows(QStringLiteral(
-            "SELECT keyword FROM keywords WHERE index_time IS NOT NULL ORDER BY id"));
+        // Ten keywords, every third, were last looked up 20 to 11 days ago, oldest first, whether
+        // their index pages had a row for today or not.
+        const QStringList keywords =
+            raw.Rows(QStringLiteral("SELECT keyword FROM keywords ORDER BY id"));
         const qint64 now = QDateTime::currentMSecsSinceEpoch();
         QStringList old;
-        for (int i = 0; i < measured.size() && old.size() < 10; i += 3) {
-            raw.Rows(QStringLiteral("UPDATE keywords SET index_time = ? WHERE keyword = ?"),
-                     {now - (20 - old.size()) * kDayMs, measured[i]});
-            old << measured[i];
+        for (int i = 0; i < keywords.size() && old.size() < 10; i += 3) {
+            raw.Rows(QStringLiteral("UPDATE records SET found = ? WHERE keyword = ?"),
+                     {now - (20 - old.size()) * kDayMs, keywords[i]});
+            old << keywords[i];
         }
         QCOMPARE(old.size(), 10);
-        // Never measured comes before the oldest.
-        const QStringList never =
-            raw.Rows(QStringLiteral("SELECT keyword FROM keywords WHERE index_time IS NULL "
-                                    "ORDER BY id"));
-        QStringList expected = never + old;
+        // One whose every lookup failed was never looked up, and comes before the oldest.
+        const QString never = keywords[1];
+        raw.Rows(QStringLiteral("UPDATE records SET status = 'skipped', index_value = NULL, "
+                                "page_count = NULL, failed_lookup = 'index' WHERE keyword = ?"),
+                 {never});
+        QStringList expected = QStringList{never} + old;
         if (limit > 0)
             expected = expected.mid(0, limit);
 
@@ -227,14 +235,45 @@ private Q_SLOTS:
         QCOMPARE(Rechecked(raw), expected);
     }
 
+    // A re-check whose index page has no row for today still looked the keyword up: the next
+    // re-check of the oldest takes others, not the same ones again.
+    void aRecheckWithoutAValueCountsAsALookUp()
+    {
+        QTemporaryDir dir;
+        const QString library = FreshLibrary(dir);
+        const RawLibrary raw(library);
+        raw.Rows(QStringLiteral("UPDATE records SET found = found - ?"), {3 * kDayMs});
+        // The keywords without a value, looked up longest ago, come first.
+        raw.Rows(QStringLiteral("UPDATE records SET found = found - ? WHERE keyword IN "
+                                "(SELECT keyword FROM keywords WHERE index_time IS NULL)"),
+                 {2 * kDayMs});
+        QVERIFY(
+            !raw.Rows(QStringLiteral("SELECT 1 FROM keywords WHERE index_time IS NULL")).isEmpty());
+        const QStringList options{QStringLiteral("--older-than"), QStringLiteral("1"),
+                                  QStringLiteral("--limit"), QStringLiteral("5")};
+        QByteArray err;
+        QCOMPARE(RunProgram(m_site.SitesServed(), RefreshArguments(library, options), err), 0);
+        const QStringList first = Rechecked(raw);
+        QCOMPARE(first.size(), 5);
+        QCOMPARE(RunProgram(m_site.SitesServed(), RefreshArguments(library, options), err), 0);
+        const QStringList both = Rechecked(raw);
+        QCOMPARE(both.size(), 10);
+        QCOMPARE(QSet<QString>(both.begin(), both.end()).size(), 10);
+        // Among them keywords without a value, which the lookups answered as having none.
+        QVERIFY(!raw.Rows(QStringLiteral("SELECT 1 FROM records r JOIN runs ru ON ru.id = r.run "
+                                         "WHERE ru.kind = 'refresh' AND r.index_value IS NULL "
+                                         "AND r.status = 'listed'"))
+                     .isEmpty());
+    }
+
     void aRecheckAddsATrendPointAndLeavesTheFindsAsTheyWere()
     {
         QTemporaryDir dir;
         const QString library = FreshLibrary(dir);
         const RawLibrary raw(library);
         const QString finds = QStringLiteral(
-            "SELECT engines, level, times, listed, first_found, last_updated, origin "
-            "FROM keywords WHERE keyword = ?");
+            "SELECT engines, level, times, listed, first_found, origin FROM keywords "
+            "WHERE keyword = ?");
         const QStringList chosen = raw.Rows(QStringLiteral(
             "SELECT keyword, index_value, index_time, page_count FROM keywords "
             "WHERE index_time IS NOT NULL AND page_time IS NOT NULL AND level = 1 LIMIT 1"));
@@ -257,10 +296,19 @@ private Q_SLOTS:
         const std::vector<IndexPoint> trendBefore =
             LibraryView(library).IndexTrend(QByteArray::fromHex(gbk));
 
+        // Quiet, a re-check that measured everything prints its keywords' lines and nothing else.
         QByteArray err;
-        QCOMPARE(RunProgram(m_site.SitesServed(),
-                            RefreshArguments(library, {QStringLiteral("--filter"), keyword}), err),
+        QByteArray out;
+        QCOMPARE(RunProgram(
+                     m_site.SitesServed(),
+                     RefreshArguments(
+                         library, {QStringLiteral("--filter"), keyword, QStringLiteral("--quiet")}),
+                     err, &out),
                  0);
+        QCOMPARE(err, QByteArray());
+        QVERIFY2(out.startsWith("keyword 1 of 1: " + keyword.toUtf8() + ": index ") &&
+                     out.count('\n') == 1,
+                 out.constData());
         const std::vector<IndexPoint> trend =
             LibraryView(library).IndexTrend(QByteArray::fromHex(gbk));
         QCOMPARE(trend.size(), trendBefore.size() + 1);
@@ -271,6 +319,12 @@ private Q_SLOTS:
             {before[2], keyword});
         QCOMPARE(after, QStringList{before[1] + QStringLiteral("|1|") + before[3]});
         QCOMPARE(raw.Rows(finds, {keyword}), findsBefore);
+        // 最近更新 is the re-check's time.
+        QCOMPARE(raw.Rows(QStringLiteral("SELECT k.last_updated = (SELECT max(r.found) FROM "
+                                         "records r WHERE r.keyword = k.keyword) FROM keywords k "
+                                         "WHERE k.keyword = ?"),
+                          {keyword}),
+                 QStringList{QStringLiteral("1")});
         // The merged table as the writer keeps it is what the records give when computed anew.
         const QString columns = QStringLiteral(
             "keyword_gbk, index_value, index_time, page_count, page_time, engines, level, times, "

@@ -124,6 +124,29 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(RunsBySeed(library) == expected, 10000);
     }
 
+    // A list with a control character in a line runs nothing, and the user is told the line.
+    void aControlCharacterInTheListIsRefusedWithItsLine()
+    {
+        QTemporaryDir dir;
+        WindowUnderTest window(m_site.SitesServed(),
+                               dir.filePath(QStringLiteral("library.sqlite")));
+        window.form->show();
+        window.Control<QPushButton>("btn_seeds")->click();
+        auto *list = window.form->findChild<SeedListDialog *>();
+        QVERIFY(list);
+        list->findChild<QPlainTextEdit *>(QStringLiteral("seedsEdit"))
+            ->setPlainText(QStringLiteral("手机\n汽") + QChar(0x1b) + QStringLiteral("车\n电脑"));
+        SeenBox seen;
+        CloseNextMessageBox(seen);
+        list->findChild<QPushButton *>(QStringLiteral("btn_seedStart"))->click();
+        QVERIFY(seen.seen);
+        QVERIFY2(seen.text.startsWith(QStringLiteral("第 2 行含有控制字符")),
+                 qPrintable(seen.text));
+        QCOMPARE(seen.icon, QMessageBox::Warning);
+        QVERIFY(window.Start()->isEnabled() && window.BaiduList()->count() == 0);
+        QVERIFY(list->findChild<QPushButton *>(QStringLiteral("btn_seedStart"))->isEnabled());
+    }
+
     // A seed during which a site refused stops the list there, and the seeds after it wait.
     void aRefusedSeedStopsTheList()
     {

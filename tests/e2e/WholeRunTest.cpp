@@ -1,6 +1,7 @@
 // The real window and workers, headless, against the practice site: a two-engine run at depth 3
 // with the filter off, then Save, with both files checked against the site's graph.
 #include <algorithm>
+#include <tuple>
 
 #include <QDir>
 #include <QFile>
@@ -59,21 +60,7 @@ private Q_SLOTS:
         VerifyRecordsTravelWithTheirLines(window.BaiduList(), seed);
         VerifyRecordsTravelWithTheirLines(window.SogouList(), seed);
 
-        QTemporaryDir dir;
-        const QString previous = QDir::currentPath();
-        QDir::setCurrent(dir.path());
-        SeenBox box;
-        CloseNextMessageBox(box);
-        window.Save()->click();
-        QDir::setCurrent(previous);
-        QCOMPARE(box.icon, QMessageBox::Information);
-
-        for (const auto &[engine, name] : {std::pair{Engine::Baidu, "baidu_result.txt"},
-                                           std::pair{Engine::Sogou, "sogou_result.txt"}}) {
-            const std::string fault = SavedListFault(
-                FileBytes(dir.filePath(QString::fromLatin1(name))), engine, expected);
-            QVERIFY2(fault.empty(), (name + (": " + fault)).c_str());
-        }
+        VerifySavedAsExpected(window, expected);
     }
 
     // With a third of the answers failing, every keyword found still has one record, in the
@@ -125,6 +112,57 @@ private Q_SLOTS:
         QCOMPARE(runs[0].retryOf, std::nullopt);
         QCOMPARE(LibraryView(library).Runs().size(), 2u);
         QCOMPARE(blocking.Stop(), 0);
+    }
+
+    // The practice site's passing failures: a run against keywords that fail their first answer
+    // misses some, and 重试失败 recovers every one at its place in the lists, with what lies below
+    // it, so that Save then writes what a clean run against the graph writes.
+    void retryRecoversThePracticeSitesPassingFailures()
+    {
+        PracticeSiteProcess failing(QStringLiteral(PRACTICE_SITE), kGraphSeed,
+                                    {QStringLiteral("--fail-first-share"), QStringLiteral("0.3")});
+        QVERIFY2(failing.IsServing(), failing.Banner().constData());
+        const QString typed = QStringLiteral("手机");
+        const ExpectedRun expected = ExpectRun(PracticeGraph(kGraphSeed), *ToGbk(typed), 2, false);
+        WindowUnderTest window(failing.SitesServed());
+        window.form->show();
+        window.Keyword()->setText(typed);
+        window.Depth()->setText(QStringLiteral("2"));
+        window.Filter()->setChecked(false);
+        window.Sogou()->setChecked(true);
+        window.Start()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(window.Start()->isEnabled(), 120000);
+        auto *retry = window.Control<QPushButton>("btn_retry");
+        QVERIFY(retry->isVisible());
+        const int missed = int(expected.baiduResults.size() + expected.sogouResults.size()) -
+            int(ResultLines(window.BaiduList()) + ResultLines(window.SogouList()));
+        QVERIFY2(missed > 5, qPrintable(QString::number(missed)));
+
+        // A keyword first met in a retry (below a page it recovered) may fail its first answer
+        // there; the next retry recovers it, and each leaves fewer.
+        int retries = 0;
+        for (; retry->isVisible() && retries < 8; ++retries) {
+            retry->click();
+            QTRY_VERIFY_WITH_TIMEOUT(window.Start()->isEnabled(), 120000);
+        }
+        QVERIFY(!retry->isVisible());
+        VerifySavedAsExpected(window, expected);
+        if (QTest::currentTestFailed())
+            return;
+        // The records the CSV export writes: every keyword once, none failed.
+        for (const auto &[engine, results, unlisted] :
+             {std::tuple{Engine::Baidu, expected.baiduResults.size(), expected.baiduUnlisted},
+              std::tuple{Engine::Sogou, expected.sogouResults.size(), expected.sogouUnlisted}}) {
+            const std::vector<ResultRecord> &records = window.form->RecordsOf(engine);
+            QVERIFY(std::none_of(records.begin(), records.end(), [](const ResultRecord &record) {
+                return record.status == RecordStatus::Skipped;
+            }));
+            const auto found = std::count_if(records.begin(), records.end(),
+                                             [](const ResultRecord &r) { return r.IsResult(); });
+            QCOMPARE(std::size_t(found), results + std::size_t(unlisted));
+        }
+        QCOMPARE(failing.Stop(), 0);
+        qInfo("%d keywords missed, recovered in %d retries", missed, retries);
     }
 
     void failedLookupsKeepTheirRecords()
@@ -194,6 +232,33 @@ private Q_SLOTS:
     }
 
 private:
+    // Save writes both lists as a whole run against the graph lists them.
+    static void VerifySavedAsExpected(const WindowUnderTest &window, const ExpectedRun &expected)
+    {
+        QTemporaryDir dir;
+        const QString previous = QDir::currentPath();
+        QDir::setCurrent(dir.path());
+        SeenBox box;
+        CloseNextMessageBox(box);
+        window.Save()->click();
+        QDir::setCurrent(previous);
+        QCOMPARE(box.icon, QMessageBox::Information);
+        for (const auto &[engine, name] : {std::pair{Engine::Baidu, "baidu_result.txt"},
+                                           std::pair{Engine::Sogou, "sogou_result.txt"}}) {
+            const std::string fault = SavedListFault(
+                FileBytes(dir.filePath(QString::fromLatin1(name))), engine, expected);
+            QVERIFY2(fault.empty(), (name + (": " + fault)).c_str());
+        }
+    }
+
+    static std::size_t ResultLines(const ResultList *list)
+    {
+        std::size_t lines = 0;
+        for (int row = 0; row < list->count(); ++row)
+            lines += list->Record(row) && list->Record(row)->IsResult() ? 1 : 0;
+        return lines;
+    }
+
     // Every result line's record gives back its line, and its origin is the seed followed by
     // the nearest level-1 and level-2 lines above it, as the depth-first walk listed them.
     static void VerifyRecordsTravelWithTheirLines(const ResultList *list, const std::string &seed)

@@ -45,10 +45,22 @@ void FakeSearchSites::FailTarget(const std::string &target)
     m_failing.insert(target);
 }
 
+void FakeSearchSites::FailTargetOnce(const std::string &target)
+{
+    std::lock_guard lock(m_mutex);
+    m_failingOnce.insert(target);
+}
+
 void FakeSearchSites::FailSearchPage(const std::string &query)
 {
     std::lock_guard lock(m_mutex);
     m_failingSearchPages.insert(query);
+}
+
+void FakeSearchSites::FailSearchPageOnce(const std::string &query)
+{
+    std::lock_guard lock(m_mutex);
+    m_failingSearchPagesOnce.insert(query);
 }
 
 void FakeSearchSites::SetPage(const std::string &target, const std::string &body)
@@ -109,10 +121,11 @@ ScriptedAnswer FakeSearchSites::Answer(const RecordedRequest &request)
     const std::string &target = request.target;
     ScriptedAnswer answer;
     answer.delay = m_delay;
-    const bool failingSearchPage = StartsWith(target, kSearchPath) &&
-        !RefererEndsWithSlash(request) &&
-        m_failingSearchPages.count(target.substr(kSearchPath.size()));
-    if (m_failing.count(target) || failingSearchPage) {
+    const bool searchPage = StartsWith(target, kSearchPath) && !RefererEndsWithSlash(request);
+    const std::string query = searchPage ? target.substr(kSearchPath.size()) : std::string();
+    const bool failingSearchPage = searchPage &&
+        (m_failingSearchPages.count(query) > 0 || m_failingSearchPagesOnce.erase(query) > 0);
+    if (m_failing.count(target) || failingSearchPage || m_failingOnce.erase(target) > 0) {
         answer.bytes = HttpAnswer(404, "not here");
     } else if (const auto to = m_redirects.find(target); to != m_redirects.end()) {
         answer.bytes =

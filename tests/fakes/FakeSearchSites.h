@@ -27,9 +27,13 @@ public:
     void SetHints(const std::string &query, const std::vector<std::string> &hints);
     // Requests for exactly this target answer 404.
     void FailTarget(const std::string &target);
+    // The first request for exactly this target answers 404, later ones as scripted.
+    void FailTargetOnce(const std::string &target);
     // The search page of `query` answers 404; its page-count lookup (Referer ending in "/")
     // still succeeds.
     void FailSearchPage(const std::string &query);
+    // The same for its first request only.
+    void FailSearchPageOnce(const std::string &query);
     // Requests for exactly this target get this body, whatever else is scripted.
     void SetPage(const std::string &target, const std::string &body);
     // Requests for exactly this target are sent on to `location` with a 302.
@@ -50,7 +54,9 @@ private:
     std::map<std::string, std::string> m_indexCells;
     std::map<std::string, std::vector<std::string>> m_hints;
     std::set<std::string> m_failing;
+    std::set<std::string> m_failingOnce;
     std::set<std::string> m_failingSearchPages;
+    std::set<std::string> m_failingSearchPagesOnce;
     std::map<std::string, std::string> m_pages;
     std::map<std::string, std::string> m_redirects;
     std::chrono::milliseconds m_delay{0};

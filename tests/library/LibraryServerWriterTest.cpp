@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QSet>
 #include <QSignalSpy>
@@ -15,7 +16,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "crawl/GbkText.h"
 #include "library/KeywordMerge.h"
+#include "library/KeywordSelect.h"
 #include "library/LibraryReader.h"
 #include "library/LibraryView.h"
 #include "library/LibraryWriter.h"
@@ -130,8 +133,14 @@ TEST_F(ServerWriting, WriterKeepsWhatAFileKeeps)
         while (keywords.Next())
             views[side] << keywords.Value(0).toString();
         EXPECT_EQ(keywords.Problem(), std::nullopt);
+        // A re-check's choice of the listed keywords, the longest not looked up first.
+        for (const SavedKeyword &saved : view.SavedKeywords(
+                 RefreshSelect(view.Dialect(), {}, QDateTime::currentMSecsSinceEpoch() + 1, 3),
+                 &problem))
+            views[side] << FromGbk(saved.keyword);
+        EXPECT_EQ(problem, std::nullopt);
     }
-    EXPECT_EQ(views[0].size(), 3 + 2 + 2) << views[0].join(QLatin1Char(',')).toStdString();
+    EXPECT_EQ(views[0].size(), 3 + 2 + 2 + 2) << views[0].join(QLatin1Char(',')).toStdString();
     EXPECT_EQ(views[1], views[0]);
 
     // The first crawl goes: its keywords keep what the second crawl and the re-check found.

@@ -13,15 +13,17 @@ TEST(PracticeOptions, DefaultsWithoutArguments)
     EXPECT_EQ(parsed.options->ports, (std::array<std::uint16_t, 3>{0, 0, 0}));
     EXPECT_EQ(parsed.options->latency.count(), 0);
     EXPECT_EQ(parsed.options->failShare, 0.0);
+    EXPECT_EQ(parsed.options->failFirstShare, 0.0);
     EXPECT_EQ(parsed.options->silenceLimit.count(), 15000);
     EXPECT_FALSE(parsed.options->blockAfter.has_value());
 }
 
 TEST(PracticeOptions, AcceptedForms)
 {
-    const ParsedOptions parsed = ParsePracticeOptions(
-        {"--seed", "4294967295", "--baidu-port=8081", "--index-port", "65535", "--sogou-port", "0",
-         "--latency-ms", "250", "--fail-share=0.25", "--seed", "9", "--block-after", "0"});
+    const ParsedOptions parsed =
+        ParsePracticeOptions({"--seed", "4294967295", "--baidu-port=8081", "--index-port", "65535",
+                              "--sogou-port", "0", "--latency-ms", "250", "--fail-share=0.25",
+                              "--seed", "9", "--block-after", "0", "--fail-first-share", "0.5"});
     ASSERT_TRUE(parsed.options.has_value()) << parsed.error;
     EXPECT_EQ(parsed.options->seed, 9U) << "the last occurrence wins";
     EXPECT_EQ(parsed.options->Port(PracticeSite::Baidu), 8081);
@@ -29,6 +31,7 @@ TEST(PracticeOptions, AcceptedForms)
     EXPECT_EQ(parsed.options->Port(PracticeSite::Sogou), 0);
     EXPECT_EQ(parsed.options->latency.count(), 250);
     EXPECT_EQ(parsed.options->failShare, 0.25);
+    EXPECT_EQ(parsed.options->failFirstShare, 0.5);
     EXPECT_EQ(parsed.options->blockAfter, 0U);
 
     const ParsedOptions help = ParsePracticeOptions({"--seed", "3", "--help"});
@@ -55,6 +58,8 @@ TEST(PracticeOptions, RefusedForms)
         {"--fail-share", "nan"},
         {"--fail-share", "inf"},
         {"--fail-share", "0.5x"},
+        {"--fail-first-share", "1.5"},
+        {"--fail-first-share"},
         {"--block-after", "-1"},
         {"--block-after", "1000000001"},
         {"--block-after", "two"},

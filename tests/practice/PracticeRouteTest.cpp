@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "practice-site/PracticeGraph.h"
 #include "practice-site/PracticePages.h"
 #include "practice-site/PracticeRoute.h"
+#include "practice-site/QueryKeyword.h"
 
 TEST(PracticeRoute, KeywordOfTarget)
 {
@@ -102,6 +104,52 @@ TEST(PracticeRoute, FailurePlanFailsItsShareHalfSilentHalfNotFound)
             EXPECT_LT(silentShare, 0.6) << c.share;
         }
     }
+}
+
+// A keyword whose first answer fails gets a 500 once, on one site, however it is encoded, and is
+// served from then on, there and on the other sites; about the share asked fail so, and a
+// keyword that always fails keeps failing as it did.
+TEST(PracticeRoute, FirstAnswerFailuresPassOnTheSecondRequest)
+{
+    const PracticeGraph graph(3);
+    const FailurePlan plan(3, 0.2, 0.3);
+    const FailurePlan predicted(3, 0.2, 0.3);
+    int failingFirst = 0;
+    const std::vector<std::string> hints = graph.Hints("iphone 15");
+    for (const std::string &hint : hints) {
+        int sites = 0;
+        for (const PracticeSite site : kPracticeSites) {
+            const std::string target = std::string(TargetPrefix(site)) + EncodeQueryKeyword(hint);
+            const AnswerFate always = plan.FateOf(site, hint);
+            const RoutedAnswer first = RouteRequest(graph, plan, site, "GET", target);
+            const RoutedAnswer second = RouteRequest(graph, plan, site, "GET", target);
+            if (always != AnswerFate::Serve) {
+                EXPECT_EQ(first.fate, always);
+                EXPECT_EQ(second.fate, always);
+                continue;
+            }
+            const bool fails = predicted.FailsFirst(site, hint);
+            sites += fails ? 1 : 0;
+            EXPECT_EQ(first.fate, fails ? AnswerFate::ServerError : AnswerFate::Serve) << hint;
+            EXPECT_EQ(first.status, fails ? 500 : 200);
+            EXPECT_EQ(second.fate, AnswerFate::Serve) << hint;
+            EXPECT_EQ(second.status, 200);
+        }
+        EXPECT_LE(sites, 1) << hint;
+        failingFirst += sites;
+    }
+    EXPECT_GT(failingFirst, int(hints.size()) / 8);
+    EXPECT_LT(failingFirst, int(hints.size()) / 2);
+
+    const FailurePlan once(4, 0.0, 1.0);
+    const auto drawn =
+        std::find_if(kPracticeSites.begin(), kPracticeSites.end(),
+                     [&](PracticeSite site) { return once.FailsFirst(site, "a b"); });
+    ASSERT_NE(drawn, kPracticeSites.end());
+    const std::string prefix(TargetPrefix(*drawn));
+    EXPECT_EQ(RouteRequest(graph, once, *drawn, "GET", prefix + "a+b").fate,
+              AnswerFate::ServerError);
+    EXPECT_EQ(RouteRequest(graph, once, *drawn, "GET", prefix + "a%20b").fate, AnswerFate::Serve);
 }
 
 TEST(PracticeRoute, FateFollowsTheKeywordNotItsEncoding)

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -53,7 +54,7 @@ void Close(int &fd)
 }  // namespace
 
 ChildProcess::ChildProcess(const std::string &program, const std::vector<std::string> &arguments,
-                           const Environment &environment)
+                           const Environment &environment, Errors errorsTo)
 {
     int output[2];
     int errors[2];
@@ -61,7 +62,17 @@ ChildProcess::ChildProcess(const std::string &program, const std::vector<std::st
         m_startError = std::strerror(errno);
         return;
     }
-    if (::pipe2(errors, O_CLOEXEC) != 0) {
+    // A terminal's two ends in place of a pipe's: the program writes to the second, the test
+    // reads the first. Neither is left to the other programs that the tests start.
+    winsize size{};
+    size.ws_col = 120;
+    size.ws_row = 40;
+    const bool opened = errorsTo == Errors::Terminal
+        ? ::openpty(&errors[0], &errors[1], nullptr, nullptr, &size) == 0 &&
+            ::fcntl(errors[0], F_SETFD, FD_CLOEXEC) == 0 &&
+            ::fcntl(errors[1], F_SETFD, FD_CLOEXEC) == 0
+        : ::pipe2(errors, O_CLOEXEC) == 0;
+    if (!opened) {
         m_startError = std::strerror(errno);
         ::close(output[0]);
         ::close(output[1]);

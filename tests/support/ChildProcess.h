@@ -24,8 +24,17 @@ public:
         std::vector<std::pair<std::string, std::string>> set;  // names and values set
     };
 
+    // Where the child's standard error goes: a pipe, or a pseudo-terminal (120 columns) for a
+    // program that writes otherwise to a terminal; read the same way either way, the terminal
+    // turning each LF into CR LF.
+    enum class Errors
+    {
+        Pipe,
+        Terminal
+    };
+
     ChildProcess(const std::string &program, const std::vector<std::string> &arguments,
-                 const Environment &environment = {});
+                 const Environment &environment = {}, Errors errors = Errors::Pipe);
     // A child still running is killed and reaped.
     ~ChildProcess();
     ChildProcess(const ChildProcess &) = delete;

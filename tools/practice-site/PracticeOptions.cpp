@@ -59,7 +59,7 @@ ParsedOptions ParsePracticeOptions(const std::vector<std::string> &arguments)
         }
         const bool known = name == "--seed" || name == "--baidu-port" || name == "--index-port" ||
             name == "--sogou-port" || name == "--latency-ms" || name == "--fail-share" ||
-            name == "--block-after";
+            name == "--fail-first-share" || name == "--block-after";
         if (!known)
             return Failure("unknown option \"" + std::string(argument) + "\"");
         if (!hasValue) {
@@ -79,11 +79,11 @@ ParsedOptions ParsePracticeOptions(const std::vector<std::string> &arguments)
             if (!latency)
                 return Failure(bad + " (0 to " + std::to_string(kMaxLatencyMs) + ")");
             options.latency = std::chrono::milliseconds(*latency);
-        } else if (name == "--fail-share") {
+        } else if (name == "--fail-share" || name == "--fail-first-share") {
             const auto share = Share(value);
             if (!share)
                 return Failure(bad + " (0.0 to 1.0)");
-            options.failShare = *share;
+            (name == "--fail-share" ? options.failShare : options.failFirstShare) = *share;
         } else if (name == "--block-after") {
             const auto after = WholeNumber(value, kMaxBlockAfter);
             if (!after)
@@ -107,10 +107,15 @@ ParsedOptions ParsePracticeOptions(const std::vector<std::string> &arguments)
 std::string PracticeUsage()
 {
     return "usage: practice-site [--seed N] [--baidu-port P] [--index-port P] [--sogou-port P]\n"
-           "                     [--latency-ms N] [--fail-share F] [--block-after N]\n"
+           "                     [--latency-ms N] [--fail-share F] [--fail-first-share F]\n"
+           "                     [--block-after N]\n"
            "Serves made-up Baidu, Baidu Index and Sogou pages on 127.0.0.1 and prints the three\n"
            "VORNIX_*_HOST values to use. Ports default to 0 (any free port), latency to 0 ms,\n"
-           "the share of failing answers (half 404, half silence) to 0.0, the seed to 1.\n"
+           "the seed (which picks the keyword graph and the failing keywords) to 1.\n"
+           "--fail-share F: that share of keywords fails every request to a site, half of them\n"
+           "with a 404, half with a silence held for 15 s (default 0.0).\n"
+           "--fail-first-share F: that share of keywords gets a 500 on its first request to one\n"
+           "of the sites and is served from then on, so a retry recovers it (default 0.0).\n"
            "With --block-after N, each kind of page (search, index, hints) is served N times and\n"
            "then refused as a blocking site refuses: the search and hints pages with a 302 to an\n"
            "https verification address, the index page with a login page without its data.\n"

@@ -14,7 +14,8 @@ struct PracticeOptions
     std::uint32_t seed = 1;
     std::array<std::uint16_t, 3> ports{};  // by PracticeSite; 0 picks a free port
     std::chrono::milliseconds latency{0};  // before every answer
-    double failShare = 0.0;
+    double failShare = 0.0;  // keywords failing every request
+    double failFirstShare = 0.0;  // keywords failing their first request only
     std::optional<std::uint64_t> blockAfter;  // requests each kind of page serves before blocking
     // How long a silent answer holds its connection. Not a command-line option: fixed at
     // 15 s, comfortably past the program's 5 s wait, but tests shorten it.

@@ -143,3 +143,9 @@ std::string NotFoundPage()
     return "<html><head><title>404 Not Found</title></head><body><h1>404 Not Found</h1>"
            "</body></html>\n";
 }
+
+std::string ServerErrorPage()
+{
+    return "<html><head><title>500 Internal Server Error</title></head><body>"
+           "<h1>500 Internal Server Error</h1></body></html>\n";
+}

@@ -20,6 +20,8 @@ std::string HintsPage(const PracticeGraph &graph, std::string_view keyword);
 std::string LoginPage();
 // The body of every 404 answer.
 std::string NotFoundPage();
+// The body of every 500 answer.
+std::string ServerErrorPage();
 
 // A page count the way Baidu writes it: "约" and thousands commas from 1000 on, the bare
 // digits below.

@@ -19,9 +19,11 @@ RoutedAnswer RouteRequest(const PracticeGraph &graph, const FailurePlan &plan, P
     if (!keyword)
         return {AnswerFate::NotFound, 404, NotFoundPage(), {}};
 
-    switch (plan.FateOf(site, *keyword)) {
+    switch (plan.FateOfRequest(site, *keyword)) {
     case AnswerFate::NotFound:
         return {AnswerFate::NotFound, 404, NotFoundPage(), {}};
+    case AnswerFate::ServerError:
+        return {AnswerFate::ServerError, 500, ServerErrorPage(), {}};
     case AnswerFate::Silent:
         return {AnswerFate::Silent, 0, {}, {}};
     case AnswerFate::Serve:

@@ -15,13 +15,14 @@ std::optional<std::string> KeywordOfTarget(PracticeSite site, std::string_view t
 struct RoutedAnswer
 {
     AnswerFate fate = AnswerFate::Serve;
-    int status = 200;  // 200, 302 or 404; meaningless when silent
+    int status = 200;  // 200, 302, 404 or 500; meaningless when silent
     std::string body;  // GBK page
     std::string location;  // where a 302 sends the client
 };
 
 // What the site answers to one request: a GET of its page gets the page unless the failure plan
-// says otherwise; anything else gets a 404.
+// says otherwise (which counts the request for the plan's first-answer failures); anything else
+// gets a 404.
 RoutedAnswer RouteRequest(const PracticeGraph &graph, const FailurePlan &plan, PracticeSite site,
                           std::string_view method, std::string_view target);
 

@@ -12,8 +12,9 @@ using tcp = net::ip::tcp;
 PracticeServer::PracticeServer(net::io_context &io, const PracticeOptions &options)
     : m_io(io)
     , m_context(std::make_shared<const PracticeSiteContext>(PracticeSiteContext{
-          PracticeGraph(options.seed), FailurePlan(options.seed, options.failShare),
-          options.latency, options.silenceLimit, BlockPlan(options.blockAfter)}))
+          PracticeGraph(options.seed),
+          FailurePlan(options.seed, options.failShare, options.failFirstShare), options.latency,
+          options.silenceLimit, BlockPlan(options.blockAfter)}))
 {
     for (const PracticeSite site : kPracticeSites) {
         auto &acceptor = m_acceptors[static_cast<std::size_t>(site)];
