@@ -79,8 +79,8 @@ public:
 
     // How long Close waits at most once the program is asked to end, and then at most for the
     // journal: together well within the second that a stop may take.
-    static constexpr std::chrono::milliseconds kEndWait{600};
-    static constexpr std::chrono::milliseconds kJournalWait{200};
+    static constexpr std::chrono::milliseconds kEndWait{700};
+    static constexpr std::chrono::milliseconds kJournalWait{150};
     // Records kept in memory while the library is busy; past it further records are kept only in
     // the journal, for the next writer.
     static constexpr std::size_t kKeptWhileBusy = 100'000;
