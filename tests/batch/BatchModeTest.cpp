@@ -130,6 +130,18 @@ QStringList SeedRowsFromCsv(const QString &out, RunOutcome lastOutcome)
     return runs;
 }
 
+// A batch's folder and library in a folder of their own, against the practice site at 10 ms an
+// answer: about two seconds a seed with the filter off.
+struct SlowBatch
+{
+    PracticeSiteProcess site{QStringLiteral(PRACTICE_SITE),
+                             kGraphSeed,
+                             {QStringLiteral("--latency-ms"), QStringLiteral("10")}};
+    QTemporaryDir dir;
+    QString library = dir.filePath(QStringLiteral("library.sqlite"));
+    QString out = dir.filePath(QStringLiteral("out"));
+};
+
 }  // namespace
 
 class BatchModeTest : public QObject
@@ -692,12 +704,9 @@ private Q_SLOTS:
 
     void stopSignalEndsWithinASecondWhileTheLibraryIsHeld()
     {
-        PracticeSiteProcess slowSite(QStringLiteral(PRACTICE_SITE), kGraphSeed,
-                                     {QStringLiteral("--latency-ms"), QStringLiteral("10")});
+        SlowBatch batch;
+        auto &[slowSite, dir, library, out] = batch;
         QVERIFY(slowSite.IsServing());
-        QTemporaryDir dir;
-        const QString library = dir.filePath(QStringLiteral("library.sqlite"));
-        const QString out = dir.filePath(QStringLiteral("out"));
         // About two seconds a seed: the batch still crawls when the lock has been held 10 s.
         ChildProcess program = StartBatch(
             slowSite.SitesServed(),
@@ -762,12 +771,9 @@ private Q_SLOTS:
     // the later seeds beside it.
     void killAtASeedsEndLineLosesNoneOfItsRecords()
     {
-        PracticeSiteProcess slowSite(QStringLiteral(PRACTICE_SITE), kGraphSeed,
-                                     {QStringLiteral("--latency-ms"), QStringLiteral("10")});
+        SlowBatch batch;
+        auto &[slowSite, dir, library, out] = batch;
         QVERIFY(slowSite.IsServing());
-        QTemporaryDir dir;
-        const QString library = dir.filePath(QStringLiteral("library.sqlite"));
-        const QString out = dir.filePath(QStringLiteral("out"));
         const QStringList arguments =
             Arguments(SeedFile(dir, "手机\n汽车\n电脑\n"), out,
                       {QStringLiteral("--depth"), QStringLiteral("2"), QStringLiteral("--engines"),

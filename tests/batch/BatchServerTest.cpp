@@ -266,10 +266,9 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         ChildProcess batch = StartOnServer(dir);
-        WaitForARunOnTheServer(batch);
-        QVERIFY(batch.Running());
+        QVERIFY(RunsOnceARunIsOnTheServer(batch));
         {
-            StoppedServer stopped;
+            const StoppedServer stopped;
             QVERIFY(stopped.Stopped());
             QTest::qWait(1500);
             batch.Signal(SIGINT);
@@ -301,10 +300,9 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         ChildProcess batch = StartOnServer(dir);
-        WaitForARunOnTheServer(batch);
-        QVERIFY(batch.Running());
+        QVERIFY(RunsOnceARunIsOnTheServer(batch));
         {
-            StoppedServer stopped;
+            const StoppedServer stopped;
             QVERIFY(stopped.Stopped());
             QTest::qWait(12000);
         }
@@ -342,14 +340,16 @@ private:
                            QStringLiteral("--library"), ThrowawayAddress()});
     }
 
-    // Waits (30 s at most) until the batch's first run is on the server.
-    static void WaitForARunOnTheServer(ChildProcess &batch)
+    // Waits (30 s at most) until the batch's first run is on the server; whether the batch still
+    // runs then.
+    static bool RunsOnceARunIsOnTheServer(ChildProcess &batch)
     {
         for (int i = 0; i < 300 && batch.Running(); ++i) {
             batch.WaitForOutput(std::chrono::milliseconds(100));
             if (!LibraryView(ThrowawayAddress()).Runs().empty())
                 break;
         }
+        return batch.Running();
     }
 
     PracticeSiteProcess m_slowSite{QStringLiteral(PRACTICE_SITE),
