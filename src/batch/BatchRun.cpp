@@ -385,9 +385,12 @@ void BatchRun::ExitOnceWritten()
                 std::max(m_stopAt + LibraryWriter::kEndWait, Clock::now() + kLeastEndWait));
         else
             m_library->Close(Clock::time_point::max(), StopSignalled);
-        if (const auto problem = m_library->Problem())
+        const std::optional<QString> problem = m_library->Problem();
+        if (problem)
             SayLibraryProblem(*problem);
-        if (const auto journal = m_library->JournalLeft())
+        // Where the rest is, unless the problem said so already.
+        const std::optional<QString> journal = m_library->JournalLeft();
+        if (journal && !(problem && problem->contains(QDir::toNativeSeparators(*journal))))
             Say(QStringLiteral("vornix: ") +
                 kLibraryJournalLeft.arg(QDir::toNativeSeparators(*journal)));
     }

@@ -40,6 +40,11 @@ inline const QString kLibraryRecordsLost =
 inline const QString kLibraryRecordsJournaled =
     QStringLiteral("词库被其他程序占用太久，等待写入的记录已达 %1 条，此后的记录暂存在 %2 中，"
                    "词库空闲后写入");
+// The server went away as it was committing (%1 why): whether it kept that work only it can
+// say, so the rest of the run is kept in the journal at %2 for the next program that opens it.
+inline const QString kLibraryServerLostJournal =
+    QStringLiteral("与词库服务器的连接在提交时中断（%1），本次运行此后的记录暂存在 %2 中，"
+                   "下次打开该词库时自动写入服务器");
 // The work the library did not take by the program's end is in the journal at %1.
 inline const QString kLibraryJournalLeft =
     QStringLiteral("尚未写入词库的记录已保存在 %1 中，下次打开该词库时自动写入");

@@ -403,6 +403,14 @@ void LibraryWriter::Write(std::vector<LibraryWork> &work)
             CatchUp();
             return;
         }
+        if (failure->connectionLost && !m_local && failure->mayHaveCommitted &&
+            m_journal.Usable()) {
+            // Written locally too, the work might be twice in the end: from here the journal
+            // keeps it, and the next writer of the server adds only what the server lacks.
+            Outage(kLibraryServerLostJournal.arg(failure->text,
+                                                 QDir::toNativeSeparators(m_journal.Path())));
+            return;
+        }
         if (failure->connectionLost && !m_local) {
             // The runs that the server has begun are begun again locally with this work.
             MoveOpenRuns(work);

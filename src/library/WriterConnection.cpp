@@ -257,12 +257,16 @@ std::optional<WriteFailure> WriterConnection::Write(const std::vector<LibraryWor
         error = m_insertRecords->Flush();
     if (!error && !m_totals.Empty())
         error = m_keywordRows.Write(m_totals);
-    if (!error)
+    bool committing = false;
+    if (!error) {
+        committing = true;
         error = Transaction(QStringLiteral("COMMIT"));
+    }
     if (!error)
         return std::nullopt;
     Transaction(QStringLiteral("ROLLBACK"));
-    return WriteFailure{error->text(), LockedByAnother(*error), ConnectionLost(m_db, *error)};
+    const bool lost = ConnectionLost(m_db, *error);
+    return WriteFailure{error->text(), LockedByAnother(*error), lost, lost && committing};
 }
 
 std::optional<WriteFailure> WriterConnection::Holds(RunId run, RunHeld &held)

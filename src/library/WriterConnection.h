@@ -23,6 +23,8 @@ struct WriteFailure
     bool busy = false;
     // The connection to the library server is gone, not the statement at fault.
     bool connectionLost = false;
+    // Lost as the commit was sent: the server may have committed the work all the same.
+    bool mayHaveCommitted = false;
 };
 
 // The library writer's own connection on its thread, with its statements prepared once, and the
