@@ -25,6 +25,7 @@
 
 #include "batch/BatchMode.h"
 #include "bench/BenchLibrary.h"
+#include "bench/JournalCost.h"
 #include "bench/RequestsAlone.h"
 #include "bench/ResidentMemory.h"
 #include "bench/SecondWriter.h"
@@ -253,6 +254,10 @@ int main(int argc, char *argv[])
                 bare / requestsAlone, *std::min_element(bareRatios.begin(), bareRatios.end()),
                 *std::max_element(bareRatios.begin(), bareRatios.end()));
     std::printf("cost of keeping:                      %+.1f %%\n", (batch / bare - 1) * 100);
+    const double journal = JournalMicrosPerRecord();
+    std::printf("journal, per record handed over:      %.2f us; for the batch's %zu rows %.1f %% "
+                "of the requests' time\n",
+                journal, results, journal * double(results) / 1e6 / requestsAlone * 100);
     if (!waits.empty()) {
         std::printf("second writer's wait for the lock:    %zu tries, median %.2f ms, 99th %.2f "
                     "ms, longest %.2f ms\n",

@@ -21,6 +21,7 @@
 
 #include "app/Unit1.h"
 #include "bench/BenchLibrary.h"
+#include "bench/JournalCost.h"
 #include "bench/RequestsAlone.h"
 #include "bench/ResidentMemory.h"
 #include "bench/SecondWriter.h"
@@ -192,6 +193,12 @@ int main(int argc, char *argv[])
     std::printf("run / requests alone, no library:  %.2f   (rounds %.2f to %.2f)\n",
                 withoutLibrary / requests, Percentile(bareRatios, 0), Percentile(bareRatios, 1.0));
     std::printf("cost of keeping:                   %+.1f %%\n", (run / withoutLibrary - 1) * 100);
+    const std::size_t records = 2 + expected.baiduResults.size() + expected.sogouResults.size() +
+        std::size_t(expected.baiduUnlisted + expected.sogouUnlisted);
+    const double journal = JournalMicrosPerRecord();
+    std::printf("journal, per record handed over:   %.2f us; for the run's %zu records %.1f %% of "
+                "the requests' time\n",
+                journal, records, journal * double(records) / 1e6 / requests * 100);
     std::printf("UI thread processor time per run:  %.1f ms\n", uiCpuMs / kRounds);
     std::printf("UI hand-overs and timers (kept):   %zu\n", handOvers.size());
     std::printf(

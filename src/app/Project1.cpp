@@ -2,6 +2,7 @@
 #include <cstdlib>
 
 #include <QApplication>
+#include <QTimer>
 
 #include "app/CommandLine.h"
 #include "app/MainLoop.h"
@@ -10,6 +11,7 @@
 #include "batch/BatchMode.h"
 #include "batch/LibraryCopyMode.h"
 #include "batch/RefreshMode.h"
+#include "batch/StopSignals.h"
 #include "dialogs/about.h"
 #include "dialogs/help.h"
 #include "library/LibraryPath.h"
@@ -75,5 +77,14 @@ int main(int argc, char *argv[])
     form->show();
     if (!rest.seedFiles.isEmpty())
         form->OpenSeedFiles(rest.seedFiles);
+    // Ctrl+C in its terminal, or SIGTERM, closes the window as its close button does: the run
+    // under way is kept, within a second.
+    CatchStopSignals();
+    QTimer stopWatch;
+    QObject::connect(&stopWatch, &QTimer::timeout, form, [form] {
+        if (StopSignalled())
+            form->close();
+    });
+    stopWatch.start(50);
     RunUntilMainWindowCloses(app);
 }

@@ -128,7 +128,7 @@ TForm1::TForm1(Sites sites, const QString &libraryPath, QWidget *parent)
     setWindowIcon(ProgramIcon());
     if (!libraryPath.isEmpty()) {
         m_libraryPath = libraryPath;
-        m_library = std::make_unique<LibraryWriter>(libraryPath);
+        m_library = OwnedLibraryWriter(new LibraryWriter(libraryPath));
         m_book = RunBook(m_library.get());
     }
     BuildControls();
@@ -680,8 +680,8 @@ void TForm1::UseLibrary(const QString &library)
         m_libraryWindow = nullptr;
     }
     m_libraryPath = library;
-    std::unique_ptr<LibraryWriter> former =
-        std::exchange(m_library, std::make_unique<LibraryWriter>(library));
+    OwnedLibraryWriter former =
+        std::exchange(m_library, OwnedLibraryWriter(new LibraryWriter(library)));
     // What the status bar says is about the library chosen now.
     former->disconnect(this);
     former->disconnect(m_libraryBusy);

@@ -14,6 +14,7 @@
 #include "crawl/RunningWorkers.h"
 #include "crawl/ShownRun.h"
 #include "library/FailedRuns.h"
+#include "library/LibraryWriter.h"
 #include "library/RunBook.h"
 #include "web/Sites.h"
 
@@ -24,7 +25,6 @@ class QLineEdit;
 class QPushButton;
 class QStatusBar;
 class LibraryWindow;
-class LibraryWriter;
 class ResultList;
 class StepProgressBar;
 class QueuedRunControl;
@@ -210,9 +210,9 @@ private:
     bool m_stopPressed = false;
     QString m_libraryPath;
     QString m_runSeed;  // of the run under way, or the last, for the notice of its end
-    std::unique_ptr<LibraryWriter> m_library;
+    OwnedLibraryWriter m_library;
     // The library the run under way began in, once another has been chosen; closed as it ends.
-    std::unique_ptr<LibraryWriter> m_runLibrary;
+    OwnedLibraryWriter m_runLibrary;
     // Where each worker's lines go in its list, and the records of the run shown; a retry's go
     // among those of the run it retries.
     std::array<ShownRun, kEngineCount> m_shownRuns{};

@@ -15,6 +15,7 @@
 #include "crawl/RunTexts.h"
 #include "crawl/TallyText.h"
 #include "library/LibraryPath.h"
+#include "library/LibraryTexts.h"
 #include "library/LibraryWriter.h"
 #include "results/ResultCsv.h"
 #include "results/ResultFile.h"
@@ -26,6 +27,9 @@ constexpr std::chrono::milliseconds kSignalPoll{50};
 constexpr std::chrono::milliseconds kProgressEvery{200};
 constexpr int kBlockedSeedsToStop = 3;
 constexpr int kMostPauseDoublings = 16;
+// Given to the library at a stop however late the seed's end came: its last transaction is
+// usually that far away.
+constexpr std::chrono::milliseconds kLeastEndWait{100};
 
 QString EngineCounts(const EngineEntry &entry, const EngineTally &tally)
 {
@@ -63,8 +67,8 @@ BatchRun::BatchRun(BatchOptions options, std::vector<Seed> seeds, Sites sites,
     m_progressTick.setInterval(kProgressEvery);
     connect(&m_progressTick, &QTimer::timeout, this, &BatchRun::ShowProgress);
     if (m_options.keepInLibrary) {
-        m_library = std::make_unique<LibraryWriter>(
-            m_options.library.isEmpty() ? LibraryPath() : m_options.library);
+        m_library = OwnedLibraryWriter(
+            new LibraryWriter(m_options.library.isEmpty() ? LibraryPath() : m_options.library));
         m_book = RunBook(m_library.get());
         connect(m_library.get(), &LibraryWriter::ProblemFound, this, &BatchRun::SayLibraryProblem);
     }
@@ -72,6 +76,10 @@ BatchRun::BatchRun(BatchOptions options, std::vector<Seed> seeds, Sites sites,
     connect(&m_pause, &QTimer::timeout, this, &BatchRun::WaitOutPause);
     m_writer = std::make_unique<SeedWriter>(
         std::move(csv), csvPath, [this](int seed, const QString &failure) {
+            // The seed's line says that its records are kept: in the library, or at least
+            // synced in the journal, which the next writer of the library writes.
+            if (m_library)
+                m_library->SyncJournal();
             QMetaObject::invokeMethod(
                 this, [this, seed, failure] { SeedWritten(seed, failure); }, Qt::QueuedConnection);
         });
@@ -349,6 +357,7 @@ void BatchRun::WatchStopSignals()
     if (m_stopping || !StopSignalled())
         return;
     m_stopping = true;
+    m_stopAt = LibraryWriter::Clock::now();
     if (m_pause.isActive()) {
         m_pause.stop();
         return End(kBatchInterruptedStatus, StopLine());
@@ -381,11 +390,23 @@ void BatchRun::ExitOnceWritten()
     bool reached = true;
     if (m_library) {
         // The runs are kept whole before the program ends, unless a stop signal asks to end
-        // within a second; a library that failed only says so.
-        reached = m_library->Close(LibraryWriter::Clock::time_point::max(), StopSignalled) &&
-            m_library->ReachedLibrary();
-        if (const auto problem = m_library->Problem())
+        // within a second: then what the library has not taken by then stays in the journal. A
+        // library that failed only says so.
+        using Clock = LibraryWriter::Clock;
+        if (m_stopping)
+            reached = m_library->Close(
+                std::max(m_stopAt + LibraryWriter::kEndWait, Clock::now() + kLeastEndWait));
+        else
+            reached = m_library->Close(Clock::time_point::max(), StopSignalled);
+        reached = reached && m_library->ReachedLibrary();
+        const std::optional<QString> problem = m_library->Problem();
+        if (problem)
             SayLibraryProblem(*problem);
+        // Where the rest is, unless the problem said so already.
+        const std::optional<QString> journal = m_library->JournalLeft();
+        if (journal && !(problem && problem->contains(QDir::toNativeSeparators(*journal))))
+            Say(QStringLiteral("vornix: ") +
+                kLibraryJournalLeft.arg(QDir::toNativeSeparators(*journal)));
     }
     if (!m_endLine.isEmpty())
         Say(m_endLine);

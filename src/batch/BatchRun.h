@@ -22,6 +22,7 @@
 #include "crawl/RunSettings.h"
 #include "crawl/RunningWorkers.h"
 #include "library/FailedRuns.h"
+#include "library/LibraryWriter.h"
 #include "library/RunBook.h"
 #include "results/AppendSink.h"
 #include "web/Sites.h"
@@ -45,7 +46,6 @@ int WithLibraryStatus(int status, bool reached);
 // and CSV rows go to the writer's thread while the next seed's requests are made; the seed's
 // line is printed once they are on disk. After a seed that a site refused the batch pauses, and
 // three such seeds in a row end it.
-class LibraryWriter;
 
 class BatchRun : public QObject, public RunChanges
 {
@@ -107,7 +107,7 @@ private:
     std::shared_ptr<QueuedRunControl> m_control;
     RunSettings m_settings;
     QTimer m_signalWatch;
-    std::unique_ptr<LibraryWriter> m_library;
+    OwnedLibraryWriter m_library;
     RunBook m_book;
     bool m_libraryProblemSaid = false;
     QTimer m_pause;
@@ -134,6 +134,7 @@ private:
     int m_firstBlocked = 0;  // the first seed of those blocked in a row
     int m_goOnAfter = 0;  // the blocked seed whose line comes before anything else happens
     bool m_stopping = false;
+    LibraryWriter::Clock::time_point m_stopAt;  // when the stop request was seen
     bool m_failed = false;
     std::optional<int> m_endStatus;
     QString m_endLine;

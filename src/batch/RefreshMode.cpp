@@ -95,7 +95,8 @@ int RunRefreshBatch(const RefreshOptions &options, QTextStream &out, QTextStream
         return 0;
     }
 
-    LibraryWriter writer(path);
+    const OwnedLibraryWriter owned(new LibraryWriter(path));
+    LibraryWriter &writer = *owned;
     // What becomes of the values (kept in the local file, for one) is said before the first
     // lookup: the library is opened first, within its connection's time limit.
     writer.Flush();

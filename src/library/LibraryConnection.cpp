@@ -1,11 +1,25 @@
 #include "LibraryConnection.h"
 
+#include <algorithm>
+#include <utility>
+
 #include <QStringList>
 
 namespace {
 
-// Seconds; libpq itself would wait for an unreachable server as long as the network lets it.
-const QString kConnectTimeout = QStringLiteral("10");
+// libpq's parameters unless the address gives its own. The connect timeout is in seconds;
+// libpq itself would wait for an unreachable server as long as the network lets it. A server
+// whose host or network goes away leaves the connection silent: keepalives find that out of a
+// connection at rest, and tcp_user_timeout (ms) of one whose data goes unacknowledged, each
+// within about ten seconds.
+const std::pair<QString, QString> kServerDefaults[] = {
+    {QStringLiteral("connect_timeout"), QStringLiteral("10")},
+    {QStringLiteral("keepalives"), QStringLiteral("1")},
+    {QStringLiteral("keepalives_idle"), QStringLiteral("5")},
+    {QStringLiteral("keepalives_interval"), QStringLiteral("1")},
+    {QStringLiteral("keepalives_count"), QStringLiteral("5")},
+    {QStringLiteral("tcp_user_timeout"), QStringLiteral("10000")},
+};
 
 QSqlDatabase Connection(const QString &name, const QString &driver)
 {
@@ -32,13 +46,14 @@ QSqlDatabase LibraryConnection(const QString &name, const LibraryLocation &locat
     db.setUserName(location.user);
     db.setDatabaseName(location.database);
     QStringList parameters;
-    bool timeoutGiven = false;
-    for (const auto &[parameter, value] : location.parameters) {
+    for (const auto &[parameter, value] : location.parameters)
         parameters << parameter + QLatin1Char('=') + value;
-        timeoutGiven = timeoutGiven || parameter == QStringLiteral("connect_timeout");
+    for (const auto &[parameter, value] : kServerDefaults) {
+        const bool given = std::any_of(location.parameters.begin(), location.parameters.end(),
+                                       [&](const auto &p) { return p.first == parameter; });
+        if (!given)
+            parameters << parameter + QLatin1Char('=') + value;
     }
-    if (!timeoutGiven)
-        parameters << QStringLiteral("connect_timeout=") + kConnectTimeout;
     db.setConnectOptions(parameters.join(QLatin1Char(';')));
     return db;
 }

@@ -42,6 +42,23 @@ inline const QString kLibraryBusy = QStringLiteral("词库正被其他程序占�
 // The library was busy so long that %1 records waited in memory: later ones are not kept.
 inline const QString kLibraryRecordsLost =
     QStringLiteral("词库被其他程序占用太久，等待写入的记录已达 %1 条，此后找到的关键字未存入词库");
+// The same with the session's journal (%2 its path) that keeps the later records instead,
+// written once the library is free again.
+inline const QString kLibraryRecordsJournaled =
+    QStringLiteral("词库被其他程序占用太久，等待写入的记录已达 %1 条，此后的记录暂存在 %2 中，"
+                   "词库空闲后写入");
+// The server went away as it was committing (%1 why): whether it kept that work only it can
+// say, so the rest of the run is kept in the journal at %2 for the next program that opens it.
+inline const QString kLibraryServerLostJournal =
+    QStringLiteral("与词库服务器的连接在提交时中断（%1），本次运行此后的记录暂存在 %2 中，"
+                   "下次打开该词库时自动写入服务器");
+// The work the library did not take by the program's end is in the journal at %1.
+inline const QString kLibraryJournalLeft =
+    QStringLiteral("尚未写入词库的记录已保存在 %1 中，下次打开该词库时自动写入");
+// Why the writer could not take up the records it kept in its journal while the library was busy.
+inline const QString kLibraryJournalUnreadable = QStringLiteral("无法读回本机暂存的记录");
+// Why the writer gave up on a server that stopped answering, %1 seconds.
+inline const QString kLibraryServerSilent = QStringLiteral("词库服务器 %1 秒无应答");
 // "词库无法读取：", followed by the reason: a read of the library window failed.
 inline const QString kLibraryCannotRead = QStringLiteral("词库无法读取：%1");
 

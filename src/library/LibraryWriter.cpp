@@ -15,6 +15,9 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 
+#include "library/AnswerWatch.h"
+#include "library/JournalReplay.h"
+#include "library/LeftJournal.h"
 #include "library/LibraryConnection.h"
 #include "library/LibraryFile.h"
 #include "library/LibraryLocation.h"
@@ -32,6 +35,10 @@ constexpr std::chrono::milliseconds kGatherTime{250};
 // How long a writer that found the library busy waits before it tries again, beside the
 // connection's own busy wait.
 constexpr std::chrono::milliseconds kBusyPause{50};
+
+// A left journal's work goes into its library this much at a time: each transaction well within
+// the time that a server is given to answer.
+constexpr std::size_t kReplayedAtOnce = 5000;
 
 // Why the library server that `library` names cannot be reached, when it names a server that
 // cannot be: a connection of its own is tried. An address that is refused, or a server that
@@ -69,6 +76,7 @@ LibraryWriter::LibraryWriter(QString path, QString options)
     , m_session(QString::number(QRandomGenerator::system()->generate64(), 16))
     , m_onFile(IsFile(m_path))
     , m_lock(m_onFile ? WriterConnection::LockName(m_path, m_session) : QString())
+    , m_journal(m_path, m_session)
     , m_queue([this](std::vector<LibraryWork> &work) { Write(work); }, kGatherTime,
               {[this] { Open(); }, [this] { Shut(); }})
 {
@@ -92,27 +100,69 @@ RunId LibraryWriter::BeginRun(const RunInfo &run)
 {
     const RunId id =
         QRandomGenerator::system()->bounded(qint64(1), std::numeric_limits<qint64>::max());
-    if (!m_dropping)
-        m_queue.Push(RunBegun{id, run});
+    Hand(RunBegun{id, run});
     return id;
 }
 
 void LibraryWriter::AddRecord(RunId run, const ResultRecord &record)
 {
-    if (m_dropping)
-        return;
     RecordFound found{run, record, QDateTime::currentMSecsSinceEpoch()};
     // The library keeps no query form (a retry makes it anew from the keyword), so none waits
     // in the queue.
     found.record.query = std::string();
-    if (!m_queue.Push(std::move(found), kKeptWhileBusy) && !m_closed && !m_lostSaid.exchange(true))
-        Report(kLibraryRecordsLost.arg(QString::number(kKeptWhileBusy)));
+    if (Hand(std::move(found), kKeptWhileBusy) || m_closed || m_dropping ||
+        m_lostSaid.exchange(true))
+        return;
+    const QString bound = QString::number(kKeptWhileBusy);
+    Report(m_journal.Usable()
+               ? kLibraryRecordsJournaled.arg(bound, QDir::toNativeSeparators(m_journal.Path()))
+               : kLibraryRecordsLost.arg(bound));
 }
 
 void LibraryWriter::EndRun(RunId run, RunOutcome outcome, const RunCounts &counts)
 {
-    if (!m_dropping)
-        m_queue.Push(RunEnded{run, outcome, counts, QDateTime::currentMSecsSinceEpoch()});
+    Hand(RunEnded{run, outcome, counts, QDateTime::currentMSecsSinceEpoch()});
+    m_journal.SyncSoon();
+}
+
+bool LibraryWriter::Hand(LibraryWork work, std::size_t bound)
+{
+    const std::lock_guard lock(m_handing);
+    m_journal.Add(work);
+    if (m_dropping || m_overflowed)
+        return false;
+    if (m_queue.Push(std::move(work), bound))
+        return true;
+    // Once an item is not queued, none after it is until the writer takes them up from the
+    // journal: what the writer commits is always the journal's first items. Without a journal
+    // only what does not fit is lost.
+    if (m_journal.Usable()) {
+        m_overflowed = true;
+        m_overflowAt = m_journal.Entries() - 1;
+    }
+    return false;
+}
+
+void LibraryWriter::CatchUp()
+{
+    std::uint64_t end = 0;
+    {
+        const std::lock_guard lock(m_handing);
+        if (!m_overflowed || m_kept < m_overflowAt || !m_journal.Usable() || m_closed)
+            return;
+        end = m_journal.Entries();
+        m_overflowed = false;
+    }
+    // What is queued from now on comes after this, on this thread.
+    while (m_kept < end && !m_dropping && !m_queue.GivenUp()) {
+        std::optional<std::vector<LibraryWork>> work =
+            m_journal.Read(m_kept, std::min<std::uint64_t>(end, m_kept + kReplayedAtOnce));
+        if (!work) {
+            Outage(CannotWriteLibrary(kLibraryJournalUnreadable));
+            return;
+        }
+        Write(*work);
+    }
 }
 
 void LibraryWriter::Flush()
@@ -123,6 +173,7 @@ void LibraryWriter::Flush()
 bool LibraryWriter::Close(Clock::time_point deadline, const std::function<bool()> &stop)
 {
     m_closed = true;
+    m_journal.SyncSoon();
     if (stop) {
         // Waits in short steps so that a stop request is seen soon after it comes.
         constexpr std::chrono::milliseconds kStep{50};
@@ -135,6 +186,8 @@ bool LibraryWriter::Close(Clock::time_point deadline, const std::function<bool()
     const bool finished = m_queue.Finish(deadline);
     if (!finished)
         m_queue.GiveUp();
+    // What the library has not taken is on disk in the journal before the program goes on.
+    m_journal.Close(std::max(deadline, Clock::now()) + kJournalWait);
     // The session ends here, written or not: the lock file says so, for the runs left running.
     if (m_lock.isLocked())
         m_lock.unlock();
@@ -143,13 +196,34 @@ bool LibraryWriter::Close(Clock::time_point deadline, const std::function<bool()
 
 bool LibraryWriter::ReachedLibrary() const
 {
-    return !m_elsewhere && !m_dropping && !m_lostSaid;
+    // Past the memory bound the journal keeps the work for the writer to catch up; without one
+    // it is lost.
+    return !m_elsewhere && !m_dropping && (!m_lostSaid || m_journal.Usable());
 }
 
 std::optional<QString> LibraryWriter::Problem() const
 {
     const std::lock_guard lock(m_mutex);
     return m_problem;
+}
+
+bool LibraryWriter::SyncJournal()
+{
+    return m_journal.Sync();
+}
+
+std::optional<QString> LibraryWriter::JournalLeft() const
+{
+    if (!m_closed || !m_journal.Usable() || !m_journal.HoldsUnkept())
+        return std::nullopt;
+    return m_journal.Path();
+}
+
+void LibraryWriter::Dispose(LibraryWriter *writer)
+{
+    if (writer && writer->m_queue.GivenUp() && !writer->m_queue.Finish(Clock::now()))
+        return;
+    delete writer;
 }
 
 void LibraryWriter::Open()
@@ -159,12 +233,72 @@ void LibraryWriter::Open()
     setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 10);
 #endif
     if (!m_onFile) {
+        m_watch = std::make_unique<AnswerWatch>();
         if (const std::optional<QString> why = ServerUnreachable(m_path)) {
             FallBack(kLibraryServerFallback, *why);
             return;
         }
     }
-    Connect(m_path);
+    if (Connect(m_path) && !m_local)
+        Replay();
+}
+
+void LibraryWriter::Replay()
+{
+    bool replayed = false;
+    for (const std::unique_ptr<LeftJournal> &left : LeftJournal::Claim(m_path, m_journal.Path())) {
+        std::optional<WriteFailure> failure;
+        const std::optional<std::vector<LibraryWork>> work =
+            WorkToReplay(left->Contents(), [this, &failure](RunId run) -> std::optional<RunHeld> {
+                RunHeld held;
+                failure = Watched([&] { return m_connection->Holds(run, held); });
+                return failure ? std::nullopt : std::optional(held);
+            });
+        if (!work)
+            return;
+        for (std::size_t first = 0; first < work->size(); first += kReplayedAtOnce) {
+            const auto begin = work->begin() + std::ptrdiff_t(first);
+            const auto end =
+                work->begin() + std::ptrdiff_t(std::min(work->size(), first + kReplayedAtOnce));
+            // Left as it is when the library fails midway: replayed again, it adds only what
+            // is missing.
+            if (!Commit({begin, end}))
+                return;
+            replayed = true;
+        }
+        left->Remove();
+    }
+    if (replayed)
+        Q_EMIT Committed();
+}
+
+bool LibraryWriter::Commit(const std::vector<LibraryWork> &work)
+{
+    while (!m_queue.GivenUp()) {
+        const std::optional<WriteFailure> failure =
+            Watched([&] { return m_connection->Write(work); });
+        if (!failure)
+            return true;
+        if (!failure->busy)
+            return false;
+        WaitBusy();
+    }
+    return false;
+}
+
+std::optional<WriteFailure>
+LibraryWriter::Watched(const std::function<std::optional<WriteFailure>()> &write)
+{
+    if (!m_watch)
+        return write();
+    m_watch->Begin(m_connection->ServerSocket());
+    std::optional<WriteFailure> failure = write();
+    if (m_watch->End() && failure) {
+        failure->text = kLibraryServerSilent.arg(
+            std::chrono::duration_cast<std::chrono::seconds>(AnswerWatch::kSilence).count());
+        failure->connectionLost = true;
+    }
+    return failure;
 }
 
 bool LibraryWriter::Connect(const QString &path)
@@ -187,21 +321,26 @@ bool LibraryWriter::Connect(const QString &path)
         // An address that is refused unread is the user's to mend, not the server's refusal.
         if (!m_local && !m_onFile && !m_connection->Usable() && !UnusableLibrary(path))
             return FallBack(kLibraryServerRefusedFallback, *m_connection->Problem());
-        Report(*m_connection->Problem());
+        if (!m_connection->Usable())
+            Outage(*m_connection->Problem());
+        else
+            Report(*m_connection->Problem());
     }
     if (!m_connection->Usable()) {
         m_dropping = true;
         return false;
     }
     for (;;) {
-        const std::optional<WriteFailure> failure = m_connection->MarkInterrupted();
+        const std::optional<WriteFailure> failure =
+            Watched([this] { return m_connection->MarkInterrupted(); });
         if (!failure)
             return true;
+        if (failure->connectionLost && !m_local && !m_onFile)
+            return FallBack(kLibraryServerLostFallback, failure->text);
         if (!failure->busy && !m_local && !m_onFile)
             return FallBack(kLibraryServerRefusedFallback, CannotWriteLibrary(failure->text));
         if (!failure->busy || m_queue.GivenUp()) {
-            m_dropping = true;
-            Report(CannotWriteLibrary(failure->text));
+            Outage(CannotWriteLibrary(failure->text));
             return false;
         }
         WaitBusy();
@@ -254,6 +393,7 @@ void LibraryWriter::WaitBusy()
 
 void LibraryWriter::Write(std::vector<LibraryWork> &work)
 {
+    const std::size_t handed = work.size();
     while (!m_dropping && !m_queue.GivenUp()) {
         // Locally, a run that the server had begun goes on under its local id.
         for (LibraryWork &item : work) {
@@ -264,13 +404,25 @@ void LibraryWriter::Write(std::vector<LibraryWork> &work)
                 },
                 item);
         }
-        const std::optional<WriteFailure> failure = m_connection->Write(work);
+        const std::optional<WriteFailure> failure =
+            Watched([this, &work] { return m_connection->Write(work); });
         if (!failure) {
+            m_kept += handed;
+            m_journal.Keep(m_kept);
             if (!m_local)
                 Track(work);
             if (std::exchange(m_busy, false))
                 Q_EMIT BusyChanged(false);
             Q_EMIT Committed();
+            CatchUp();
+            return;
+        }
+        if (failure->connectionLost && !m_local && failure->mayHaveCommitted &&
+            m_journal.Usable()) {
+            // Written locally too, the work might be twice in the end: from here the journal
+            // keeps it, and the next writer of the server adds only what the server lacks.
+            Outage(kLibraryServerLostJournal.arg(failure->text,
+                                                 QDir::toNativeSeparators(m_journal.Path())));
             return;
         }
         // A server that went away, or that refuses what it is given (rights, a constraint), is
@@ -288,8 +440,7 @@ void LibraryWriter::Write(std::vector<LibraryWork> &work)
             return;
         }
         if (!failure->busy) {
-            m_dropping = true;
-            Report(CannotWriteLibrary(failure->text));
+            Outage(CannotWriteLibrary(failure->text));
             return;
         }
         // Another program holds the write lock: the work stays in hand and is tried again.
@@ -297,9 +448,16 @@ void LibraryWriter::Write(std::vector<LibraryWork> &work)
     }
 }
 
+void LibraryWriter::Outage(const QString &problem)
+{
+    m_dropping = true;
+    Report(problem);
+}
+
 void LibraryWriter::Shut()
 {
     m_connection.reset();
+    m_watch.reset();
     // The local file's session ends with its last transaction.
     if (m_localLock && m_localLock->isLocked())
         m_localLock->unlock();

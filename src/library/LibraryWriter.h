@@ -13,11 +13,14 @@
 #include <QString>
 
 #include "crawl/ResultRecord.h"
+#include "library/LibraryJournal.h"
 #include "library/LibraryWork.h"
 #include "library/QueueThread.h"
 #include "library/RunInfo.h"
 
+class AnswerWatch;
 class WriterConnection;
+struct WriteFailure;
 
 // Keeps runs and their records in the library from the window's UI thread or a batch's event
 // loop without ever making them wait for the disk: each call queues its work and returns, and a
@@ -25,11 +28,14 @@ class WriterConnection;
 // second in one short transaction, so that another program writing the file waits little. A
 // library that another program keeps busy is waited for and tried again, and nothing is lost
 // unless the memory bound is reached (said once) or the program ends first. When the file cannot
-// be opened or written, the writer reports one problem and drops all further work. A library
-// server that cannot be reached at the start, that goes away during a run, or that refuses the
-// writing (the user's rights, the tables' owner at an upgrade, a newer library, a constraint)
-// loses no run: the writer goes on in the local library file (LocalLibraryPath), says once why
-// and where, and the runs are copied to the server later (LibraryCopy.h).
+// be opened or written, the writer reports one problem and writes no further work (Outage). A
+// library server that cannot be reached at the start, that goes away during a run, that gives no
+// answer for AnswerWatch::kSilence, or that refuses the writing (the user's rights, the tables'
+// owner at an upgrade, a newer library, a constraint) loses no run: the writer goes on in the
+// local library file (LocalLibraryPath), says once why and where, and the runs are copied to the
+// server later (LibraryCopy.h). Whatever the library does, every piece of work is first kept in
+// the session's journal (LibraryJournal.h), and what the library did not take is written by the
+// next writer of the same library as it opens.
 class LibraryWriter : public QObject
 {
     Q_OBJECT
@@ -55,9 +61,10 @@ public:
     // batch that reports the library's problem before it exits.
     void Flush();
     // At the program's end: writes what is queued and closes the file (its lock released, its
-    // journal folded back), waiting until `deadline`, or while `stop` has not turned true plus a
-    // second after it does. What is not written by then is given up; its runs are then marked
-    // interrupted by the next writer. True when everything was written.
+    // journal folded back), waiting until `deadline`, or while `stop` has not turned true plus
+    // kEndWait after it does. What is not written by then is given up, and stays in the
+    // session's journal, synced before Close returns (within kJournalWait more); the next writer
+    // of the library writes it. True when everything was written.
     bool Close(Clock::time_point deadline, const std::function<bool()> &stop = {});
     // Whether everything handed over so far went into the library that `path` names, or will:
     // false once work went elsewhere (the local file, for a server that could not be reached or
@@ -65,10 +72,22 @@ public:
     bool ReachedLibrary() const;
     // The first problem, once there is one (the one ProblemFound carried).
     std::optional<QString> Problem() const;
+    // Waits until everything handed over so far is synced in the session's journal; false when
+    // there is no journal (its folder takes no file) or the disk failed.
+    bool SyncJournal();
+    // Once closed: the journal that holds work the library did not take, for the next writer.
+    std::optional<QString> JournalLeft() const;
 
-    // How long Close waits at most once the program is asked to end.
-    static constexpr std::chrono::milliseconds kEndWait{1000};
-    // Records kept in memory while the library is busy; past it further records are not kept.
+    // Deletes a writer, or, when Close gave up on a thread still held up in SQLite or libpq,
+    // leaves it to the process's end: the thread touches the writer when it returns.
+    static void Dispose(LibraryWriter *writer);
+
+    // How long Close waits at most once the program is asked to end, and then at most for the
+    // journal: together well within the second that a stop may take.
+    static constexpr std::chrono::milliseconds kEndWait{700};
+    static constexpr std::chrono::milliseconds kJournalWait{150};
+    // Records kept in memory while the library is busy; past it further records are kept only in
+    // the journal, for the next writer.
     static constexpr std::size_t kKeptWhileBusy = 100'000;
 
 Q_SIGNALS:
@@ -84,6 +103,22 @@ Q_SIGNALS:
 
 private:
     void Open();
+    // Queues `work` for the library after the journal has it, in the same order; false when it is
+    // not queued.
+    bool Hand(LibraryWork work, std::size_t bound = 0);
+    // The library cannot take work now (refused, or unusable): says `problem` once, and from here
+    // the work handed over stays in the journal only, for the next writer. Every write the
+    // library will not take comes here.
+    void Outage(const QString &problem);
+    // Writes the work that ended sessions left in their journals for this library.
+    void Replay();
+    // Once everything queued before the memory bound was reached is written: the work handed
+    // over since, from the journal, and the queue takes work again.
+    void CatchUp();
+    // Commits `work`, waiting while the library is busy; false when it could not.
+    bool Commit(const std::vector<LibraryWork> &work);
+    // `write` on the connection, watched on a server for an answer (AnswerWatch).
+    std::optional<WriteFailure> Watched(const std::function<std::optional<WriteFailure>()> &write);
     // Opens the library at `path`, waiting while another program holds it; false, said, when it
     // cannot be used.
     bool Connect(const QString &path);
@@ -111,6 +146,13 @@ private:
     std::atomic<bool> m_closed{false};
     std::atomic<bool> m_lostSaid{false};
     std::atomic<bool> m_elsewhere{false};  // some work went to the local file
+    std::mutex m_handing;  // the journal and the queue take work in the same order
+    // Under m_handing: past the memory bound, work goes into the journal only, from the piece
+    // m_overflowAt on, until the writer has caught up.
+    bool m_overflowed = false;
+    std::uint64_t m_overflowAt = 0;
+    std::uint64_t m_kept = 0;  // the writer's thread only: work committed, in the order handed
+    std::unique_ptr<AnswerWatch> m_watch;  // the writer's thread only; on a server
     bool m_busy = false;  // the writer's thread only
     std::unique_ptr<WriterConnection> m_connection;  // the writer's thread only
     // The writer's thread only: since the server could not be reached or refused the writing,
@@ -121,5 +163,14 @@ private:
     // begun again locally have there.
     std::unordered_map<RunId, RunInfo> m_openRuns;
     std::unordered_map<RunId, RunId> m_localIds;
+    LibraryJournal m_journal;
     QueueThread<LibraryWork> m_queue;  // last: its thread starts once everything else is in place
 };
+
+// Owns a writer and disposes of it (LibraryWriter::Dispose) instead of deleting it, so that no
+// owner waits for a library that does not answer.
+struct DisposeLibraryWriter
+{
+    void operator()(LibraryWriter *writer) const { LibraryWriter::Dispose(writer); }
+};
+using OwnedLibraryWriter = std::unique_ptr<LibraryWriter, DisposeLibraryWriter>;

@@ -2,6 +2,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#ifdef VORNIX_DIRECT_SQL
+#include <libpq-fe.h>
+#endif
 #include <QLockFile>
 #include <QSqlError>
 #include <QStringList>
@@ -12,6 +15,7 @@
 #include "library/LibraryFile.h"
 #include "library/LibraryRights.h"
 #include "library/RunMaker.h"
+#include "library/ServerStatement.h"
 #include "library/SqlColumns.h"
 #include "library/SqlDialect.h"
 #include "library/StoredValues.h"
@@ -121,7 +125,7 @@ WriterConnection::~WriterConnection()
         checkpoint.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     }
     // Every query and handle of the connection must be gone before it is removed.
-    for (QSqlQuery *query : {&m_transaction, &m_insertRun, &m_endRun})
+    for (QSqlQuery *query : {&m_transaction, &m_insertRun, &m_endRun, &m_heldRun})
         *query = QSqlQuery();
     m_insertRecords.reset();
     m_keywordRows = KeywordRowWriter();
@@ -137,7 +141,7 @@ QString WriterConnection::LockName(const QString &path, const QString &session)
 
 std::optional<QString> WriterConnection::Prepare()
 {
-    for (QSqlQuery *query : {&m_transaction, &m_insertRun, &m_endRun})
+    for (QSqlQuery *query : {&m_transaction, &m_insertRun, &m_endRun, &m_heldRun})
         *query = QSqlQuery(m_db);
     // A server answers each statement over the network, SQLite with a function call: many rows
     // to a statement cut what keeping costs a batch on a server by about a third, and on a file
@@ -167,6 +171,9 @@ std::optional<QString> WriterConnection::Prepare()
                     &kUserName})},
         {&m_endRun,
          UpdateSql(kRuns, {&kEnded, &kOutcome, &kListed, &kFiltered, &kSkipped, &kRequests}, kId)},
+        {&m_heldRun,
+         QStringLiteral("SELECT outcome, kind, (SELECT count(*) FROM records WHERE run = runs.id) "
+                        "FROM runs WHERE id = :id")},
     };
     for (const auto &[query, sql] : statements) {
         if (auto error = Prepared(*query, sql))
@@ -274,12 +281,45 @@ std::optional<WriteFailure> WriterConnection::Write(const std::vector<LibraryWor
         error = m_insertRecords->Flush();
     if (!error && !m_totals.Empty())
         error = m_keywordRows.Write(m_totals);
-    if (!error)
+    bool committing = false;
+    if (!error) {
+        committing = true;
         error = Transaction(QStringLiteral("COMMIT"));
+    }
     if (!error)
         return std::nullopt;
     Transaction(QStringLiteral("ROLLBACK"));
-    return WriteFailure{error->text(), LockedByAnother(*error), ConnectionLost(m_db, *error)};
+    const bool lost = ConnectionLost(m_db, *error);
+    return WriteFailure{error->text(), LockedByAnother(*error), lost, lost && committing};
+}
+
+std::optional<WriteFailure> WriterConnection::Holds(RunId run, RunHeld &held)
+{
+    m_heldRun.bindValue(kId.placeholder, qint64(run));
+    if (!m_heldRun.exec()) {
+        const QSqlError error = m_heldRun.lastError();
+        return WriteFailure{error.text(), LockedByAnother(error), ConnectionLost(m_db, error)};
+    }
+    held = RunHeld{};
+    if (m_heldRun.next()) {
+        held.present = true;
+        held.outcome =
+            RunOutcomeNamed(m_heldRun.value(0).toString()).value_or(RunOutcome::Interrupted);
+        if (RunKindNamed(m_heldRun.value(1).toString()) == RunKind::Refresh)
+            m_refreshRuns.insert(run);
+        held.records = m_heldRun.value(2).toLongLong();
+    }
+    m_heldRun.finish();
+    return std::nullopt;
+}
+
+int WriterConnection::ServerSocket() const
+{
+#ifdef VORNIX_DIRECT_SQL
+    if (PGconn *connection = ServerHandle(m_db))
+        return PQsocket(connection);
+#endif
+    return -1;
 }
 
 // Not prepared: PostgreSQL prepares no transaction statements.

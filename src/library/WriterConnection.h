@@ -9,6 +9,7 @@
 #include <QString>
 
 #include "library/BatchedInsert.h"
+#include "library/JournalReplay.h"
 #include "library/KeywordTotals.h"
 #include "library/LibraryWork.h"
 #include "library/RunMaker.h"
@@ -22,6 +23,8 @@ struct WriteFailure
     bool busy = false;
     // The connection to the library server is gone, not the statement at fault.
     bool connectionLost = false;
+    // Lost as the commit was sent: the server may have committed the work all the same.
+    bool mayHaveCommitted = false;
 };
 
 // The library writer's own connection on its thread, with its statements prepared once, and the
@@ -48,6 +51,13 @@ public:
 
     // The work in one transaction, all or nothing.
     std::optional<WriteFailure> Write(const std::vector<LibraryWork> &work);
+
+    // What the library holds of `run`, in `held`, for a journal's replay; a re-check run held
+    // is noted as one, as its beginning written here would be.
+    std::optional<WriteFailure> Holds(RunId run, RunHeld &held);
+
+    // The connection's socket on a server, for a watch to cut it off; -1 on a file.
+    int ServerSocket() const;
 
     // The lock file of a writer's session.
     static QString LockName(const QString &path, const QString &session);
@@ -76,6 +86,7 @@ private:
     QSqlQuery m_insertRun;
     std::optional<BatchedInsert> m_insertRecords;  // sent a batch at a time, all by the commit
     QSqlQuery m_endRun;
+    QSqlQuery m_heldRun;
     KeywordRowWriter m_keywordRows;
     KeywordTotals m_totals;
     // The re-check runs begun on this connection: their records are no finds.

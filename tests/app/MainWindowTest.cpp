@@ -6,6 +6,8 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -24,6 +26,7 @@
 #include "crawl/TallyText.h"
 #include "library/FailedRuns.h"
 #include "library/LibraryView.h"
+#include "library/LibraryWriter.h"
 #include "support/ChildProcess.h"
 #include "web/TextOperations.h"
 
@@ -1019,6 +1022,71 @@ private Q_SLOTS:
         QVERIFY2(output.find("run started") != std::string::npos, output.c_str());
         QVERIFY2(helper.TakeErrors().find("QThread") == std::string::npos,
                  "thread warning at exit");
+    }
+
+    // 退出 while another program holds the library's write lock: the window still ends within a
+    // second, and the next program to open the library finds the run, closed, with the records
+    // found while the lock was held.
+    void closingWhileTheLibraryIsHeldEndsWithinASecondAndKeepsTheRun()
+    {
+        QTemporaryDir dir;
+        const QString library = dir.filePath(QStringLiteral("library.sqlite"));
+        const QString closeWhen = dir.filePath(QStringLiteral("close"));
+        ChildProcess helper(CLOSE_DURING_RUN_HELPER,
+                            {library.toStdString(), closeWhen.toStdString()});
+        QVERIFY2(helper.Started(), helper.StartError().c_str());
+        const auto recordsThere = [&](QSqlQuery &query) {
+            return query.exec(QStringLiteral("SELECT count(*) FROM records")) && query.next()
+                ? query.value(0).toInt()
+                : 0;
+        };
+        int beforeLock = 0;
+        {
+            QSqlDatabase db =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("holder"));
+            db.setDatabaseName(library);
+            QSqlQuery query(db);
+            for (int i = 0; i < 300 && beforeLock == 0; ++i) {
+                helper.WaitForOutput(std::chrono::milliseconds(100));
+                beforeLock = (db.isOpen() || db.open()) ? recordsThere(query) : 0;
+                query.finish();
+            }
+            QVERIFY(beforeLock > 0);
+            QVERIFY(query.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+            helper.WaitForOutput(std::chrono::milliseconds(1500));
+            QFile(closeWhen).open(QIODevice::WriteOnly);
+            std::string output;
+            for (int i = 0; i < 300 && output.find("run started") == std::string::npos; ++i) {
+                helper.WaitForOutput(std::chrono::milliseconds(10));
+                output += helper.TakeOutput();
+            }
+            const auto start = std::chrono::steady_clock::now();
+            QVERIFY(helper.WaitForExit(std::chrono::seconds(15)));
+            const double seconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            qInfo("the window ended %.3f s after 退出 with the library held", seconds);
+            QVERIFY2(seconds < 1, qPrintable(QString::number(seconds)));
+            QCOMPARE(helper.ExitCode().value_or(-1), 0);
+            QVERIFY(query.exec(QStringLiteral("COMMIT")));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+        LibraryWriter(library).Flush();
+        const LibraryView view(library);
+        const std::vector<RunSummary> runs = view.Runs();
+        QCOMPARE(runs.size(), std::size_t(1));
+        QCOMPARE(runs[0].outcome, RunOutcome::Closed);
+        {
+            QSqlDatabase db =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("counting"));
+            db.setDatabaseName(library);
+            QSqlQuery query(db);
+            QVERIFY(db.open());
+            const int records = recordsThere(query);
+            qInfo("records in the library: %d before the lock, %d after the next opening",
+                  beforeLock, records);
+            QVERIFY(records > beforeLock);
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("counting"));
     }
 
 private:

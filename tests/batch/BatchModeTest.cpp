@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -24,6 +25,7 @@
 #include "library/LibraryTexts.h"
 #include "library/LibraryView.h"
 #include "library/LibraryWriter.h"
+#include "library/StoredValues.h"
 #include "practice-site/FailurePlan.h"
 #include "results/ResultCsv.h"
 #include "support/ChildProcess.h"
@@ -79,6 +81,68 @@ QString SeedFile(const QTemporaryDir &dir, const QByteArray &bytes)
     WriteFile(path, bytes);
     return path;
 }
+
+// Each run of the library as "seed|outcome|records", in the order the runs started.
+QStringList RunsWithRecords(const QString &library)
+{
+    QStringList runs;
+    {
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("counting"));
+        db.setDatabaseName(library);
+        QSqlQuery query(db);
+        if (db.open() &&
+            query.exec(QStringLiteral("SELECT seed, outcome, (SELECT count(*) FROM records "
+                                      "WHERE run = runs.id) FROM runs ORDER BY started, id"))) {
+            while (query.next()) {
+                runs << QStringLiteral("%1|%2|%3")
+                            .arg(query.value(0).toString(), query.value(1).toString(),
+                                 query.value(2).toString());
+            }
+        } else {
+            runs << query.lastError().text() + db.lastError().text();
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("counting"));
+    return runs;
+}
+
+// What the batch folder's results.csv says of each seed, in the same form: its rows as its
+// run's records, each run completed but the last one `lastOutcome`.
+QStringList SeedRowsFromCsv(const QString &out, RunOutcome lastOutcome)
+{
+    const QStringList lines = QString::fromUtf8(FileBytes(out + QStringLiteral("/results.csv")))
+                                  .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QStringList seeds;
+    QList<int> rows;
+    for (const QString &line : lines.mid(1)) {
+        const QString seed = line.section(u',', 0, 0);
+        if (seeds.isEmpty() || seeds.last() != seed) {
+            seeds << seed;
+            rows << 0;
+        }
+        ++rows.last();
+    }
+    QStringList runs;
+    for (qsizetype i = 0; i < seeds.size(); ++i) {
+        const RunOutcome outcome = i + 1 == seeds.size() ? lastOutcome : RunOutcome::Completed;
+        runs << QStringLiteral("%1|%2|%3")
+                    .arg(seeds[i], StoredName(outcome), QString::number(rows[i]));
+    }
+    return runs;
+}
+
+// A batch's folder and library in a folder of their own, against the practice site at 10 ms an
+// answer: about two seconds a seed with the filter off.
+struct SlowBatch
+{
+    PracticeSiteProcess site{QStringLiteral(PRACTICE_SITE),
+                             kGraphSeed,
+                             {QStringLiteral("--latency-ms"), QStringLiteral("10")}};
+    QTemporaryDir dir;
+    QString library = dir.filePath(QStringLiteral("library.sqlite"));
+    QString out = dir.filePath(QStringLiteral("out"));
+};
 
 }  // namespace
 
@@ -719,18 +783,18 @@ private Q_SLOTS:
 
     void stopSignalEndsWithinASecondWhileTheLibraryIsHeld()
     {
-        PracticeSiteProcess slowSite(QStringLiteral(PRACTICE_SITE), kGraphSeed,
-                                     {QStringLiteral("--latency-ms"), QStringLiteral("10")});
+        SlowBatch batch;
+        auto &[slowSite, dir, library, out] = batch;
         QVERIFY(slowSite.IsServing());
-        QTemporaryDir dir;
-        const QString library = dir.filePath(QStringLiteral("library.sqlite"));
+        // About two seconds a seed: the batch still crawls when the lock has been held 10 s.
         ChildProcess program = StartBatch(
             slowSite.SitesServed(),
-            Arguments(SeedFile(dir, "手机\n汽车\n"), dir.filePath(QStringLiteral("out")),
+            Arguments(SeedFile(dir, "手机\n汽车\n电脑\n相机\n手表\n耳机\n鼠标\n键盘\n"), out,
                       {QStringLiteral("--depth"), QStringLiteral("2"), QStringLiteral("--engines"),
                        QStringLiteral("baidu,sogou"), QStringLiteral("--keep-low-index"),
                        QStringLiteral("--library"), library}));
         // Once the run is in the library, another program takes its write lock and keeps it.
+        QByteArray err;
         const QString holder = QStringLiteral("holder");
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), holder);
@@ -746,24 +810,94 @@ private Q_SLOTS:
             }
             QVERIFY(begun);
             QVERIFY(query.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+            const auto held = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (std::chrono::steady_clock::now() < held && program.Running())
+                program.WaitForOutput(std::chrono::milliseconds(100));
+            QVERIFY(program.Running());
             program.Signal(SIGINT);
             const auto start = std::chrono::steady_clock::now();
             QVERIFY(program.WaitForExit(std::chrono::seconds(30)));
             const double seconds =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            qInfo("the batch ended %.3f s after SIGINT with the library held", seconds);
-            QVERIFY2(seconds < 5, qPrintable(QString::number(seconds)));
+            qInfo("the batch ended %.3f s after SIGINT with the library held 10 s", seconds);
+            QVERIFY2(seconds < 1, qPrintable(QString::number(seconds)));
             QCOMPARE(program.ExitCode().value_or(-1), 130);
             QVERIFY(query.exec(QStringLiteral("COMMIT")));
+            err = QByteArray::fromStdString(program.TakeErrors());
         }
         QSqlDatabase::removeDatabase(holder);
+        QVERIFY2(QString::fromUtf8(err).contains(kLibraryJournalLeft.section(u'%', 0, 0)),
+                 err.constData());
         QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("*.lock")}, QDir::Files),
                  QStringList());
-        // The next program to open the library finds the run cut off.
+        // The next program to open the library writes what the journal kept: every seed's run
+        // with all its CSV rows, the last one stopped; opening it again adds nothing.
+        const QStringList expected = SeedRowsFromCsv(out, RunOutcome::Stopped);
+        QVERIFY(expected.size() >= 4);
+        qInfo("runs and records (seed|outcome|records) the next opening must hold: %s",
+              qPrintable(expected.join(u' ')));
+        for (int opening = 0; opening < 2; ++opening) {
+            LibraryWriter(library).Flush();
+            QCOMPARE(RunsWithRecords(library), expected);
+        }
+        QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("*.outbox-*")}, QDir::Files),
+                 QStringList());
+        QCOMPARE(slowSite.Stop(), 0);
+    }
+
+    // kill -9 just after a seed's end line: the line comes only once the seed's records are
+    // synced, so the next program finds the seed's run whole, and a batch resumed after it adds
+    // the later seeds beside it.
+    void killAtASeedsEndLineLosesNoneOfItsRecords()
+    {
+        SlowBatch batch;
+        auto &[slowSite, dir, library, out] = batch;
+        QVERIFY(slowSite.IsServing());
+        const QStringList arguments =
+            Arguments(SeedFile(dir, "手机\n汽车\n电脑\n"), out,
+                      {QStringLiteral("--depth"), QStringLiteral("2"), QStringLiteral("--engines"),
+                       QStringLiteral("baidu,sogou"), QStringLiteral("--keep-low-index"),
+                       QStringLiteral("--library"), library});
+        ChildProcess program = StartBatch(slowSite.SitesServed(), arguments);
+        const QByteArray label = "seed 1 of 3: 手机: ";
+        QByteArray err;
+        const auto ended = [&] {
+            const qsizetype started = err.indexOf(label + "started\n");
+            const qsizetype line = started < 0 ? -1 : err.indexOf(label, started + 1);
+            return line >= 0 && err.indexOf('\n', line) >= 0;
+        };
+        for (int i = 0; i < 3000 && !ended(); ++i) {
+            program.WaitForOutput(std::chrono::milliseconds(10));
+            err += QByteArray::fromStdString(program.TakeErrors());
+        }
+        QVERIFY2(ended(), err.constData());
+        program.Signal(SIGKILL);
+        QVERIFY(program.WaitForExit(std::chrono::seconds(30)));
+
         LibraryWriter(library).Flush();
-        LibraryView view(library);
-        QCOMPARE(view.Runs().size(), std::size_t(1));
-        QCOMPARE(view.Runs()[0].outcome, RunOutcome::Interrupted);
+        const QStringList rows = SeedRowsFromCsv(out, RunOutcome::Completed);
+        QVERIFY(!rows.isEmpty());
+        const QStringList runs = RunsWithRecords(library);
+        qInfo("killed at seed 1's end line: the CSV holds %s, the library %s", qPrintable(rows[0]),
+              qPrintable(runs.join(u' ')));
+        QVERIFY2(runs.contains(rows[0]),
+                 qPrintable(runs.join(u' ') + QStringLiteral(" / ") + rows[0]));
+
+        // Resumed: seed 1's run as it was, seeds 2 and 3 each a whole run beside the one cut off.
+        QCOMPARE(RunBatch(slowSite.SitesServed(),
+                          arguments + QStringList{QStringLiteral("--from"), QStringLiteral("2")}),
+                 0);
+        const QStringList resumed = SeedRowsFromCsv(out, RunOutcome::Completed);
+        QCOMPARE(resumed.size(), 3);
+        QCOMPARE(resumed[0], rows[0]);
+        QStringList afterResume = RunsWithRecords(library);
+        for (const QString &seed : resumed)
+            QVERIFY2(afterResume.removeOne(seed),
+                     qPrintable(afterResume.join(u' ') + QStringLiteral(" / ") + seed));
+        // What is left is the run that the kill cut off, interrupted.
+        QCOMPARE(afterResume.size(), 1);
+        QVERIFY2(afterResume[0].startsWith(QStringLiteral("汽车|interrupted|")),
+                 qPrintable(afterResume[0]));
         QCOMPARE(slowSite.Stop(), 0);
     }
 

@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "batch/BatchProgram.h"
+#include "crawl/GbkText.h"
 #include "e2e/PracticeSiteProcess.h"
 #include "support/LoopbackServer.h"
 #include "web/BrowserClient.h"
@@ -97,10 +99,20 @@ private:
     LoopbackServer m_server{[this](const RecordedRequest &request) { return Forward(request); }};
 };
 
-std::string FileBytes(const QString &path)
+// A result file's lines but its start and end times, which two runs need not share.
+QList<QByteArray> LinesWithoutTimes(const QString &path)
 {
     QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray started = QByteArray::fromStdString(*ToGbk(QStringLiteral("开始时间：")));
+    const QByteArray ended = QByteArray::fromStdString(*ToGbk(QStringLiteral("结束时间：")));
+    QList<QByteArray> lines;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        if (!line.startsWith(started) && !line.startsWith(ended))
+            lines << line;
+    }
+    return lines;
 }
 
 QStringList Arguments(const QTemporaryDir &dir, const QString &out)
@@ -142,9 +154,9 @@ private Q_SLOTS:
         }
         QVERIFY2(!err.contains("s3cr3t"), err.constData());
         for (const char *file : {"/001_baidu_result.txt", "/001_sogou_result.txt"}) {
-            const std::string written = FileBytes(proxied + QLatin1String(file));
-            QVERIFY(!written.empty());
-            QCOMPARE(written, FileBytes(direct + QLatin1String(file)));
+            const QList<QByteArray> written = LinesWithoutTimes(proxied + QLatin1String(file));
+            QVERIFY(written.size() > 3);
+            QCOMPARE(written, LinesWithoutTimes(direct + QLatin1String(file)));
         }
         const std::vector<std::string> targets = proxy.Targets();
         QVERIFY(targets.size() > 20);

@@ -1,11 +1,16 @@
 // The real program in batch mode against the practice site, keeping its runs in a library on the
 // throwaway server that pg_virtualenv starts (see library/ThrowawayServer.h).
 #include <algorithm>
+#include <csignal>
 #include <functional>
 #include <optional>
+#include <sys/types.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -16,6 +21,8 @@
 #include "batch/BatchTexts.h"
 #include "crawl/GbkText.h"
 #include "e2e/PracticeSiteProcess.h"
+#include "library/LibraryConnection.h"
+#include "library/LibraryPath.h"
 #include "library/LibrarySchema.h"
 #include "library/LibraryTexts.h"
 #include "library/LibraryView.h"
@@ -85,6 +92,142 @@ bool HoldsQtSqlWords(const QByteArray &err)
     return false;
 }
 
+// The throwaway server's processes, its postmaster and every process it started, stopped with
+// SIGSTOP as a hung server is, and let go on with SIGCONT however the test ends.
+class StoppedServer
+{
+public:
+    StoppedServer()
+    {
+        const QString name = QStringLiteral("vornix-stopping");
+        QString folder;
+        {
+            QSqlDatabase db =
+                LibraryConnection(name, *ReadLibraryLocation(ThrowawayAddress()).location);
+            QSqlQuery query(db);
+            if (db.open() && query.exec(QStringLiteral("SHOW data_directory")) && query.next())
+                folder = query.value(0).toString();
+        }
+        QSqlDatabase::removeDatabase(name);
+        QFile pidFile(folder + QStringLiteral("/postmaster.pid"));
+        if (folder.isEmpty() || !pidFile.open(QIODevice::ReadOnly))
+            return;
+        const pid_t postmaster = pid_t(pidFile.readLine().trimmed().toInt());
+        if (postmaster <= 0)
+            return;
+        m_processes.push_back(postmaster);
+        // Each process whose parent is the postmaster: its backends and helpers.
+        QDirIterator proc(QStringLiteral("/proc"), QDir::Dirs | QDir::NoDotAndDotDot);
+        while (proc.hasNext()) {
+            QFile stat(proc.next() + QStringLiteral("/stat"));
+            if (!stat.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray line = stat.readAll();
+            // After the name in parentheses: the state, then the parent's id.
+            const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+            if (fields.size() > 1 && fields[1].toInt() == postmaster)
+                m_processes.push_back(pid_t(QFileInfo(proc.filePath()).fileName().toInt()));
+        }
+        for (const pid_t process : m_processes)
+            ::kill(process, SIGSTOP);
+    }
+    ~StoppedServer() { Continue(); }
+    StoppedServer(const StoppedServer &) = delete;
+    StoppedServer &operator=(const StoppedServer &) = delete;
+
+    bool Stopped() const { return !m_processes.empty(); }
+    void Continue()
+    {
+        for (const pid_t process : m_processes)
+            ::kill(process, SIGCONT);
+        m_processes.clear();
+    }
+
+private:
+    std::vector<pid_t> m_processes;
+};
+
+// Every record of `db`'s library as "seed|level|keyword", sorted; or the error.
+QStringList RecordsIn(QSqlDatabase db)
+{
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("SELECT runs.seed, records.level, records.keyword FROM records "
+                                   "JOIN runs ON runs.id = records.run")))
+        return {query.lastError().text()};
+    QStringList records;
+    while (query.next()) {
+        records << QStringLiteral("%1|%2|%3")
+                       .arg(query.value(0).toString(), query.value(1).toString(),
+                            query.value(2).toString());
+    }
+    records.sort();
+    return records;
+}
+
+// The records on the throwaway server and in the local library file together.
+QStringList RecordsOnServerAndInLocalFile()
+{
+    QStringList records;
+    const QString name = QStringLiteral("vornix-counting");
+    {
+        QSqlDatabase db =
+            LibraryConnection(name, *ReadLibraryLocation(ThrowawayAddress()).location);
+        records = db.open() ? RecordsIn(db) : QStringList{db.lastError().text()};
+    }
+    QSqlDatabase::removeDatabase(name);
+    if (QFileInfo::exists(LocalLibraryPath())) {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(LocalLibraryPath());
+            records += db.open() ? RecordsIn(db) : QStringList{db.lastError().text()};
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+    records.sort();
+    return records;
+}
+
+// The batch folder's results.csv rows in the same form, sorted.
+QStringList RecordsInCsv(const QString &out)
+{
+    QFile file(out + QStringLiteral("/results.csv"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {file.errorString()};
+    const QStringList lines =
+        QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QStringList records;
+    for (const QString &line : lines.mid(1)) {
+        const QStringList cells = line.split(u',');
+        records << QStringLiteral("%1|%2|%3").arg(cells.value(0), cells.value(2), cells.value(3));
+    }
+    records.sort();
+    return records;
+}
+
+// Waits up to 10 s until no other connection is open on the throwaway server: the backends of a
+// program that ended have gone, with their transactions and locks.
+bool ServerConnectionsGone()
+{
+    const QString name = QStringLiteral("vornix-waiting");
+    bool gone = false;
+    {
+        QSqlDatabase db =
+            LibraryConnection(name, *ReadLibraryLocation(ThrowawayAddress()).location);
+        QSqlQuery query(db);
+        for (int i = 0; i < 100 && !gone && db.open(); ++i) {
+            gone = query.exec(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE "
+                                             "backend_type = 'client backend' AND "
+                                             "pid <> pg_backend_pid()")) &&
+                query.next() && query.value(0).toInt() == 0;
+            query.finish();
+            if (!gone)
+                QTest::qWait(100);
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return gone;
+}
+
 }  // namespace
 
 class BatchServerTest : public QObject
@@ -96,13 +239,19 @@ private Q_SLOTS:
     {
         if (!ThrowawayServerGiven())
             QSKIP(kNoThrowawayServer);
-        QCOMPARE(EmptyThrowawayDatabase(), QString());
         QVERIFY2(m_site.IsServing(), m_site.Banner().constData());
+        QVERIFY2(m_slowSite.IsServing(), m_slowSite.Banner().constData());
     }
-    void cleanupTestCase() { QCOMPARE(m_site.Stop(), 0); }
+    // Each case on a server without a library.
+    void cleanupTestCase()
+    {
+        QCOMPARE(m_site.Stop(), 0);
+        QCOMPARE(m_slowSite.Stop(), 0);
+    }
 
     void init()
     {
+        QCOMPARE(EmptyThrowawayDatabase(), QString());
         // The local library a refused run goes to is the test's own.
         m_data.emplace();
         qputenv("XDG_DATA_HOME", m_data->path().toLocal8Bit());
@@ -320,8 +469,104 @@ private Q_SLOTS:
         QCOMPARE(slowSite.Stop(), 0);
     }
 
+    // A server that stops answering mid-batch (its processes stopped) and Ctrl+C: the batch ends
+    // within a second all the same, and once the server goes on, the next program to open it
+    // writes what the batch's journal kept: every record on the server or in the local file,
+    // once, and opening it again adds nothing.
+    void stopSignalEndsWithinASecondWhileTheServerHangs()
+    {
+        QTemporaryDir dir;
+        ChildProcess batch = StartOnServer(dir);
+        QVERIFY(RunsOnceARunIsOnTheServer(batch));
+        {
+            const StoppedServer stopped;
+            QVERIFY(stopped.Stopped());
+            QTest::qWait(1500);
+            batch.Signal(SIGINT);
+            const auto start = std::chrono::steady_clock::now();
+            QVERIFY(batch.WaitForExit(std::chrono::seconds(30)));
+            const double seconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            qInfo("the batch ended %.3f s after SIGINT with the server stopped", seconds);
+            QVERIFY2(seconds < 1, qPrintable(QString::number(seconds)));
+        }
+        const QByteArray err = QByteArray::fromStdString(batch.TakeErrors());
+        QCOMPARE(batch.ExitCode().value_or(-1), 130);
+        QVERIFY2(QString::fromUtf8(err).contains(kLibraryJournalLeft.section(u'%', 0, 0)),
+                 err.constData());
+        QVERIFY(ServerConnectionsGone());
+        const QStringList csv = RecordsInCsv(dir.filePath(QStringLiteral("out")));
+        QVERIFY(csv.size() > 10);
+        qInfo("%lld records in the CSV, to be on the server or in the local file once",
+              qlonglong(csv.size()));
+        for (int opening = 0; opening < 2; ++opening) {
+            LibraryWriter(ThrowawayAddress()).Flush();
+            QCOMPARE(RecordsOnServerAndInLocalFile(), csv);
+        }
+    }
+
+    // A server that gives no answer for ten seconds counts as gone: the batch says so once and
+    // goes on in the local file, and no record is lost or kept twice.
+    void aServerSilentForTenSecondsCountsAsGone()
+    {
+        QTemporaryDir dir;
+        ChildProcess batch = StartOnServer(dir);
+        QVERIFY(RunsOnceARunIsOnTheServer(batch));
+        {
+            const StoppedServer stopped;
+            QVERIFY(stopped.Stopped());
+            QTest::qWait(12000);
+        }
+        QVERIFY(batch.WaitForExit(std::chrono::seconds(240)));
+        const QString err = QString::fromUtf8(batch.TakeErrors());
+        const QString silent = kLibraryServerSilent.arg(10);
+        QVERIFY2(err.count(silent) == 1, qPrintable(err));
+        QVERIFY2(err.count(QStringLiteral("vornix: ")) == 1, qPrintable(err));
+        QVERIFY(ServerConnectionsGone());
+        LibraryWriter(ThrowawayAddress()).Flush();
+        const QStringList csv = RecordsInCsv(dir.filePath(QStringLiteral("out")));
+        qInfo("%lld records in the CSV, to be on the server or in the local file once",
+              qlonglong(csv.size()));
+        QCOMPARE(RecordsOnServerAndInLocalFile(), csv);
+    }
+
 private:
     std::optional<QTemporaryDir> m_data;
+    // A batch of four seeds against the slow practice site, keeping its runs on the server, its
+    // local library file in `dir`.
+    ChildProcess StartOnServer(const QTemporaryDir &dir)
+    {
+        // The batch's local library file and its journal, and this program's, in `dir`.
+        qputenv("XDG_DATA_HOME", dir.filePath(QStringLiteral("data")).toLocal8Bit());
+        QCoreApplication::setApplicationName(QStringLiteral("vornix"));
+        const QString seeds = dir.filePath(QStringLiteral("seeds.txt"));
+        QFile file(seeds);
+        if (file.open(QIODevice::WriteOnly))
+            file.write("手机\n汽车\n电脑\n相机\n");
+        file.close();
+        return StartBatch(m_slowSite.SitesServed(),
+                          {QStringLiteral("--batch"), seeds, QStringLiteral("--out"),
+                           dir.filePath(QStringLiteral("out")), QStringLiteral("--depth"),
+                           QStringLiteral("2"), QStringLiteral("--engines"),
+                           QStringLiteral("baidu,sogou"), QStringLiteral("--keep-low-index"),
+                           QStringLiteral("--library"), ThrowawayAddress()});
+    }
+
+    // Waits (30 s at most) until the batch's first run is on the server; whether the batch still
+    // runs then.
+    static bool RunsOnceARunIsOnTheServer(ChildProcess &batch)
+    {
+        for (int i = 0; i < 300 && batch.Running(); ++i) {
+            batch.WaitForOutput(std::chrono::milliseconds(100));
+            if (!LibraryView(ThrowawayAddress()).Runs().empty())
+                break;
+        }
+        return batch.Running();
+    }
+
+    PracticeSiteProcess m_slowSite{QStringLiteral(PRACTICE_SITE),
+                                   kGraphSeed,
+                                   {QStringLiteral("--latency-ms"), QStringLiteral("10")}};
     PracticeSiteProcess m_site{QStringLiteral(PRACTICE_SITE), kGraphSeed};
 };
 

@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QSet>
 #include <QSignalSpy>
 #include <QSqlDatabase>
@@ -19,6 +20,7 @@
 #include "crawl/GbkText.h"
 #include "library/KeywordMerge.h"
 #include "library/KeywordSelect.h"
+#include "library/LibraryPath.h"
 #include "library/LibraryReader.h"
 #include "library/LibraryView.h"
 #include "library/LibraryWriter.h"
@@ -237,6 +239,53 @@ TEST_F(ServerWriting, RunsOfWritersWhoseConnectionIsGoneAreInterrupted)
     EXPECT_EQ(Outcomes(m_server),
               (QStringList{QStringLiteral("止|interrupted"), QStringLiteral("活|interrupted")}));
     live.reset();
+}
+
+// A server that gives no answer while it commits may keep that work or not: the writer keeps
+// the rest of the run in its journal, not in the local file, and the next writer of the server
+// adds only what the server lacks, however often it opens.
+TEST_F(ServerWriting, ACommitThatGetsNoAnswerEndsUpOnTheServerOnce)
+{
+    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", m_dir.filePath(QStringLiteral("data")).toLocal8Bit());
+    KeepKeywords(1);
+    // Each run's insert holds its transaction's commit up for longer than a writer waits.
+    RawFile(m_server).Exec(
+        QStringLiteral("CREATE FUNCTION slow_commit() RETURNS trigger LANGUAGE plpgsql AS "
+                       "$$ BEGIN PERFORM pg_sleep(12); RETURN NULL; END $$"));
+    RawFile(m_server).Exec(QStringLiteral(
+        "CREATE CONSTRAINT TRIGGER slow_commit AFTER INSERT ON runs DEFERRABLE INITIALLY "
+        "DEFERRED FOR EACH ROW EXECUTE FUNCTION slow_commit()"));
+    {
+        LibraryWriter writer(m_server);
+        const RunId run = writer.BeginRun(Started("慢"));
+        for (int k = 0; k < 20; ++k)
+            writer.AddRecord(run,
+                             Found(Engine::Baidu, 1, ("慢" + std::to_string(k)).c_str(), k, 1));
+        writer.EndRun(run, RunOutcome::Completed, {});
+        writer.Flush();
+        ASSERT_TRUE(writer.Problem());
+        EXPECT_TRUE(writer.Problem()->contains(QStringLiteral("提交时中断")))
+            << writer.Problem()->toStdString();
+        writer.Close(std::chrono::steady_clock::now() + LibraryWriter::kEndWait);
+        EXPECT_TRUE(writer.JournalLeft());
+    }
+    EXPECT_FALSE(QFileInfo::exists(LocalLibraryPath()));
+    // The server ends the commit it was in, then lets go of the connection.
+    std::this_thread::sleep_for(std::chrono::seconds(4));
+    RawFile(m_server).Exec(QStringLiteral("DROP TRIGGER slow_commit ON runs"));
+    for (int opening = 0; opening < 2; ++opening) {
+        LibraryWriter(m_server).Flush();
+        EXPECT_EQ(
+            RawFile(m_server).Rows(QStringLiteral(
+                "SELECT seed, outcome, (SELECT count(*) FROM records WHERE run = runs.id) "
+                "FROM runs ORDER BY seed")),
+            (QStringList{QStringLiteral("慢|completed|20"), QStringLiteral("词|completed|1")}));
+    }
+    if (dataHome.isNull())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", dataHome);
 }
 
 // The window's reader pages through more keywords than a page holds on a server too, while it

@@ -414,7 +414,7 @@ TEST_F(Library, RunsLeftRunningByAnEndedWriterAreInterrupted)
     EXPECT_EQ(outcomes()[running], RunOutcome::Running);
 }
 
-TEST_F(Library, AWriteThatFailsIsReportedOnceAndTheRestDropped)
+TEST_F(Library, AWriteThatFailsIsReportedOnceAndTheRestKeptForTheNextWriter)
 {
     {
         LibraryWriter writer(m_path);
@@ -467,9 +467,16 @@ TEST_F(Library, AWriteThatFailsIsReportedOnceAndTheRestDropped)
             << writer.Problem()->toStdString();
         EXPECT_EQ(signals, 1) << c.name;
     }
+    // The writers' journals keep what the library refused; once it takes writes again the next
+    // writer adds it: the read-only writer's run (taken up by the last case's writer as it
+    // opened) and the last case's, each with its 101 records. No folder took the first's.
+    RawFile(m_path).Exec(QStringLiteral("DROP TRIGGER refuse"));
+    LibraryWriter(m_path).Flush();
     RawFile file(m_path);
-    EXPECT_EQ(file.Rows(QStringLiteral("SELECT count(*) FROM records")),
-              QStringList{QStringLiteral("0")});
+    EXPECT_EQ(file.Rows(QStringLiteral("SELECT outcome, (SELECT count(*) FROM records "
+                                       "WHERE run = runs.id) FROM runs ORDER BY started")),
+              (QStringList{QStringLiteral("interrupted|0"), QStringLiteral("completed|101"),
+                           QStringLiteral("completed|101")}));
 }
 
 }  // namespace

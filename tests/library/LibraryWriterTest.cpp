@@ -210,7 +210,7 @@ TEST_F(LibraryWriting, ABusyLibraryIsWaitedForAndLosesNoRecord)
     }
 }
 
-TEST_F(LibraryWriting, PastItsMemoryBoundABusyWriterSaysWhatItDoesNotKeep)
+TEST_F(LibraryWriting, PastItsMemoryBoundABusyWriterKeepsTheRestInItsJournal)
 {
     constexpr int kGiven = int(LibraryWriter::kKeptWhileBusy) + 500;
     LibraryWriter writer(m_path);
@@ -238,15 +238,54 @@ TEST_F(LibraryWriting, PastItsMemoryBoundABusyWriterSaysWhatItDoesNotKeep)
     ASSERT_TRUE(writer.Problem());
     EXPECT_TRUE(writer.Problem()->contains(QString::number(LibraryWriter::kKeptWhileBusy)))
         << writer.Problem()->toStdString();
+    EXPECT_TRUE(writer.Problem()->contains(QStringLiteral(".outbox-")))
+        << writer.Problem()->toStdString();
+    // Once the library is free, the writer takes the rest up from the journal, then what
+    // comes next.
+    const RunId next = writer.BeginRun(Started("手机"));
+    writer.AddRecord(next, Found(Engine::Baidu, 1, "手机膜", 1, 1));
+    writer.EndRun(next, RunOutcome::Completed, {});
+    writer.Flush();
     RawFile file(m_path);
-    const int kept = file.Rows(QStringLiteral("SELECT count(*) FROM records"))[0].toInt();
-    EXPECT_GE(kept, int(LibraryWriter::kKeptWhileBusy));
-    EXPECT_LT(kept, kGiven);
+    EXPECT_EQ(file.Rows(QStringLiteral("SELECT outcome, (SELECT count(*) FROM records WHERE "
+                                       "run = runs.id) FROM runs ORDER BY started")),
+              (QStringList{QStringLiteral("completed|%1").arg(kGiven + 1),
+                           QStringLiteral("completed|1")}));
+    EXPECT_TRUE(writer.Close(Clock::now() + LibraryWriter::kEndWait));
+    EXPECT_EQ(QDir(m_dir.path()).entryList({QStringLiteral("*.outbox-*")}, QDir::Files),
+              QStringList{});
+}
+
+TEST_F(LibraryWriting, PastItsMemoryBoundAWriterClosedWhileBusyLeavesTheRestToTheNext)
+{
+    constexpr int kGiven = int(LibraryWriter::kKeptWhileBusy) + 500;
+    auto writer = std::make_unique<LibraryWriter>(m_path);
+    std::atomic<bool> busy = false;
+    QObject::connect(writer.get(), &LibraryWriter::BusyChanged, [&](bool now) { busy = now; });
+    const RunId run = writer->BeginRun(Started("手机"));
+    writer->Flush();
+    auto holder = std::make_unique<RawFile>(m_path);
+    holder->Exec(QStringLiteral("BEGIN EXCLUSIVE"));
+    writer->AddRecord(run, Found(Engine::Baidu, 1, "手机壳", 0, 1));
+    for (int i = 0; i < 200 && !busy; ++i)
+        std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(busy);
+    for (int i = 0; i < kGiven; ++i)
+        writer->AddRecord(run, Found(Engine::Baidu, 1, "手机壳", i, 1));
+    writer->EndRun(run, RunOutcome::Completed, {});
+    EXPECT_FALSE(writer->Close(Clock::now() + LibraryWriter::kEndWait));
+    writer.reset();
+    holder->Exec(QStringLiteral("COMMIT"));
+    holder.reset();
+    LibraryWriter(m_path).Flush();
+    RawFile file(m_path);
+    EXPECT_EQ(file.Rows(QStringLiteral("SELECT count(*) FROM records")),
+              QStringList{QString::number(kGiven + 1)});
     EXPECT_EQ(file.Rows(QStringLiteral("SELECT outcome FROM runs")),
               QStringList{QStringLiteral("completed")});
 }
 
-TEST_F(LibraryWriting, CloseGivesUpOnABusyLibraryAndTheRunIsInterrupted)
+TEST_F(LibraryWriting, CloseGivesUpOnABusyLibraryAndTheNextWriterTakesTheRunFromTheJournal)
 {
     auto writer = std::make_unique<LibraryWriter>(m_path);
     const RunId run = writer->BeginRun(Started("手机"));
@@ -261,7 +300,8 @@ TEST_F(LibraryWriting, CloseGivesUpOnABusyLibraryAndTheRunIsInterrupted)
     EXPECT_LT(seconds, 5.0);
     std::printf("Close with the library held elsewhere took %.3f s\n", seconds);
     EXPECT_EQ(LockFiles(), QStringList{});
-    // Given up: nothing more is written, even once the lock is free.
+    ASSERT_TRUE(writer->JournalLeft());
+    // Given up: nothing more is written by it, even once the lock is free.
     writer.reset();
     holder->Exec(QStringLiteral("COMMIT"));
     holder.reset();
@@ -269,9 +309,17 @@ TEST_F(LibraryWriting, CloseGivesUpOnABusyLibraryAndTheRunIsInterrupted)
     LibraryView view(m_path);
     ASSERT_EQ(view.Runs().size(), 1u);
     EXPECT_EQ(view.Runs()[0].outcome, RunOutcome::Running);
-    LibraryWriter(m_path).Flush();
-    ASSERT_EQ(view.Runs().size(), 1u);
-    EXPECT_EQ(view.Runs()[0].outcome, RunOutcome::Interrupted);
+    // The next writer finds the rest of the run in the journal, once, however often it opens.
+    for (int opening = 0; opening < 2; ++opening) {
+        LibraryWriter(m_path).Flush();
+        ASSERT_EQ(view.Runs().size(), 1u);
+        EXPECT_EQ(view.Runs()[0].outcome, RunOutcome::Closed);
+        EXPECT_EQ(view.Runs()[0].counts.listed, 1);
+        EXPECT_EQ(RawFile(m_path).Rows(QStringLiteral("SELECT count(*) FROM records")),
+                  QStringList{QStringLiteral("1")});
+    }
+    EXPECT_EQ(QDir(m_dir.path()).entryList({QStringLiteral("*.outbox-*")}, QDir::Files),
+              QStringList{});
 }
 
 TEST_F(LibraryWriting, TheEndLeavesNoLockFileAndFoldsTheJournalBack)
@@ -342,8 +390,11 @@ TEST_F(LibraryWriting, AFileThatIsNoDatabaseIsRefusedAndLeftAsItIs)
         EXPECT_TRUE(writer.Problem()->contains(QStringLiteral("不是SQLite数据库")));
     }
     EXPECT_EQ(Contents(m_path), seeds);
-    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files),
-              QStringList{QStringLiteral("library.sqlite")});
+    // Beside it only the writer's journal, which keeps the run for when the file is a library.
+    const QStringList files = QDir(m_dir.path()).entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 2) << files.join(u' ').toStdString();
+    EXPECT_EQ(files[0], QStringLiteral("library.sqlite"));
+    EXPECT_TRUE(files[1].startsWith(QStringLiteral("library.sqlite.outbox-")));
 }
 
 }  // namespace
