@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include "crawl/Engines.h"
+#include "library/KeywordIntent.h"
 #include "library/StoredStatus.h"
 #include "results/ResultCsv.h"
 
@@ -32,6 +33,11 @@ QString EnginesText(EngineMask mask)
 
 TableCell KeywordCell(const QVariantList &row, KeywordColumn column)
 {
+    if (column == KeywordColumn::Intent) {
+        const QString intents =
+            IntentsText(IntentsOf(row.value(int(KeywordColumn::Keyword)).toString()));
+        return intents.isEmpty() ? TableCell(std::monostate()) : TableCell(intents);
+    }
     const QVariant value = row.value(int(column));
     if (value.isNull())
         return std::monostate();
@@ -56,6 +62,8 @@ TableCell KeywordCell(const QVariantList &row, KeywordColumn column)
             {value, row.value(int(CauseColumn::Kind)), row.value(int(CauseColumn::Status)),
              row.value(int(CauseColumn::Address)), row.value(int(CauseColumn::Detail)),
              row.value(int(CauseColumn::Lookup))}));
+    case KeywordColumn::Intent:
+        return std::monostate();
     }
     return std::monostate();
 }
@@ -81,6 +89,7 @@ Qt::SortOrder InitialOrder(KeywordColumn column)
     case KeywordColumn::Engines:
     case KeywordColumn::Origin:
     case KeywordColumn::Status:
+    case KeywordColumn::Intent:
         return Qt::AscendingOrder;
     default:
         return Qt::DescendingOrder;

@@ -2,9 +2,9 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QRegularExpression>
 #include <QStringList>
 
+#include "library/FilterWords.h"
 #include "library/KeywordMerge.h"
 #include "library/SqlDialect.h"
 #include "library/StoredValues.h"
@@ -111,10 +111,23 @@ constexpr EnginePart kEngineParts[] = {
     {QLatin1StringView("{run ids}"), QLatin1StringView("SELECT value FROM json_each(:runs)"),
      QLatin1StringView(
          "SELECT CAST(value AS BIGINT) FROM json_array_elements_text(CAST(:runs AS json))")},
+    // The words to include are arrays of alternatives.
     {QLatin1StringView("{include words}"), QLatin1StringView("json_each(:include)"),
-     QLatin1StringView("json_array_elements_text(CAST(:include AS json))")},
+     QLatin1StringView("json_array_elements(CAST(:include AS json))")},
+    {QLatin1StringView("{alternatives}"), QLatin1StringView("json_each(g.value)"),
+     QLatin1StringView("json_array_elements_text(g.value)")},
     {QLatin1StringView("{exclude words}"), QLatin1StringView("json_each(:exclude)"),
      QLatin1StringView("json_array_elements_text(CAST(:exclude AS json))")},
+    {QLatin1StringView("{intent words}"), QLatin1StringView("json_each(:intentWords)"),
+     QLatin1StringView("json_array_elements_text(CAST(:intentWords AS json))")},
+    {QLatin1StringView("{intent latin}"), QLatin1StringView("json_each(:intentLatin)"),
+     QLatin1StringView("json_array_elements_text(CAST(:intentLatin AS json))")},
+    // A Latin word of the intent table against its pattern (LatinWordPattern): A to Z lowered
+    // alone, as the table's own matching lowers them.
+    {QLatin1StringView("{latin match}"),
+     QLatin1StringView("(' ' || lower(k.keyword) || ' ') GLOB w.value"),
+     QLatin1StringView("translate(k.keyword, 'ABCDEFGHIJKLMNOPQRSTUVWXYZ', "
+                       "'abcdefghijklmnopqrstuvwxyz') ~ w.value")},
     // SQLite's LIKE ignores the case of Latin letters; so shall PostgreSQL's.
     {QLatin1StringView("{like}"), QLatin1StringView("LIKE"), QLatin1StringView("ILIKE")},
     // Empty values first going up, last going down, as SQLite orders them.
@@ -142,10 +155,14 @@ const QString kFilterSql = QStringLiteral(
     "AND (CAST(:minPages AS {int}) IS NULL OR k.page_count >= CAST(:minPages AS {int})) "
     "AND (CAST(:maxPages AS {int}) IS NULL OR k.page_count <= CAST(:maxPages AS {int})) "
     "AND (CAST(:engine AS {int}) IS NULL OR (k.engines & CAST(:engine AS {int})) <> 0) "
-    "AND (CAST(:include AS TEXT) = '[]' OR NOT EXISTS (SELECT 1 FROM {include words} w "
-    "WHERE k.keyword NOT {like} w.value ESCAPE '\\')) "
+    "AND (CAST(:include AS TEXT) = '[]' OR NOT EXISTS (SELECT 1 FROM {include words} g "
+    "WHERE NOT EXISTS (SELECT 1 FROM {alternatives} w "
+    "WHERE k.keyword {like} w.value ESCAPE '\\'))) "
     "AND (CAST(:exclude AS TEXT) = '[]' OR NOT EXISTS (SELECT 1 FROM {exclude words} w "
-    "WHERE k.keyword {like} w.value ESCAPE '\\'))");
+    "WHERE k.keyword {like} w.value ESCAPE '\\')) "
+    "AND (CAST(:intentHas AS {int}) IS NULL OR CASE WHEN EXISTS (SELECT 1 FROM {intent words} w "
+    "WHERE k.keyword {like} w.value ESCAPE '\\') OR EXISTS (SELECT 1 FROM {intent latin} w "
+    "WHERE {latin match}) THEN 1 ELSE 0 END = CAST(:intentHas AS {int}))");
 
 // The saved keywords a re-check looks up, never measured first, then the longest unmeasured.
 const QString kRefreshSql =
@@ -158,14 +175,17 @@ const QString kRefreshSql =
 // over either select above.
 const QString kOuterSql = QStringLiteral(
     "SELECT q.keyword, q.index_value, q.page_count, q.competition, q.engines, q.level, q.times, "
-    "q.first_found, q.last_updated, q.origin, s.status, q.keyword_gbk, s.cause_kind, "
+    "q.first_found, q.last_updated, q.origin, NULL AS intent, s.status, q.keyword_gbk, "
+    "s.cause_kind, "
     "s.cause_status, s.cause_address, s.cause_detail, s.failed_lookup, q.total "
     "FROM ({source}) q LEFT JOIN records s ON s.id = q.status_record ORDER BY {order}");
 
 // What sorting by each column sorts by, in the order of KeywordColumn.
 constexpr const char *kSortBy[kKeywordColumnCount] = {
-    "q.sort_key", "q.index_value", "q.page_count",   "q.competition", "q.engines", "q.level",
-    "q.times",    "q.first_found", "q.last_updated", "q.origin",      "s.status",
+    "q.sort_key",    "q.index_value", "q.page_count",  "q.competition",  "q.engines",
+    "q.level",       "q.times",       "q.first_found", "q.last_updated", "q.origin",
+    "q.index_value",  // intents are not sorted by: as by the index value
+    "s.status",
 };
 
 QString LikePattern(QString word)
@@ -186,21 +206,53 @@ QVariant Optional(const std::optional<qint64> &value)
     return value ? QVariant(*value) : QVariant(QMetaType(QMetaType::LongLong));
 }
 
-// The filter's values under the names kFilterSql binds.
-void BindFilter(const KeywordFilter &filter, QVariantMap &values)
+// A Latin word of the intent table as a whole word, on a keyword that {latin match} lowers (and
+// on SQLite pads with spaces): no Latin letter on either side.
+QString LatinWordPattern(SqlDialect dialect, const QString &word)
 {
+    if (dialect == SqlDialect::Sqlite)
+        return QStringLiteral("*[^a-z]") + word + QStringLiteral("[^a-z]*");
+    const QString notLetter = QStringLiteral("[^abcdefghijklmnopqrstuvwxyz]");
+    return QStringLiteral("(^|") + notLetter + QStringLiteral(")") + word + QStringLiteral("(") +
+        notLetter + QStringLiteral("|$)");
+}
+
+// The filter's values under the names kFilterSql binds.
+void BindFilter(SqlDialect dialect, const KeywordFilter &filter, QVariantMap &values)
+{
+    const FilterWords words = ParseFilterWords(filter.words);
     QJsonArray include;
-    QJsonArray exclude;
-    const QStringList words =
-        filter.words.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
-    for (const QString &word : words) {
-        if (word == QStringLiteral("-"))
-            continue;
-        if (word.startsWith(QLatin1Char('-')))
-            exclude.append(LikePattern(word.mid(1)));
-        else
-            include.append(LikePattern(word));
+    for (const QStringList &alternatives : words.include) {
+        QJsonArray patterns;
+        for (const QString &word : alternatives)
+            patterns.append(LikePattern(word));
+        include.append(patterns);
     }
+    QJsonArray exclude;
+    for (const QString &word : words.exclude + filter.leftOut) {
+        if (!word.isEmpty())
+            exclude.append(LikePattern(word));
+    }
+    QJsonArray intentWords;
+    QJsonArray intentLatin;
+    if (filter.intents) {
+        // Keywords without an intent are those that hold no word of any.
+        const IntentMask asked = *filter.intents ? *filter.intents : ~IntentMask(0);
+        for (const IntentRule &rule : IntentRules()) {
+            if (!(asked & IntentBit(rule.intent)))
+                continue;
+            for (const QString &word : rule.words) {
+                if (IsLatinWord(word))
+                    intentLatin.append(LatinWordPattern(dialect, word));
+                else
+                    intentWords.append(LikePattern(word));
+            }
+        }
+    }
+    values[QStringLiteral(":intentHas")] =
+        filter.intents ? QVariant(int(*filter.intents != 0)) : QVariant(QMetaType(QMetaType::Int));
+    values[QStringLiteral(":intentWords")] = JsonText(intentWords);
+    values[QStringLiteral(":intentLatin")] = JsonText(intentLatin);
     values[QStringLiteral(":showUnlisted")] = int(filter.showUnlisted);
     values[QStringLiteral(":minIndex")] = Optional(filter.minIndex);
     values[QStringLiteral(":maxIndex")] = Optional(filter.maxIndex);
@@ -242,7 +294,7 @@ BoundSql KeywordSelect(SqlDialect dialect, const std::vector<RunId> &runs,
             .replace(QStringLiteral("{order}"), orderBy));
     if (!runs.empty())
         select.values[QStringLiteral(":runs")] = RunsJson(runs);
-    BindFilter(filter, select.values);
+    BindFilter(dialect, filter, select.values);
     return select;
 }
 
@@ -252,7 +304,7 @@ BoundSql RefreshSelect(SqlDialect dialect, const KeywordFilter &filter,
     BoundSql select;
     select.sql =
         ForEngine(dialect, QString(kRefreshSql).replace(QStringLiteral("{filter}"), kFilterSql));
-    BindFilter(filter, select.values);
+    BindFilter(dialect, filter, select.values);
     select.values[QStringLiteral(":before")] = Optional(measuredBefore);
     if (limit) {
         select.sql += QStringLiteral(" LIMIT :limit");
