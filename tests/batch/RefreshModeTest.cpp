@@ -1,6 +1,7 @@
 // The real program's --refresh against the practice site, on a library that a batch crawl filled:
 // its exit statuses, which keywords --older-than and --limit choose, and what a re-check does to
 // a keyword's trend and merged row.
+#include <algorithm>
 #include <set>
 
 #include <QDateTime>
@@ -231,6 +232,45 @@ private Q_SLOTS:
         QByteArray err;
         QCOMPARE(RunProgram(m_site.SitesServed(), RefreshArguments(library, options), err), 0);
         QCOMPARE(Rechecked(raw), expected);
+    }
+
+    // --filter reads a|b and -words as the library window does.
+    void filterAlternativesAndExclusionsChooseTheKeywords()
+    {
+        QTemporaryDir dir;
+        const QString library = FreshLibrary(dir);
+        const RawLibrary raw(library);
+        const QStringList levelOne = raw.Rows(QStringLiteral(
+            "SELECT keyword FROM keywords WHERE listed > 0 AND level = 1 ORDER BY id"));
+        QVERIFY(levelOne.size() >= 2);
+        // Either of two keywords, but none holding the first one's last character; Latin letters
+        // in either case, listed or not, as a re-check takes them.
+        const QString first = levelOne[0];
+        const QString left = first.right(1);
+        const auto other =
+            std::find_if(levelOne.begin() + 1, levelOne.end(), [&](const QString &keyword) {
+                return !keyword.contains(left) && !first.contains(keyword);
+            });
+        QVERIFY(other != levelOne.end());
+        const QString filter = first + QLatin1Char('|') + *other + QStringLiteral(" -") + left;
+        const QStringList expected =
+            raw.Rows(QStringLiteral("SELECT keyword FROM keywords WHERE "
+                                    "(instr(lower(keyword), lower(?)) > 0 "
+                                    "OR instr(lower(keyword), lower(?)) > 0) "
+                                    "AND instr(lower(keyword), lower(?)) = 0 ORDER BY keyword"),
+                     {first, *other, left});
+        QVERIFY(expected.contains(*other));
+        QVERIFY(!expected.contains(first));
+
+        QByteArray err;
+        QCOMPARE(RunProgram(m_site.SitesServed(),
+                            RefreshArguments(library, {QStringLiteral("--filter"), filter}), err),
+                 0);
+        QStringList rechecked = Rechecked(raw);
+        rechecked.sort();
+        QStringList sorted = expected;
+        sorted.sort();
+        QCOMPARE(rechecked, sorted);
     }
 
     void aRecheckAddsATrendPointAndLeavesTheFindsAsTheyWere()
