@@ -111,23 +111,13 @@ constexpr EnginePart kEngineParts[] = {
     {QLatin1StringView("{run ids}"), QLatin1StringView("SELECT value FROM json_each(:runs)"),
      QLatin1StringView(
          "SELECT CAST(value AS BIGINT) FROM json_array_elements_text(CAST(:runs AS json))")},
-    // The words to include are arrays of alternatives.
-    {QLatin1StringView("{include words}"), QLatin1StringView("json_each(:include)"),
-     QLatin1StringView("json_array_elements(CAST(:include AS json))")},
-    {QLatin1StringView("{alternatives}"), QLatin1StringView("json_each(g.value)"),
-     QLatin1StringView("json_array_elements_text(g.value)")},
-    {QLatin1StringView("{exclude words}"), QLatin1StringView("json_each(:exclude)"),
-     QLatin1StringView("json_array_elements_text(CAST(:exclude AS json))")},
-    {QLatin1StringView("{intent words}"), QLatin1StringView("json_each(:intentWords)"),
-     QLatin1StringView("json_array_elements_text(CAST(:intentWords AS json))")},
-    {QLatin1StringView("{intent latin}"), QLatin1StringView("json_each(:intentLatin)"),
-     QLatin1StringView("json_array_elements_text(CAST(:intentLatin AS json))")},
     // A Latin word of the intent table against its pattern (LatinWordPattern): A to Z lowered
     // alone, as the table's own matching lowers them.
-    {QLatin1StringView("{latin match}"),
-     QLatin1StringView("(' ' || lower(k.keyword) || ' ') GLOB w.value"),
+    {QLatin1StringView("{latin keyword}"), QLatin1StringView("(' ' || lower(k.keyword) || ' ')"),
      QLatin1StringView("translate(k.keyword, 'ABCDEFGHIJKLMNOPQRSTUVWXYZ', "
-                       "'abcdefghijklmnopqrstuvwxyz') ~ w.value")},
+                       "'abcdefghijklmnopqrstuvwxyz')")},
+    {QLatin1StringView("{latin match}"), QLatin1StringView("GLOB"), QLatin1StringView("~")},
+    {QLatin1StringView("{position}"), QLatin1StringView("instr"), QLatin1StringView("strpos")},
     // SQLite's LIKE ignores the case of Latin letters; so shall PostgreSQL's.
     {QLatin1StringView("{like}"), QLatin1StringView("LIKE"), QLatin1StringView("ILIKE")},
     // Empty values first going up, last going down, as SQLite orders them.
@@ -145,24 +135,17 @@ QString ForEngine(SqlDialect dialect, QString sql)
     return SqlIn(dialect, sql);
 }
 
-// What the user's filter asks of a keyword; an unset bound is NULL and lets every row through,
-// and no words spare each row its reading of an empty list. Every value is cast: PostgreSQL
-// cannot tell the type of a bare placeholder beside IS NULL.
+// What the user's filter asks of a keyword; an unset bound is NULL and lets every row through.
+// Every value is cast: PostgreSQL cannot tell the type of a bare placeholder beside IS NULL. The
+// words and intents follow as conditions of their own (FilterSql), one placeholder a word: a
+// list bound as one JSON value would be read anew for every row, and cost a scan many times over.
 const QString kFilterSql = QStringLiteral(
     "(CAST(:showUnlisted AS {int}) = 1 OR k.listed > 0) "
     "AND (CAST(:minIndex AS {int}) IS NULL OR k.index_value >= CAST(:minIndex AS {int})) "
     "AND (CAST(:maxIndex AS {int}) IS NULL OR k.index_value <= CAST(:maxIndex AS {int})) "
     "AND (CAST(:minPages AS {int}) IS NULL OR k.page_count >= CAST(:minPages AS {int})) "
     "AND (CAST(:maxPages AS {int}) IS NULL OR k.page_count <= CAST(:maxPages AS {int})) "
-    "AND (CAST(:engine AS {int}) IS NULL OR (k.engines & CAST(:engine AS {int})) <> 0) "
-    "AND (CAST(:include AS TEXT) = '[]' OR NOT EXISTS (SELECT 1 FROM {include words} g "
-    "WHERE NOT EXISTS (SELECT 1 FROM {alternatives} w "
-    "WHERE k.keyword {like} w.value ESCAPE '\\'))) "
-    "AND (CAST(:exclude AS TEXT) = '[]' OR NOT EXISTS (SELECT 1 FROM {exclude words} w "
-    "WHERE k.keyword {like} w.value ESCAPE '\\')) "
-    "AND (CAST(:intentHas AS {int}) IS NULL OR CASE WHEN EXISTS (SELECT 1 FROM {intent words} w "
-    "WHERE k.keyword {like} w.value ESCAPE '\\') OR EXISTS (SELECT 1 FROM {intent latin} w "
-    "WHERE {latin match}) THEN 1 ELSE 0 END = CAST(:intentHas AS {int}))");
+    "AND (CAST(:engine AS {int}) IS NULL OR (k.engines & CAST(:engine AS {int})) <> 0)");
 
 // The saved keywords a re-check looks up, never measured first, then the longest unmeasured.
 const QString kRefreshSql =
@@ -206,8 +189,8 @@ QVariant Optional(const std::optional<qint64> &value)
     return value ? QVariant(*value) : QVariant(QMetaType(QMetaType::LongLong));
 }
 
-// A Latin word of the intent table as a whole word, on a keyword that {latin match} lowers (and
-// on SQLite pads with spaces): no Latin letter on either side.
+// A Latin word of the intent table as a whole word, on a keyword as {latin keyword} gives it:
+// no Latin letter on either side.
 QString LatinWordPattern(SqlDialect dialect, const QString &word)
 {
     if (dialect == SqlDialect::Sqlite)
@@ -217,42 +200,62 @@ QString LatinWordPattern(SqlDialect dialect, const QString &word)
         notLetter + QStringLiteral("|$)");
 }
 
-// The filter's values under the names kFilterSql binds.
-void BindFilter(SqlDialect dialect, const KeywordFilter &filter, QVariantMap &values)
+// Binds `value` under a new name of `prefix` and returns the name.
+QString Placeholder(QVariantMap &values, QLatin1StringView prefix, const QVariant &value)
 {
+    const QString name = QLatin1Char(':') + prefix + QString::number(values.size());
+    values[name] = value;
+    return name;
+}
+
+// Words as SQL conditions: a keyword must hold one of each word's alternatives and none of the
+// words left out; with intents, it must hold a word of the table of one of them (or, asking
+// for none, no word of any). Only the placeholders' names are written into the text.
+QString WordsSql(SqlDialect dialect, const KeywordFilter &filter, QVariantMap &values)
+{
+    const auto like = [&](const QString &word) {
+        return QStringLiteral("k.keyword {like} ") +
+            Placeholder(values, QLatin1StringView("word"), LikePattern(word)) +
+            QStringLiteral(" ESCAPE '\\'");
+    };
+    QString sql;
     const FilterWords words = ParseFilterWords(filter.words);
-    QJsonArray include;
     for (const QStringList &alternatives : words.include) {
-        QJsonArray patterns;
+        QStringList either;
         for (const QString &word : alternatives)
-            patterns.append(LikePattern(word));
-        include.append(patterns);
+            either << like(word);
+        sql += QStringLiteral(" AND (") + either.join(QStringLiteral(" OR ")) + QLatin1Char(')');
     }
-    QJsonArray exclude;
     for (const QString &word : words.exclude + filter.leftOut) {
         if (!word.isEmpty())
-            exclude.append(LikePattern(word));
+            sql += QStringLiteral(" AND NOT ") + like(word);
     }
-    QJsonArray intentWords;
-    QJsonArray intentLatin;
     if (filter.intents) {
-        // Keywords without an intent are those that hold no word of any.
         const IntentMask asked = *filter.intents ? *filter.intents : ~IntentMask(0);
+        QStringList any;
         for (const IntentRule &rule : IntentRules()) {
             if (!(asked & IntentBit(rule.intent)))
                 continue;
             for (const QString &word : rule.words) {
                 if (IsLatinWord(word))
-                    intentLatin.append(LatinWordPattern(dialect, word));
+                    any << QStringLiteral("{latin keyword} {latin match} ") +
+                            Placeholder(values, QLatin1StringView("latin"),
+                                        LatinWordPattern(dialect, word));
                 else
-                    intentWords.append(LikePattern(word));
+                    any << QStringLiteral("{position}(k.keyword, ") +
+                            Placeholder(values, QLatin1StringView("intent"), word) +
+                            QStringLiteral(") > 0");
             }
         }
+        sql += (*filter.intents ? QStringLiteral(" AND (") : QStringLiteral(" AND NOT (")) +
+            any.join(QStringLiteral(" OR ")) + QLatin1Char(')');
     }
-    values[QStringLiteral(":intentHas")] =
-        filter.intents ? QVariant(int(*filter.intents != 0)) : QVariant(QMetaType(QMetaType::Int));
-    values[QStringLiteral(":intentWords")] = JsonText(intentWords);
-    values[QStringLiteral(":intentLatin")] = JsonText(intentLatin);
+    return sql;
+}
+
+// What the filter asks, with its values under the names it binds.
+QString FilterSql(SqlDialect dialect, const KeywordFilter &filter, QVariantMap &values)
+{
     values[QStringLiteral(":showUnlisted")] = int(filter.showUnlisted);
     values[QStringLiteral(":minIndex")] = Optional(filter.minIndex);
     values[QStringLiteral(":maxIndex")] = Optional(filter.maxIndex);
@@ -260,8 +263,7 @@ void BindFilter(SqlDialect dialect, const KeywordFilter &filter, QVariantMap &va
     values[QStringLiteral(":maxPages")] = Optional(filter.maxPages);
     values[QStringLiteral(":engine")] =
         filter.engine ? QVariant(EngineBit(*filter.engine)) : QVariant(QMetaType(QMetaType::UInt));
-    values[QStringLiteral(":include")] = JsonText(include);
-    values[QStringLiteral(":exclude")] = JsonText(exclude);
+    return QLatin1Char('(') + kFilterSql + WordsSql(dialect, filter, values) + QLatin1Char(')');
 }
 
 }  // namespace
@@ -278,6 +280,7 @@ BoundSql KeywordSelect(SqlDialect dialect, const std::vector<RunId> &runs,
                        const KeywordFilter &filter, const KeywordOrder &order)
 {
     BoundSql select;
+    const QString filterSql = FilterSql(dialect, filter, select.values);
     // Put together by name: the statements hold printf's own % signs.
     const QString orderBy = QLatin1StringView(kSortBy[int(order.column)]) +
         (order.order == Qt::AscendingOrder ? QStringLiteral(" ASC{nulls up}")
@@ -288,13 +291,12 @@ BoundSql KeywordSelect(SqlDialect dialect, const std::vector<RunId> &runs,
             .replace(QStringLiteral("{source}"), runs.empty() ? kAllRunsSql : kChosenRunsSql)
             .replace(QStringLiteral("{sort key}"),
                      order.column == KeywordColumn::Keyword ? kSortKeySql : QStringLiteral("NULL"))
-            .replace(QStringLiteral("{filter}"), kFilterSql)
+            .replace(QStringLiteral("{filter}"), filterSql)
             .replace(QStringLiteral("{found}"),
                      FoundCounts(QStringLiteral("r"), QStringLiteral("c.find = 1")))
             .replace(QStringLiteral("{order}"), orderBy));
     if (!runs.empty())
         select.values[QStringLiteral(":runs")] = RunsJson(runs);
-    BindFilter(dialect, filter, select.values);
     return select;
 }
 
@@ -302,9 +304,9 @@ BoundSql RefreshSelect(SqlDialect dialect, const KeywordFilter &filter,
                        std::optional<qint64> measuredBefore, std::optional<qint64> limit)
 {
     BoundSql select;
+    const QString filterSql = FilterSql(dialect, filter, select.values);
     select.sql =
-        ForEngine(dialect, QString(kRefreshSql).replace(QStringLiteral("{filter}"), kFilterSql));
-    BindFilter(dialect, filter, select.values);
+        ForEngine(dialect, QString(kRefreshSql).replace(QStringLiteral("{filter}"), filterSql));
     select.values[QStringLiteral(":before")] = Optional(measuredBefore);
     if (limit) {
         select.sql += QStringLiteral(" LIMIT :limit");
