@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QSet>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -17,6 +18,7 @@
 #include "app/KeywordRowModel.h"
 #include "app/LibraryWindowTexts.h"
 #include "app/RowTable.h"
+#include "library/KeywordIntent.h"
 
 namespace {
 
@@ -113,6 +115,12 @@ void KeywordTable::ShowPage(const KeywordPage &page)
     m_view->verticalScrollBar()->setValue(scrolled);
     if (!m_fitted && !page.rows.empty()) {
         m_view->resizeColumnsToContents();
+        // Intents are few on a first page of some lists: room for two, as many keywords show.
+        const int intent = int(KeywordColumn::Intent);
+        const int twoIntents = m_view->fontMetrics().horizontalAdvance(IntentsText(
+                                   IntentBit(Intent::Question) | IntentBit(Intent::Purchase))) +
+            2 * m_view->style()->pixelMetric(QStyle::PM_HeaderMargin);
+        m_view->setColumnWidth(intent, std::max(m_view->columnWidth(intent), twoIntents));
         m_fitted = true;
     }
     // A column hidden while the others were fitted is fitted when it first shows.
