@@ -15,7 +15,7 @@
 #include <QTemporaryDir>
 
 #include "crawl/GbkText.h"
-#include "library/KeywordIntent.h"
+#include "library/IntentChoices.h"
 #include "library/KeywordMerge.h"
 #include "library/KeywordRows.h"
 #include "library/KeywordSelect.h"
@@ -402,15 +402,32 @@ QStringList SelectedRows(QSqlDatabase db, bool chooseTheRun, const KeywordFilter
     return texts;
 }
 
+// A library file to compare the server's library with, on a connection of its own that ends
+// with the object (after the test's copies of it, declared later).
+struct FileBeside
+{
+    FileBeside()
+        : usable(OpenLibrary(kName, dir.filePath(QStringLiteral("library.sqlite"))).usable)
+    {
+    }
+    ~FileBeside() { QSqlDatabase::removeDatabase(kName); }
+    FileBeside(const FileBeside &) = delete;
+    FileBeside &operator=(const FileBeside &) = delete;
+    QSqlDatabase Database() const { return QSqlDatabase::database(kName); }
+
+    inline static const QString kName = QStringLiteral("vornix-file");
+    QTemporaryDir dir;
+    bool usable;
+};
+
 // The merged rows that a library file computes from one run's records, the server computes alike,
 // in the same Chinese order; and the window's keywords, of all runs and of chosen ones, filtered
 // and sorted, are the same rows in the same order.
 TEST_F(ServerSchema, MergedRowsAndKeywordSelectsAgreeWithTheFile)
 {
-    QTemporaryDir dir;
-    const QString fileConnection = QStringLiteral("vornix-file");
-    ASSERT_TRUE(OpenLibrary(fileConnection, dir.filePath(QStringLiteral("library.sqlite"))).usable);
-    QSqlDatabase file = QSqlDatabase::database(fileConnection);
+    const FileBeside beside;
+    ASSERT_TRUE(beside.usable);
+    QSqlDatabase file = beside.Database();
     QSqlDatabase server = QSqlDatabase::database(kConnection);
     ASSERT_FALSE(PrepareServerLibrary(server));
     for (QSqlDatabase db : {file, server}) {
@@ -483,18 +500,15 @@ TEST_F(ServerSchema, MergedRowsAndKeywordSelectsAgreeWithTheFile)
     ASSERT_TRUE(outside.exec(QStringLiteral("SELECT now() = statement_timestamp()")));
     ASSERT_TRUE(outside.next());
     EXPECT_TRUE(outside.value(0).toBool());
-    file = {};
-    QSqlDatabase::removeDatabase(fileConnection);
 }
 
 // The filter's alternatives, -words, 否定词 and intents give the same keywords on a server as
 // on a file, and the intents those the intent table reads off each keyword.
 TEST_F(ServerSchema, FilterAlternativesAndIntentsAgreeWithTheFile)
 {
-    QTemporaryDir dir;
-    const QString fileConnection = QStringLiteral("vornix-file");
-    ASSERT_TRUE(OpenLibrary(fileConnection, dir.filePath(QStringLiteral("library.sqlite"))).usable);
-    QSqlDatabase file = QSqlDatabase::database(fileConnection);
+    const FileBeside beside;
+    ASSERT_TRUE(beside.usable);
+    QSqlDatabase file = beside.Database();
     QSqlDatabase server = QSqlDatabase::database(kConnection);
     ASSERT_FALSE(PrepareServerLibrary(server));
     const char *texts[] = {"华为手机怎么截屏", "手机如何ROOT", "苹果手机价格", "手机哪个好",
@@ -536,16 +550,11 @@ TEST_F(ServerSchema, FilterAlternativesAndIntentsAgreeWithTheFile)
         {words("vs", {QStringLiteral("5")}), 2},
         {words("手机", {QStringLiteral("华为"), QStringLiteral("'")}), 6},
     };
-    std::vector<IntentMask> choices{0};
-    for (const IntentRule &rule : IntentRules())
-        choices.push_back(IntentBit(rule.intent));
-    choices.push_back(IntentBit(Intent::Question) | IntentBit(Intent::Navigation));
-    for (const IntentMask choice : choices) {
+    for (const IntentMask choice : EveryIntentChoice()) {
         KeywordFilter filter;
         filter.intents = choice;
         const auto shows = [choice](const QString &keyword) {
-            const IntentMask intents = IntentsOf(keyword);
-            return choice ? (intents & choice) != 0 : intents == 0;
+            return ChosenByIntent(keyword, choice);
         };
         cases.push_back({filter, int(std::count_if(keywords.begin(), keywords.end(), shows))});
     }
@@ -558,8 +567,6 @@ TEST_F(ServerSchema, FilterAlternativesAndIntentsAgreeWithTheFile)
         EXPECT_EQ(SelectedRows(server, true, filter, byKeyword), rows);
         EXPECT_EQ(SelectedRows(server, false, filter, byKeyword).size(), rows.size());
     }
-    file = {};
-    QSqlDatabase::removeDatabase(fileConnection);
 }
 
 // A version-4 library on a server (runs without their machine and user, keyword indexes with

@@ -17,7 +17,7 @@
 
 #include "crawl/GbkText.h"
 #include "library/ChineseSortKey.h"
-#include "library/KeywordIntent.h"
+#include "library/IntentChoices.h"
 #include "library/LibraryFile.h"
 #include "library/LibrarySchema.h"
 #include "library/LibraryView.h"
@@ -264,15 +264,10 @@ TEST_F(Library, FilterAlternativesAndIntentsAgreeWithTheTable)
               sorted({"手机如何root", "手机哪个好", "apple手机", "手机壳", "二手手机"}));
     EXPECT_EQ(shown(words("|| -")), shown({}));
 
-    std::vector<IntentMask> choices{0};
-    for (const IntentRule &rule : IntentRules())
-        choices.push_back(IntentBit(rule.intent));
-    choices.push_back(IntentBit(Intent::Question) | IntentBit(Intent::Navigation));
-    for (const IntentMask choice : choices) {
+    for (const IntentMask choice : EveryIntentChoice()) {
         QStringList expected;
         for (const QString &keyword : keywords) {
-            const IntentMask intents = IntentsOf(keyword);
-            if (choice ? (intents & choice) != 0 : intents == 0)
+            if (ChosenByIntent(keyword, choice))
                 expected << keyword;
         }
         expected.sort();
