@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
+#include <vector>
+
+#include <QHash>
 
 namespace {
 
@@ -52,31 +56,44 @@ bool IsLatinWord(const QString &word)
     return !word.isEmpty() && std::all_of(word.begin(), word.end(), IsLatinLetter);
 }
 
-bool HoldsIntentWord(const QString &keyword, const QString &word)
-{
-    if (!IsLatinWord(word))
-        return keyword.contains(word);
-    // Only A to Z change case, as SQLite's lower() changes them: the filter in SQL must agree.
-    const QString lowered = LatinLowered(keyword);
-    const QString wanted = LatinLowered(word);
-    for (qsizetype at = lowered.indexOf(wanted); at >= 0; at = lowered.indexOf(wanted, at + 1)) {
-        const qsizetype end = at + wanted.size();
-        if ((at == 0 || !IsLatinLetter(lowered[at - 1])) &&
-            (end == lowered.size() || !IsLatinLetter(lowered[end])))
-            return true;
-    }
-    return false;
-}
-
 IntentMask IntentsOf(const QString &keyword)
 {
-    IntentMask intents = 0;
-    for (const IntentRule &rule : kIntentRules) {
-        for (const QString &word : rule.words) {
-            if (HoldsIntentWord(keyword, word)) {
-                intents |= IntentBit(rule.intent);
-                break;
+    // The table's words by their first character, and its Latin words whole: a keyword is read
+    // once, as SQLite's filter reads a whole library's keywords this way.
+    struct Index
+    {
+        QHash<QChar, std::vector<std::pair<QString, IntentMask>>> byFirst;
+        QHash<QString, IntentMask> latin;
+    };
+    static const Index index = [] {
+        Index built;
+        for (const IntentRule &rule : kIntentRules) {
+            for (const QString &word : rule.words) {
+                if (IsLatinWord(word))
+                    built.latin[LatinLowered(word)] |= IntentBit(rule.intent);
+                else
+                    built.byFirst[word.front()].emplace_back(word, IntentBit(rule.intent));
             }
+        }
+        return built;
+    }();
+    IntentMask intents = 0;
+    const QStringView text(keyword);
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        // A Latin word is a whole run of letters, and only A to Z change case, as SQLite's
+        // lower() changes them: the filter in SQL on a server must agree.
+        if (IsLatinLetter(text[at]) && (at == 0 || !IsLatinLetter(text[at - 1]))) {
+            qsizetype end = at;
+            while (end < text.size() && IsLatinLetter(text[end]))
+                ++end;
+            intents |= index.latin.value(LatinLowered(text.sliced(at, end - at).toString()), 0);
+        }
+        const auto words = index.byFirst.constFind(text[at]);
+        if (words == index.byFirst.constEnd())
+            continue;
+        for (const auto &[word, bit] : *words) {
+            if (text.sliced(at).startsWith(word))
+                intents |= bit;
         }
     }
     return intents;

@@ -37,9 +37,6 @@ std::span<const IntentRule> IntentRules();
 // Whether `word` of the table is matched as a whole Latin word.
 bool IsLatinWord(const QString &word);
 
-// Whether `keyword` holds `word` as the table matches it.
-bool HoldsIntentWord(const QString &keyword, const QString &word);
-
 // The intents the keyword's text shows; none is 0.
 IntentMask IntentsOf(const QString &keyword);
 

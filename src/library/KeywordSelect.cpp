@@ -230,6 +230,16 @@ QString WordsSql(SqlDialect dialect, const KeywordFilter &filter, QVariantMap &v
         if (!word.isEmpty())
             sql += QStringLiteral(" AND NOT ") + like(word);
     }
+#ifdef VORNIX_DIRECT_SQL
+    // On a file the table itself reads each keyword (SqliteAggregates.h), several times faster.
+    if (filter.intents && dialect == SqlDialect::Sqlite) {
+        sql += *filter.intents ? QStringLiteral(" AND (keyword_intents(k.keyword) & ") +
+                Placeholder(values, QLatin1StringView("intents"), qint64(*filter.intents)) +
+                QStringLiteral(") <> 0")
+                               : QStringLiteral(" AND keyword_intents(k.keyword) = 0");
+        return sql;
+    }
+#endif
     if (filter.intents) {
         const IntentMask asked = *filter.intents ? *filter.intents : ~IntentMask(0);
         QStringList any;
