@@ -64,6 +64,8 @@ LibraryFilterBar::LibraryFilterBar(QWidget *parent)
     m_lastWords->setEditable(true);
     m_lastWords->setInsertPolicy(QComboBox::NoInsert);
     m_lastWords->setMaxCount(kLastWordsKept);
+    // Completing inline would filter by a last filter while a new one is typed.
+    m_lastWords->setCompleter(nullptr);
     m_lastWords->addItems(Settings().value(kLastWordsKey).toStringList().mid(0, kLastWordsKept));
     m_lastWords->setCurrentIndex(-1);
     m_words = m_lastWords->lineEdit();
@@ -114,6 +116,7 @@ LibraryFilterBar::LibraryFilterBar(QWidget *parent)
         Settings().setValue(kLeaveOutKey, ticked);
         chosen();
     });
+    m_leaveOut->setToolTip(m_leftOutWords.join(QStringLiteral("、")));
     auto *editLeftOut = new QPushButton(kEditLeftOutText);
     editLeftOut->setObjectName(QStringLiteral("editLeftOut"));
     connect(editLeftOut, &QPushButton::clicked, this, &LibraryFilterBar::EditLeftOutWords);
@@ -170,6 +173,7 @@ void LibraryFilterBar::SetLeftOutWords(const QStringList &words)
             m_leftOutWords << kept;
     }
     Settings().setValue(kLeftOutKey, m_leftOutWords);
+    m_leaveOut->setToolTip(m_leftOutWords.join(QStringLiteral("、")));
     if (m_leaveOut->isChecked()) {
         m_typing.stop();
         Q_EMIT Changed();

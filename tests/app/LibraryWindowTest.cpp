@@ -456,6 +456,7 @@ private Q_SLOTS:
         });
         Control<QPushButton>("editLeftOut")->click();
         QCOMPARE(Shown().size(), 5);
+        QCOMPARE(Control<QCheckBox>("leaveOut")->toolTip(), QStringLiteral("壳、二手"));
         Control<QCheckBox>("leaveOut")->setChecked(true);
         QTRY_COMPARE(Sorted(Shown()), list({"汽车", "汽车报价", "手机"}));
         words->setText(QStringLiteral("手机|二手"));
