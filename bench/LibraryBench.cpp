@@ -4,8 +4,9 @@
 // as a version 1 library's upgrade fills it) and kept for later runs in the folder that
 // VORNIX_BENCH_CACHE names, or bench-cache beside this program. Measures what the library
 // window reads: its first 100 rows of the merged table (opening the file included), each sort by
-// one column, a filter with one include and one exclude word, and the keywords of 1 to 1,000
-// chosen runs; then the window itself, offscreen: how long choosing runs, sorting, a refresh
+// one column, a filter with one include and one exclude word, the filters the window offers
+// (alternatives, -alternatives, an intent) with the count under the table, and the keywords of 1 to
+// 1,000 chosen runs; then the window itself, offscreen: how long choosing runs, sorting, a refresh
 // and an export take to show, and the longest the UI thread was held by any one event
 // meanwhile; then the process's resident memory. With VORNIX_BENCH_LIBRARY naming a PostgreSQL
 // server's empty database (postgresql://user@host:port/database, the password from ~/.pgpass or
@@ -222,6 +223,63 @@ void IncludeAndExclude(benchmark::State &state)
         ShowFirstRows(view.Keywords({}, filter, {}), state);
 }
 BENCHMARK(IncludeAndExclude)->Unit(benchmark::kMillisecond);
+
+// The filters the window offers, by number: a plain word, a word and a -word, alternatives and
+// -alternatives, an intent (the bench's keywords hold purchase words rarely, so that the first
+// rows are looked for far), and the keywords of no intent.
+KeywordFilter FilterCase(std::int64_t number, std::string &name)
+{
+    KeywordFilter filter;
+    switch (number) {
+    case 0:
+        filter.words = QStringLiteral("手机");
+        break;
+    case 1:
+        filter.words = QStringLiteral("手机 -的");
+        break;
+    case 2:
+        filter.words = QStringLiteral("手机|电脑 -的|了");
+        break;
+    case 3:
+        filter.intents = IntentBit(Intent::Purchase);
+        break;
+    default:
+        filter.intents = 0;
+        break;
+    }
+    name = filter.intents ? IntentsText(*filter.intents).toStdString() : filter.words.toStdString();
+    if (name.empty())
+        name = "无意图";
+    return filter;
+}
+
+void FilterFirstRows(benchmark::State &state)
+{
+    std::string name;
+    const KeywordFilter filter = FilterCase(state.range(0), name);
+    state.SetLabel(name);
+    LibraryView view(g_path);
+    for (auto _ : state)
+        ShowFirstRows(view.Keywords({}, filter, {}), state);
+}
+BENCHMARK(FilterFirstRows)->ArgName("filter")->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+
+// The count under the table, which reads every keyword the filter lets through.
+void FilterCount(benchmark::State &state)
+{
+    std::string name;
+    const KeywordFilter filter = FilterCase(state.range(0), name);
+    state.SetLabel(name);
+    LibraryView view(g_path);
+    for (auto _ : state) {
+        std::optional<QString> problem;
+        const std::optional<qint64> count = view.CountKeywords({}, filter, &problem);
+        if (problem)
+            state.SkipWithError(qPrintable(*problem));
+        state.counters["count"] = double(count.value_or(-1));
+    }
+}
+BENCHMARK(FilterCount)->ArgName("filter")->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
 void ChosenRuns(benchmark::State &state)
 {

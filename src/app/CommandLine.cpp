@@ -202,8 +202,8 @@ CommandLine::CommandLine(QtOptions qtOptions)
                                  "or never."),
                   QStringLiteral("DAYS"))
     , m_filter(QStringLiteral("filter"),
-               QStringLiteral("Refresh: only keywords with these words and without the -words, "
-                              "as the library window's filter reads them."),
+               QStringLiteral("Refresh: only keywords with these words (one of a|b) and without "
+                              "the -words, as the library window's filter reads them."),
                QStringLiteral("WORDS"))
     , m_limit(QStringLiteral("limit"),
               QStringLiteral("Batch: at most N seeds, from the first one run on; retry: at most "

@@ -1,10 +1,16 @@
 #include "KeywordCell.h"
 
+#include "library/KeywordIntent.h"
 #include "library/StoredStatus.h"
 #include "results/ResultCsv.h"
 
 TableCell KeywordCell(const QVariantList &row, KeywordColumn column)
 {
+    if (column == KeywordColumn::Intent) {
+        const QString intents =
+            IntentsText(IntentsOf(row.value(int(KeywordColumn::Keyword)).toString()));
+        return intents.isEmpty() ? TableCell(std::monostate()) : TableCell(intents);
+    }
     const QVariant value = row.value(int(column));
     if (value.isNull())
         return std::monostate();
@@ -29,6 +35,8 @@ TableCell KeywordCell(const QVariantList &row, KeywordColumn column)
             {value, row.value(int(CauseColumn::Kind)), row.value(int(CauseColumn::Status)),
              row.value(int(CauseColumn::Address)), row.value(int(CauseColumn::Detail)),
              row.value(int(CauseColumn::Lookup))}));
+    case KeywordColumn::Intent:
+        return std::monostate();
     }
     return std::monostate();
 }
@@ -54,6 +62,7 @@ Qt::SortOrder InitialOrder(KeywordColumn column)
     case KeywordColumn::Engines:
     case KeywordColumn::Origin:
     case KeywordColumn::Status:
+    case KeywordColumn::Intent:
         return Qt::AscendingOrder;
     default:
         return Qt::DescendingOrder;

@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QScrollBar>
 #include <QSet>
+#include <QSignalBlocker>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -17,6 +19,7 @@
 #include "app/KeywordRowModel.h"
 #include "app/LibraryWindowTexts.h"
 #include "app/RowTable.h"
+#include "library/KeywordIntent.h"
 
 namespace {
 
@@ -44,13 +47,20 @@ KeywordTable::KeywordTable(QWidget *parent)
     QHeaderView *header = m_view->horizontalHeader();
     // Beside the keyword it speaks of; the copies and exports keep it last, as the lists' CSV does.
     header->moveSection(header->visualIndex(int(KeywordColumn::Status)), 1);
+    header->moveSection(header->visualIndex(int(KeywordColumn::Intent)), 2);
     header->setSectionsClickable(true);
     header->setSortIndicatorShown(true);
     header->setSortIndicator(int(m_order.column), m_order.order);
     // The header flips the order of a column clicked again and starts another with its
     // InitialSortOrderRole; the query sorts.
     connect(header, &QHeaderView::sortIndicatorChanged, this,
-            [this](int column, Qt::SortOrder order) {
+            [this, header](int column, Qt::SortOrder order) {
+                // Intents come from the keyword's text, which SQL cannot sort by: the order stays.
+                if (KeywordColumn(column) == KeywordColumn::Intent) {
+                    const QSignalBlocker blocker(header);
+                    header->setSortIndicator(int(m_order.column), m_order.order);
+                    return;
+                }
                 m_order = {KeywordColumn(column), order};
                 Q_EMIT OrderChanged();
             });

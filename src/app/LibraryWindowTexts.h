@@ -38,7 +38,7 @@ inline const std::array<QString, kKeywordColumnCount> kKeywordColumnNames = {
     QStringLiteral("关键字"), QStringLiteral("百度指数"), QStringLiteral("百度收录量"),
     QStringLiteral("竞争度"), QStringLiteral("引擎"),     QStringLiteral("层级"),
     QStringLiteral("次数"),   QStringLiteral("首次发现"), QStringLiteral("最近更新"),
-    QStringLiteral("来源"),   QStringLiteral("状态")};
+    QStringLiteral("来源"),   QStringLiteral("意图"),     QStringLiteral("状态")};
 
 // Under the keyword table.
 inline const QString kLoadingText = QStringLiteral("正在读取…");
@@ -49,7 +49,16 @@ inline const QString kNoKeywordsText = QStringLiteral("没有符合条件的关�
 inline const QString kReversedRangeText = QStringLiteral("%1的下限大于上限，没有关键字能符合");
 
 // The filter bar.
-inline const QString kWordsPlaceholder = QStringLiteral("包含的词，-词 表示不含");
+inline const QString kWordsPlaceholder =
+    QStringLiteral("包含的词，词1|词2 表示含其一，-词 表示不含");
+inline const QString kIntentChoiceText = QStringLiteral("意图");
+// The intent choice beside the table's own intents: keywords that show none.
+inline const QString kNoIntentText = QStringLiteral("无意图");
+inline const QString kLeaveOutText = QStringLiteral("去掉否定词");
+inline const QString kEditLeftOutText = QStringLiteral("否定词…");
+inline const QString kLeftOutTitle = QStringLiteral("否定词");
+inline const QString kLeftOutPrompt =
+    QStringLiteral("每行一个词；勾选“去掉否定词”时，含这些词的关键字不显示：");
 inline const QString kIndexRangeText = QStringLiteral("百度指数");
 inline const QString kPageRangeText = QStringLiteral("百度收录量");
 inline const QString kRangeToText = QStringLiteral("至");

@@ -3,8 +3,42 @@
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStringList>
+
+#include "library/KeywordIntent.h"
 
 namespace {
+
+// Help's lines hold about 60 GBK bytes: two for a Chinese character, one for ASCII.
+constexpr int kLineBytes = 60;
+
+int GbkWidth(const QString &text)
+{
+    int bytes = 0;
+    for (const QChar c : text)
+        bytes += c.unicode() < 0x80 ? 1 : 2;
+    return bytes;
+}
+
+// The intent table itself, an intent a paragraph, its words wrapped at the lines' width.
+QString IntentLines()
+{
+    QStringList lines;
+    for (const IntentRule &rule : IntentRules()) {
+        QString line = QStringLiteral("  ") + rule.name + QStringLiteral("：");
+        for (const QString &word : rule.words) {
+            if (GbkWidth(line) + 1 + GbkWidth(word) > kLineBytes) {
+                lines << line;
+                line.clear();
+            } else if (!line.endsWith(QStringLiteral("："))) {
+                line += QLatin1Char(' ');
+            }
+            line += word;
+        }
+        lines << line;
+    }
+    return lines.join(QLatin1Char('\n'));
+}
 
 QString UsageText()
 {
@@ -12,6 +46,7 @@ QString UsageText()
     if (!file.open(QIODevice::ReadOnly))
         return {};
     QString text = QString::fromUtf8(file.readAll());
+    text.replace(QStringLiteral("{intents}"), IntentLines());
     // The file ends its last line with a newline; the box must not show an empty line after it.
     if (text.endsWith(QLatin1Char('\n')))
         text.chop(1);

@@ -2,9 +2,9 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QRegularExpression>
 #include <QStringList>
 
+#include "library/FilterWords.h"
 #include "library/KeywordMerge.h"
 #include "library/SqlDialect.h"
 #include "library/StoredValues.h"
@@ -111,10 +111,13 @@ constexpr EnginePart kEngineParts[] = {
     {QLatin1StringView("{run ids}"), QLatin1StringView("SELECT value FROM json_each(:runs)"),
      QLatin1StringView(
          "SELECT CAST(value AS BIGINT) FROM json_array_elements_text(CAST(:runs AS json))")},
-    {QLatin1StringView("{include words}"), QLatin1StringView("json_each(:include)"),
-     QLatin1StringView("json_array_elements_text(CAST(:include AS json))")},
-    {QLatin1StringView("{exclude words}"), QLatin1StringView("json_each(:exclude)"),
-     QLatin1StringView("json_array_elements_text(CAST(:exclude AS json))")},
+    // A Latin word of the intent table against its pattern (LatinWordPattern): A to Z lowered
+    // alone, as the table's own matching lowers them.
+    {QLatin1StringView("{latin keyword}"), QLatin1StringView("(' ' || lower(k.keyword) || ' ')"),
+     QLatin1StringView("translate(k.keyword, 'ABCDEFGHIJKLMNOPQRSTUVWXYZ', "
+                       "'abcdefghijklmnopqrstuvwxyz')")},
+    {QLatin1StringView("{latin match}"), QLatin1StringView("GLOB"), QLatin1StringView("~")},
+    {QLatin1StringView("{position}"), QLatin1StringView("instr"), QLatin1StringView("strpos")},
     // SQLite's LIKE ignores the case of Latin letters; so shall PostgreSQL's.
     {QLatin1StringView("{like}"), QLatin1StringView("LIKE"), QLatin1StringView("ILIKE")},
     // Empty values first going up, last going down, as SQLite orders them.
@@ -132,20 +135,17 @@ QString ForEngine(SqlDialect dialect, QString sql)
     return SqlIn(dialect, sql);
 }
 
-// What the user's filter asks of a keyword; an unset bound is NULL and lets every row through,
-// and no words spare each row its reading of an empty list. Every value is cast: PostgreSQL
-// cannot tell the type of a bare placeholder beside IS NULL.
+// What the user's filter asks of a keyword; an unset bound is NULL and lets every row through.
+// Every value is cast: PostgreSQL cannot tell the type of a bare placeholder beside IS NULL. The
+// words and intents follow as conditions of their own (FilterSql), one placeholder a word: a
+// list bound as one JSON value would be read anew for every row, and cost a scan many times over.
 const QString kFilterSql = QStringLiteral(
     "(CAST(:showUnlisted AS {int}) = 1 OR k.listed > 0) "
     "AND (CAST(:minIndex AS {int}) IS NULL OR k.index_value >= CAST(:minIndex AS {int})) "
     "AND (CAST(:maxIndex AS {int}) IS NULL OR k.index_value <= CAST(:maxIndex AS {int})) "
     "AND (CAST(:minPages AS {int}) IS NULL OR k.page_count >= CAST(:minPages AS {int})) "
     "AND (CAST(:maxPages AS {int}) IS NULL OR k.page_count <= CAST(:maxPages AS {int})) "
-    "AND (CAST(:engine AS {int}) IS NULL OR (k.engines & CAST(:engine AS {int})) <> 0) "
-    "AND (CAST(:include AS TEXT) = '[]' OR NOT EXISTS (SELECT 1 FROM {include words} w "
-    "WHERE k.keyword NOT {like} w.value ESCAPE '\\')) "
-    "AND (CAST(:exclude AS TEXT) = '[]' OR NOT EXISTS (SELECT 1 FROM {exclude words} w "
-    "WHERE k.keyword {like} w.value ESCAPE '\\'))");
+    "AND (CAST(:engine AS {int}) IS NULL OR (k.engines & CAST(:engine AS {int})) <> 0)");
 
 // The saved keywords a re-check looks up, never looked up first, then the longest not looked up.
 // A lookup that a page answered without a value (an index page without today's row) counts as
@@ -163,14 +163,17 @@ const QString kRefreshSql = QStringLiteral(
 // over either select above.
 const QString kOuterSql = QStringLiteral(
     "SELECT q.keyword, q.index_value, q.page_count, q.competition, q.engines, q.level, q.times, "
-    "q.first_found, q.last_updated, q.origin, s.status, q.keyword_gbk, s.cause_kind, "
+    "q.first_found, q.last_updated, q.origin, NULL AS intent, s.status, q.keyword_gbk, "
+    "s.cause_kind, "
     "s.cause_status, s.cause_address, s.cause_detail, s.failed_lookup, q.total "
     "FROM ({source}) q LEFT JOIN records s ON s.id = q.status_record ORDER BY {order}");
 
 // What sorting by each column sorts by, in the order of KeywordColumn.
 constexpr const char *kSortBy[kKeywordColumnCount] = {
-    "q.sort_key", "q.index_value", "q.page_count",   "q.competition", "q.engines", "q.level",
-    "q.times",    "q.first_found", "q.last_updated", "q.origin",      "s.status",
+    "q.sort_key",    "q.index_value", "q.page_count",  "q.competition",  "q.engines",
+    "q.level",       "q.times",       "q.first_found", "q.last_updated", "q.origin",
+    "q.index_value",  // intents are not sorted by: as by the index value
+    "s.status",
 };
 
 QString LikePattern(QString word)
@@ -191,21 +194,83 @@ QVariant Optional(const std::optional<qint64> &value)
     return value ? QVariant(*value) : QVariant(QMetaType(QMetaType::LongLong));
 }
 
-// The filter's values under the names kFilterSql binds.
-void BindFilter(const KeywordFilter &filter, QVariantMap &values)
+// A Latin word of the intent table as a whole word, on a keyword as {latin keyword} gives it:
+// no Latin letter on either side.
+QString LatinWordPattern(SqlDialect dialect, const QString &word)
 {
-    QJsonArray include;
-    QJsonArray exclude;
-    const QStringList words =
-        filter.words.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
-    for (const QString &word : words) {
-        if (word == QStringLiteral("-"))
-            continue;
-        if (word.startsWith(QLatin1Char('-')))
-            exclude.append(LikePattern(word.mid(1)));
-        else
-            include.append(LikePattern(word));
+    if (dialect == SqlDialect::Sqlite)
+        return QStringLiteral("*[^a-z]") + word + QStringLiteral("[^a-z]*");
+    const QString notLetter = QStringLiteral("[^abcdefghijklmnopqrstuvwxyz]");
+    return QStringLiteral("(^|") + notLetter + QStringLiteral(")") + word + QStringLiteral("(") +
+        notLetter + QStringLiteral("|$)");
+}
+
+// Binds `value` under a new name of `prefix` and returns the name.
+QString Placeholder(QVariantMap &values, QLatin1StringView prefix, const QVariant &value)
+{
+    const QString name = QLatin1Char(':') + prefix + QString::number(values.size());
+    values[name] = value;
+    return name;
+}
+
+// Words as SQL conditions: a keyword must hold one of each word's alternatives and none of the
+// words left out; with intents, it must hold a word of the table of one of them (or, asking
+// for none, no word of any). Only the placeholders' names are written into the text.
+QString WordsSql(SqlDialect dialect, const KeywordFilter &filter, QVariantMap &values)
+{
+    const auto like = [&](const QString &word) {
+        return QStringLiteral("k.keyword {like} ") +
+            Placeholder(values, QLatin1StringView("word"), LikePattern(word)) +
+            QStringLiteral(" ESCAPE '\\'");
+    };
+    QString sql;
+    const FilterWords words = ParseFilterWords(filter.words);
+    for (const QStringList &alternatives : words.include) {
+        QStringList either;
+        for (const QString &word : alternatives)
+            either << like(word);
+        sql += QStringLiteral(" AND (") + either.join(QStringLiteral(" OR ")) + QLatin1Char(')');
     }
+    for (const QString &word : words.exclude + filter.leftOut) {
+        if (!word.isEmpty())
+            sql += QStringLiteral(" AND NOT ") + like(word);
+    }
+#ifdef VORNIX_DIRECT_SQL
+    // On a file the table itself reads each keyword (SqliteAggregates.h), several times faster.
+    if (filter.intents && dialect == SqlDialect::Sqlite) {
+        sql += *filter.intents ? QStringLiteral(" AND (keyword_intents(k.keyword) & ") +
+                Placeholder(values, QLatin1StringView("intents"), qint64(*filter.intents)) +
+                QStringLiteral(") <> 0")
+                               : QStringLiteral(" AND keyword_intents(k.keyword) = 0");
+        return sql;
+    }
+#endif
+    if (filter.intents) {
+        const IntentMask asked = *filter.intents ? *filter.intents : ~IntentMask(0);
+        QStringList any;
+        for (const IntentRule &rule : IntentRules()) {
+            if (!(asked & IntentBit(rule.intent)))
+                continue;
+            for (const QString &word : rule.words) {
+                if (IsLatinWord(word))
+                    any << QStringLiteral("{latin keyword} {latin match} ") +
+                            Placeholder(values, QLatin1StringView("latin"),
+                                        LatinWordPattern(dialect, word));
+                else
+                    any << QStringLiteral("{position}(k.keyword, ") +
+                            Placeholder(values, QLatin1StringView("intent"), word) +
+                            QStringLiteral(") > 0");
+            }
+        }
+        sql += (*filter.intents ? QStringLiteral(" AND (") : QStringLiteral(" AND NOT (")) +
+            any.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    }
+    return sql;
+}
+
+// What the filter asks, with its values under the names it binds.
+QString FilterSql(SqlDialect dialect, const KeywordFilter &filter, QVariantMap &values)
+{
     values[QStringLiteral(":showUnlisted")] = int(filter.showUnlisted);
     values[QStringLiteral(":minIndex")] = Optional(filter.minIndex);
     values[QStringLiteral(":maxIndex")] = Optional(filter.maxIndex);
@@ -213,8 +278,7 @@ void BindFilter(const KeywordFilter &filter, QVariantMap &values)
     values[QStringLiteral(":maxPages")] = Optional(filter.maxPages);
     values[QStringLiteral(":engine")] =
         filter.engine ? QVariant(EngineBit(*filter.engine)) : QVariant(QMetaType(QMetaType::UInt));
-    values[QStringLiteral(":include")] = JsonText(include);
-    values[QStringLiteral(":exclude")] = JsonText(exclude);
+    return QLatin1Char('(') + kFilterSql + WordsSql(dialect, filter, values) + QLatin1Char(')');
 }
 
 }  // namespace
@@ -231,6 +295,7 @@ BoundSql KeywordSelect(SqlDialect dialect, const std::vector<RunId> &runs,
                        const KeywordFilter &filter, const KeywordOrder &order)
 {
     BoundSql select;
+    const QString filterSql = FilterSql(dialect, filter, select.values);
     // Put together by name: the statements hold printf's own % signs.
     const QString orderBy = QLatin1StringView(kSortBy[int(order.column)]) +
         (order.order == Qt::AscendingOrder ? QStringLiteral(" ASC{nulls up}")
@@ -241,13 +306,12 @@ BoundSql KeywordSelect(SqlDialect dialect, const std::vector<RunId> &runs,
             .replace(QStringLiteral("{source}"), runs.empty() ? kAllRunsSql : kChosenRunsSql)
             .replace(QStringLiteral("{sort key}"),
                      order.column == KeywordColumn::Keyword ? kSortKeySql : QStringLiteral("NULL"))
-            .replace(QStringLiteral("{filter}"), kFilterSql)
+            .replace(QStringLiteral("{filter}"), filterSql)
             .replace(QStringLiteral("{found}"),
                      FoundCounts(QStringLiteral("r"), QStringLiteral("c.find = 1")))
             .replace(QStringLiteral("{order}"), orderBy));
     if (!runs.empty())
         select.values[QStringLiteral(":runs")] = RunsJson(runs);
-    BindFilter(filter, select.values);
     return select;
 }
 
@@ -255,12 +319,12 @@ BoundSql RefreshSelect(SqlDialect dialect, const KeywordFilter &filter,
                        std::optional<qint64> measuredBefore, std::optional<qint64> limit)
 {
     BoundSql select;
+    const QString filterSql = FilterSql(dialect, filter, select.values);
     select.sql =
         ForEngine(dialect,
                   QString(kRefreshSql)
-                      .replace(QStringLiteral("{filter}"), kFilterSql)
+                      .replace(QStringLiteral("{filter}"), filterSql)
                       .replace(QStringLiteral("{answered}"), AnsweredSql(QStringLiteral("x"))));
-    BindFilter(filter, select.values);
     select.values[QStringLiteral(":before")] = Optional(measuredBefore);
     if (limit) {
         select.sql += QStringLiteral(" LIMIT :limit");

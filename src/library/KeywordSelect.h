@@ -8,6 +8,7 @@
 #include <QVariantMap>
 
 #include "crawl/Engine.h"
+#include "library/KeywordIntent.h"
 #include "library/RunInfo.h"
 #include "library/SqlDialect.h"
 
@@ -24,9 +25,10 @@ enum class KeywordColumn
     FirstFound,  // milliseconds since 1970 UTC
     LastUpdated,
     Origin,
+    Intent,  // NULL in the query: read off the keyword's text (KeywordIntent.h); not sortable
     Status,  // of a keyword never listed, its latest record's stored status; NULL for one listed
 };
-inline constexpr int kKeywordColumnCount = 11;
+inline constexpr int kKeywordColumnCount = 12;
 // After the shown columns the query gives the keyword's GBK bytes, for its index trend, and then
 // the cause of a keyword never listed, as its latest record keeps it.
 inline constexpr int kKeywordGbkColumn = kKeywordColumnCount;
@@ -46,8 +48,13 @@ inline constexpr int kKeywordTotalColumn = kKeywordQueryColumnCount;
 // Which keywords the table shows.
 struct KeywordFilter
 {
-    // Words that a keyword must hold, and "-word"s that it must not, separated by spaces.
+    // Words that a keyword must hold, a|b for either, and "-word"s that it must not, as
+    // FilterWords.h reads them.
     QString words;
+    // Words left out as well, each as a -word would be (the window's 否定词).
+    QStringList leftOut;
+    // Keywords that show any of these intents; 0 for those that show none.
+    std::optional<IntentMask> intents;
     std::optional<qint64> minIndex;
     std::optional<qint64> maxIndex;
     std::optional<qint64> minPages;

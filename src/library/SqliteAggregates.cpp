@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <sqlite3.h>
 
+#include "library/KeywordIntent.h"
 #include "library/SqliteStatement.h"
 
 namespace {
@@ -84,6 +85,17 @@ void FinishBitOr(sqlite3_context *context)
         sqlite3_result_null(context);
 }
 
+void KeywordIntents(sqlite3_context *context, int, sqlite3_value **arguments)
+{
+    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(arguments[0]));
+    if (!text) {
+        sqlite3_result_null(context);
+        return;
+    }
+    sqlite3_result_int64(context,
+                         IntentsOf(QString::fromUtf8(text, sqlite3_value_bytes(arguments[0]))));
+}
+
 }  // namespace
 
 std::optional<QSqlError> AddSqliteAggregates(const QSqlDatabase &db)
@@ -99,17 +111,19 @@ std::optional<QSqlError> AddSqliteAggregates(const QSqlDatabase &db)
         int arguments;
         void (*step)(sqlite3_context *, int, sqlite3_value **);
         void (*finish)(sqlite3_context *);
+        void (*scalar)(sqlite3_context *, int, sqlite3_value **);
     };
     constexpr Aggregate kAggregates[] = {
-        {"latest_value", 3, StepChosen<true>, FinishChosen},
-        {"earliest_value", 3, StepChosen<false>, FinishChosen},
-        {"bit_or", 1, StepBitOr, FinishBitOr},
+        {"latest_value", 3, StepChosen<true>, FinishChosen, nullptr},
+        {"earliest_value", 3, StepChosen<false>, FinishChosen, nullptr},
+        {"bit_or", 1, StepBitOr, FinishBitOr, nullptr},
+        {"keyword_intents", 1, nullptr, nullptr, KeywordIntents},
     };
     constexpr int kFlags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
     for (const Aggregate &aggregate : kAggregates) {
         const int code =
             sqlite3_create_function_v2(handle, aggregate.name, aggregate.arguments, kFlags, nullptr,
-                                       nullptr, aggregate.step, aggregate.finish, nullptr);
+                                       aggregate.scalar, aggregate.step, aggregate.finish, nullptr);
         if (code != SQLITE_OK) {
             return QSqlError(
                 QStringLiteral("Unable to add %1").arg(QLatin1StringView(aggregate.name)),

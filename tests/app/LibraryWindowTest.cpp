@@ -11,6 +11,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -249,6 +250,8 @@ private:
     std::unique_ptr<LibraryWindow> m_window;
 
 private Q_SLOTS:
+    // The window keeps its layout, and the filter bar its last filters and 否定词, in the
+    // settings: the tests' own.
     void initTestCase() { KeepSettingsIn(m_settings.path()); }
 
     void init()
@@ -270,7 +273,11 @@ private Q_SLOTS:
                                          m_window.get());
     }
 
-    void cleanup() { m_window.reset(); }
+    void cleanup()
+    {
+        m_window.reset();
+        QSettings(QCoreApplication::applicationName()).clear();
+    }
 
     void runsAreListedNewestFirstUnderAll()
     {
@@ -404,6 +411,86 @@ private Q_SLOTS:
         QTRY_COMPARE(State(), kKeywordCountText.arg(QString::number(expected.size())));
     }
 
+    void alternativesIntentsAndLeftOutWordsChooseTheKeywords()
+    {
+        const auto list = [](std::initializer_list<const char *> keywords) {
+            QStringList texts;
+            for (const char *keyword : keywords)
+                texts << QString::fromUtf8(keyword);
+            return Sorted(texts);
+        };
+        QLineEdit *words = Control<QLineEdit>("words");
+        words->setText(QStringLiteral("汽车|手机 -报价|壳"));
+        QTRY_COMPARE(Sorted(Shown()), list({"汽车", "手机"}));
+        QTRY_COMPARE(State(), kKeywordCountText.arg(2));
+        // Enter keeps the filter among the last ones, first, also for the next window.
+        QTest::keyClick(words, Qt::Key_Return);
+        words->setText(QStringLiteral("二手"));
+        QTest::keyClick(words, Qt::Key_Return);
+        QTRY_COMPARE(Sorted(Shown()), list({"二手车"}));
+        auto *last = Control<QComboBox>("lastWords");
+        QCOMPARE(last->count(), 2);
+        QCOMPARE(last->itemText(0), QStringLiteral("二手"));
+        QCOMPARE(words->text(), QStringLiteral("二手"));
+        last->setCurrentIndex(1);
+        QTRY_COMPARE(Sorted(Shown()), list({"汽车", "手机"}));
+        QTest::keyClick(words, Qt::Key_Return);
+        QCOMPARE(last->itemText(0), QStringLiteral("汽车|手机 -报价|壳"));
+        words->clear();
+        QTRY_COMPARE(Shown().size(), 5);
+
+        // The column beside the keyword, and the filter by intent.
+        QHeaderView *header = Table()->horizontalHeader();
+        QCOMPARE(header->visualIndex(int(KeywordColumn::Intent)), 2);
+        QCOMPARE(Table()->model()->headerData(int(KeywordColumn::Intent), Qt::Horizontal),
+                 QVariant(QStringLiteral("意图")));
+        QCOMPARE(Cell("汽车报价", KeywordColumn::Intent), QStringLiteral("交易"));
+        QCOMPARE(Cell("二手车", KeywordColumn::Intent), QStringLiteral("交易"));
+        QCOMPARE(Cell("汽车", KeywordColumn::Intent), QString());
+        // Not sortable: a click on it keeps the order.
+        ClickHeader(KeywordColumn::Intent);
+        QCOMPARE(header->sortIndicatorSection(), int(KeywordColumn::IndexValue));
+        auto *intent = Control<QComboBox>("intent");
+        intent->setCurrentIndex(intent->findText(QStringLiteral("交易")));
+        QTRY_COMPARE(Sorted(Shown()), list({"汽车报价", "二手车"}));
+        const QString path = m_dir.filePath(QStringLiteral("intents.csv"));
+        QVERIFY(ExportTo(Format::Csv, path));
+        const QStringList lines = CsvLines(path);
+        QCOMPARE(lines.size(), 3);
+        QVERIFY(lines[0].endsWith(QStringLiteral(",来源,意图,状态")));
+        for (const QString &line : lines.mid(1))
+            QVERIFY2(line.endsWith(QStringLiteral(",交易,")), qPrintable(line));
+        intent->setCurrentIndex(intent->findText(kNoIntentText));
+        QTRY_COMPARE(Sorted(Shown()), list({"汽车", "手机", "手机壳"}));
+        intent->setCurrentIndex(0);
+        QTRY_COMPARE(Shown().size(), 5);
+
+        // The 否定词, edited in their dialog, leave out their keywords while ticked.
+        QTimer::singleShot(0, [] {
+            if (auto *dialog = qobject_cast<QInputDialog *>(QApplication::activeModalWidget())) {
+                dialog->setTextValue(QStringLiteral("壳\n\n 二手 \n"));
+                dialog->accept();
+            }
+        });
+        Control<QPushButton>("editLeftOut")->click();
+        QCOMPARE(Shown().size(), 5);
+        QCOMPARE(Control<QCheckBox>("leaveOut")->toolTip(), QStringLiteral("壳、二手"));
+        Control<QCheckBox>("leaveOut")->setChecked(true);
+        QTRY_COMPARE(Sorted(Shown()), list({"汽车", "汽车报价", "手机"}));
+        words->setText(QStringLiteral("手机|二手"));
+        QTRY_COMPARE(Sorted(Shown()), list({"手机"}));
+
+        // The next window has the last filters, the 否定词 and their box as they were.
+        m_window = std::make_unique<LibraryWindow>(m_path);
+        m_window->show();
+        QTRY_VERIFY(Table()->model()->rowCount() > 0 && Settled());
+        QCOMPARE(Control<QLineEdit>("words")->text(), QString());
+        QCOMPARE(Control<QComboBox>("lastWords")->itemText(0),
+                 QStringLiteral("汽车|手机 -报价|壳"));
+        QVERIFY(Control<QCheckBox>("leaveOut")->isChecked());
+        QTRY_COMPARE(Sorted(Shown()), list({"汽车", "汽车报价", "手机"}));
+    }
+
     void anEmptyResultOrAReversedRangeSaysSo()
     {
         Control<QLineEdit>("words")->setText(QStringLiteral("没有这个词"));
@@ -449,7 +536,7 @@ private Q_SLOTS:
         QVERIFY(lines.contains(QStringLiteral("汽车低价,50,20,0.400,百度,1,1,") +
                                Cell("汽车低价", KeywordColumn::FirstFound) + QLatin1Char(',') +
                                Cell("汽车低价", KeywordColumn::LastUpdated) +
-                               QStringLiteral(",种子,低指数已过滤")));
+                               QStringLiteral(",种子,交易,低指数已过滤")));
         QVERIFY(std::any_of(lines.begin(), lines.end(), [](const QString &line) {
             return line.startsWith(QStringLiteral("摩托,")) &&
                 line.endsWith(QStringLiteral(",查询失败：HTTP 404"));
@@ -517,11 +604,14 @@ private Q_SLOTS:
             QCOMPARE(
                 cells.value(QLatin1String("B2")).toObject().value(QLatin1String("kind")).toString(),
                 QStringLiteral("number"));
-            QCOMPARE(cells.value(QLatin1String("K1"))
-                         .toObject()
-                         .value(QLatin1String("value"))
-                         .toString(),
-                     QStringLiteral("状态"));
+            const auto header = [&](const char *cell) {
+                return cells.value(QLatin1String(cell))
+                    .toObject()
+                    .value(QLatin1String("value"))
+                    .toString();
+            };
+            QCOMPARE(header("K1"), QStringLiteral("意图"));
+            QCOMPARE(header("L1"), QStringLiteral("状态"));
         }
         const QStringList expected =
             chosen ? QStringList{QStringLiteral("手机"), QStringLiteral("手机壳")} : Shown();

@@ -1,6 +1,7 @@
 // The real program's --refresh against the practice site, on a library that a batch crawl filled:
 // its exit statuses, which keywords --older-than and --limit choose, and what a re-check does to
 // a keyword's trend and merged row.
+#include <algorithm>
 #include <set>
 
 #include <QDateTime>
@@ -265,6 +266,57 @@ private Q_SLOTS:
                                          "WHERE ru.kind = 'refresh' AND r.index_value IS NULL "
                                          "AND r.status = 'listed'"))
                      .isEmpty());
+    }
+
+    // --filter reads a|b and -words as the library window does.
+    void filterAlternativesAndExclusionsChooseTheKeywords()
+    {
+        QTemporaryDir dir;
+        const QString library = FreshLibrary(dir);
+        const RawLibrary raw(library);
+        const QStringList levelOne = raw.Rows(QStringLiteral(
+            "SELECT keyword FROM keywords WHERE listed > 0 AND level = 1 ORDER BY id"));
+        QVERIFY(levelOne.size() >= 2);
+        // Either of two keywords, but none holding a character of the first that the other lacks;
+        // Latin letters in either case, listed or not, as a re-check takes them.
+        QString first;
+        QString other;
+        QString left;
+        for (int a = 0; a < levelOne.size() && left.isEmpty(); ++a) {
+            for (int b = 0; b < levelOne.size() && left.isEmpty(); ++b) {
+                if (a == b || levelOne[a].contains(levelOne[b]) ||
+                    levelOne[b].contains(levelOne[a]))
+                    continue;
+                for (const QChar c : levelOne[a]) {
+                    if (!levelOne[b].contains(c)) {
+                        first = levelOne[a];
+                        other = levelOne[b];
+                        left = c;
+                        break;
+                    }
+                }
+            }
+        }
+        QVERIFY(!left.isEmpty());
+        const QString filter = first + QLatin1Char('|') + other + QStringLiteral(" -") + left;
+        const QStringList expected =
+            raw.Rows(QStringLiteral("SELECT keyword FROM keywords WHERE "
+                                    "(instr(lower(keyword), lower(?)) > 0 "
+                                    "OR instr(lower(keyword), lower(?)) > 0) "
+                                    "AND instr(lower(keyword), lower(?)) = 0 ORDER BY keyword"),
+                     {first, other, left});
+        QVERIFY(expected.contains(other));
+        QVERIFY(!expected.contains(first));
+
+        QByteArray err;
+        QCOMPARE(RunProgram(m_site.SitesServed(),
+                            RefreshArguments(library, {QStringLiteral("--filter"), filter}), err),
+                 0);
+        QStringList rechecked = Rechecked(raw);
+        rechecked.sort();
+        QStringList sorted = expected;
+        sorted.sort();
+        QCOMPARE(rechecked, sorted);
     }
 
     void aRecheckAddsATrendPointAndLeavesTheFindsAsTheyWere()

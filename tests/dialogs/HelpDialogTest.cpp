@@ -10,6 +10,7 @@
 #include <QTextBlock>
 
 #include "dialogs/help.h"
+#include "library/KeywordIntent.h"
 
 namespace {
 
@@ -47,8 +48,8 @@ const char16_t *const kFixedUsageLines[] = {
 };
 
 // The fixed lines, what the window, its library, its seed list and the retry offer (15 lines),
-// then six closing lines.
-constexpr int kUsageLineCount = 50;
+// the filter's syntax and the intents with their table (16 lines), then six closing lines.
+constexpr int kUsageLineCount = 66;
 
 QStringList MemoLines(const QPlainTextEdit &memo)
 {
@@ -120,6 +121,19 @@ void HelpDialogTest::usageText()
           QStringLiteral("Ctrl+L"), QStringLiteral("右键"), QStringLiteral("导出为CSV"),
           QStringLiteral("批量"), QStringLiteral("重试失败")})
         QVERIFY2(added.contains(told), qPrintable(told));
+    // The filter's syntax, and every intent of the table with every word of it.
+    const QString all = lines.join(QLatin1Char(' '));
+    for (const QString &told : {QStringLiteral("词1|词2"), QStringLiteral("-词"),
+                                QStringLiteral("去掉否定词"), QStringLiteral("--filter")})
+        QVERIFY2(all.contains(told), qPrintable(told));
+    for (const IntentRule &rule : IntentRules()) {
+        const qsizetype at = all.indexOf(QStringLiteral("  ") + rule.name + QStringLiteral("："));
+        QVERIFY2(at >= 0, qPrintable(rule.name));
+        const QStringList told = all.mid(at).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        for (const QString &word : rule.words)
+            QVERIFY2(told.contains(word) || told.value(0).endsWith(QStringLiteral("：") + word),
+                     qPrintable(rule.name + QLatin1Char(' ') + word));
+    }
     const QString notice = lines.at(kUsageLineCount - 4) + lines.at(kUsageLineCount - 3);
     QVERIFY(notice.contains(QStringLiteral("https://vornix.example.com")));
 }

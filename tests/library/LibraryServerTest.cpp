@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include "crawl/GbkText.h"
+#include "library/IntentChoices.h"
 #include "library/KeywordMerge.h"
 #include "library/KeywordRows.h"
 #include "library/KeywordSelect.h"
@@ -402,15 +403,32 @@ QStringList SelectedRows(QSqlDatabase db, bool chooseTheRun, const KeywordFilter
     return texts;
 }
 
+// A library file to compare the server's library with, on a connection of its own that ends
+// with the object (after the test's copies of it, declared later).
+struct FileBeside
+{
+    FileBeside()
+        : usable(OpenLibrary(kName, dir.filePath(QStringLiteral("library.sqlite"))).usable)
+    {
+    }
+    ~FileBeside() { QSqlDatabase::removeDatabase(kName); }
+    FileBeside(const FileBeside &) = delete;
+    FileBeside &operator=(const FileBeside &) = delete;
+    QSqlDatabase Database() const { return QSqlDatabase::database(kName); }
+
+    inline static const QString kName = QStringLiteral("vornix-file");
+    QTemporaryDir dir;
+    bool usable;
+};
+
 // The merged rows that a library file computes from one run's records, the server computes alike,
 // in the same Chinese order; and the window's keywords, of all runs and of chosen ones, filtered
 // and sorted, are the same rows in the same order.
 TEST_F(ServerSchema, MergedRowsAndKeywordSelectsAgreeWithTheFile)
 {
-    QTemporaryDir dir;
-    const QString fileConnection = QStringLiteral("vornix-file");
-    ASSERT_TRUE(OpenLibrary(fileConnection, dir.filePath(QStringLiteral("library.sqlite"))).usable);
-    QSqlDatabase file = QSqlDatabase::database(fileConnection);
+    const FileBeside beside;
+    ASSERT_TRUE(beside.usable);
+    QSqlDatabase file = beside.Database();
     QSqlDatabase server = QSqlDatabase::database(kConnection);
     ASSERT_FALSE(PrepareServerLibrary(server));
     for (QSqlDatabase db : {file, server}) {
@@ -483,8 +501,73 @@ TEST_F(ServerSchema, MergedRowsAndKeywordSelectsAgreeWithTheFile)
     ASSERT_TRUE(outside.exec(QStringLiteral("SELECT now() = statement_timestamp()")));
     ASSERT_TRUE(outside.next());
     EXPECT_TRUE(outside.value(0).toBool());
-    file = {};
-    QSqlDatabase::removeDatabase(fileConnection);
+}
+
+// The filter's alternatives, -words, 否定词 and intents give the same keywords on a server as
+// on a file, and the intents those the intent table reads off each keyword.
+TEST_F(ServerSchema, FilterAlternativesAndIntentsAgreeWithTheFile)
+{
+    const FileBeside beside;
+    ASSERT_TRUE(beside.usable);
+    QSqlDatabase file = beside.Database();
+    QSqlDatabase server = QSqlDatabase::database(kConnection);
+    ASSERT_FALSE(PrepareServerLibrary(server));
+    const char *texts[] = {"华为手机怎么截屏", "手机如何ROOT", "苹果手机价格", "手机哪个好",
+                           "华为VS小米",       "apple手机",    "抖音App下载",  "手机壳",
+                           "如何减肥",         "二手手机",     "vsco滤镜",     "淘宝 app",
+                           "O'Brien手机",      "5vs5"};
+    QStringList keywords;
+    for (const char *text : texts)
+        keywords << QString::fromUtf8(text);
+    for (QSqlDatabase db : {file, server}) {
+        QSqlQuery run(db);
+        ASSERT_TRUE(run.exec(QStringLiteral(
+            "INSERT INTO runs(session, started, ended, seed, seed_gbk, engines, depth, interval, "
+            "low_index_filter, mode, outcome) VALUES('s', 1000, 2000, '手机', '', 1, 1, 0, 1, "
+            "'window', 'completed')")))
+            << run.lastError().text().toStdString();
+        QSqlQuery insert(db);
+        ASSERT_TRUE(insert.prepare(QStringLiteral(
+            "INSERT INTO records(run, engine, level, keyword, keyword_gbk, index_value, "
+            "page_count, origin, status, found) VALUES((SELECT min(id) FROM runs), 1, 1, ?, ?, "
+            "100, 10, '', 'listed', 1100)")));
+        for (const QString &keyword : keywords) {
+            insert.addBindValue(keyword);
+            insert.addBindValue(QByteArray::fromStdString(*ToGbk(keyword)));
+            ASSERT_TRUE(insert.exec()) << insert.lastError().text().toStdString();
+        }
+        ASSERT_FALSE(FillKeywords(db).isValid()) << FillKeywords(db).text().toStdString();
+    }
+    const auto words = [](const char *text, QStringList leftOut = {}) {
+        KeywordFilter filter;
+        filter.words = QString::fromUtf8(text);
+        filter.leftOut = std::move(leftOut);
+        return filter;
+    };
+    std::vector<std::pair<KeywordFilter, int>> cases = {
+        {words("怎么|如何 手机 -苹果"), 2},
+        {words("-手机|APP"), 4},
+        {words("\"淘宝 app\"|壳|'"), 3},
+        {words("vs", {QStringLiteral("5")}), 2},
+        {words("手机", {QStringLiteral("华为"), QStringLiteral("'")}), 6},
+    };
+    for (const IntentMask choice : EveryIntentChoice()) {
+        KeywordFilter filter;
+        filter.intents = choice;
+        const auto shows = [choice](const QString &keyword) {
+            return ChosenByIntent(keyword, choice);
+        };
+        cases.push_back({filter, int(std::count_if(keywords.begin(), keywords.end(), shows))});
+    }
+    const KeywordOrder byKeyword{KeywordColumn::Keyword, Qt::AscendingOrder};
+    for (const auto &[filter, expected] : cases) {
+        SCOPED_TRACE(filter.intents ? IntentsText(*filter.intents).toStdString()
+                                    : filter.words.toStdString());
+        const QStringList rows = SelectedRows(file, true, filter, byKeyword);
+        EXPECT_EQ(rows.size(), expected) << rows.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(SelectedRows(server, true, filter, byKeyword), rows);
+        EXPECT_EQ(SelectedRows(server, false, filter, byKeyword).size(), rows.size());
+    }
 }
 
 // A version-4 library on a server (runs without their machine and user, keyword indexes with

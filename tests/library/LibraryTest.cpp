@@ -17,6 +17,7 @@
 
 #include "crawl/GbkText.h"
 #include "library/ChineseSortKey.h"
+#include "library/IntentChoices.h"
 #include "library/LibraryFile.h"
 #include "library/LibrarySchema.h"
 #include "library/LibraryView.h"
@@ -212,6 +213,69 @@ TEST_F(Library, ViewSortsAndFiltersInSql)
     ASSERT_EQ(trend.size(), 2u);
     EXPECT_EQ(trend[0].indexValue, 500);
     EXPECT_EQ(trend[1].indexValue, 900);
+}
+
+// The filter's alternatives, exclusions, 否定词 and intents in SQL: the intents each a filter
+// gives are those the intent table reads off each keyword.
+TEST_F(Library, FilterAlternativesAndIntentsAgreeWithTheTable)
+{
+    const char *texts[] = {"华为手机怎么截屏", "手机如何root", "苹果手机价格", "手机哪个好",
+                           "华为vs小米",       "apple手机",    "抖音APP下载",  "手机壳",
+                           "如何减肥",         "二手手机",     "vsco滤镜",     "淘宝 app"};
+    std::vector<ResultRecord> records;
+    QStringList keywords;
+    for (const char *text : texts) {
+        records.push_back(Found(Engine::Baidu, 1, text, 100, 10));
+        keywords << QString::fromUtf8(text);
+    }
+    {
+        LibraryWriter writer(m_path);
+        Kept(writer, Started("手机"), records);
+    }
+    LibraryView view(m_path);
+    ASSERT_TRUE(view.Usable());
+    const auto shown = [&](const KeywordFilter &filter) {
+        KeywordRows rows = view.Keywords({}, filter, {KeywordColumn::Keyword, Qt::AscendingOrder});
+        QStringList found;
+        while (rows.Next())
+            found << rows.Value(int(KeywordColumn::Keyword)).toString();
+        EXPECT_EQ(rows.Problem(), std::nullopt);
+        found.sort();
+        return found;
+    };
+    const auto words = [](const char *text, QStringList leftOut = {}) {
+        KeywordFilter filter;
+        filter.words = QString::fromUtf8(text);
+        filter.leftOut = std::move(leftOut);
+        return filter;
+    };
+    const auto sorted = [](std::initializer_list<const char *> list) {
+        QStringList texts;
+        for (const char *text : list)
+            texts << QString::fromUtf8(text);
+        texts.sort();
+        return texts;
+    };
+    EXPECT_EQ(shown(words("怎么|如何 手机 -苹果")), sorted({"华为手机怎么截屏", "手机如何root"}));
+    EXPECT_EQ(shown(words("怎么|如何 -root")), sorted({"华为手机怎么截屏", "如何减肥"}));
+    EXPECT_EQ(shown(words("-手机|APP")), sorted({"华为vs小米", "如何减肥", "vsco滤镜"}));
+    EXPECT_EQ(shown(words("\"淘宝 app\"|壳")), sorted({"淘宝 app", "手机壳"}));
+    EXPECT_EQ(shown(words("手机", {QStringLiteral("华为"), QStringLiteral("苹果")})),
+              sorted({"手机如何root", "手机哪个好", "apple手机", "手机壳", "二手手机"}));
+    EXPECT_EQ(shown(words("|| -")), shown({}));
+
+    for (const IntentMask choice : EveryIntentChoice()) {
+        QStringList expected;
+        for (const QString &keyword : keywords) {
+            if (ChosenByIntent(keyword, choice))
+                expected << keyword;
+        }
+        expected.sort();
+        KeywordFilter filter;
+        filter.intents = choice;
+        EXPECT_EQ(shown(filter), expected) << IntentsText(choice).toStdString();
+        EXPECT_FALSE(expected.isEmpty()) << IntentsText(choice).toStdString();
+    }
 }
 
 TEST(ChineseSortKey, OrdersAsQCollatorDoes)
