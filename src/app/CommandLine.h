@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "app/ListingMode.h"
 #include "batch/BatchOptions.h"
 #include "batch/RefreshOptions.h"
 
@@ -24,6 +25,8 @@ struct CommandLineRequest
         Batch,
         Refresh,
         LibraryCopy,
+        Export,
+        Groups,
         UsageError
     };
 
@@ -31,6 +34,7 @@ struct CommandLineRequest
     QString error;  // why the arguments were refused; UsageError only
     BatchOptions batch;  // Batch only
     RefreshOptions refresh;  // Refresh only
+    ListingOptions listing;  // Export and Groups only
     // LibraryCopy only: the library whose runs are copied, and the one they go to.
     QString copyFrom;
     QString copyTo;
@@ -72,6 +76,8 @@ private:
     CommandLineRequest ReadBatch() const;
     CommandLineRequest ReadRefresh() const;
     CommandLineRequest ReadLibraryCopy() const;
+    // --export and --groups, `mode` the one given.
+    CommandLineRequest ReadListing(CommandLineRequest::Mode mode) const;
     // A whole number option, `least` or more, into `value` when it is given; else why not.
     std::optional<QString> ReadCount(const QCommandLineOption &option, int least,
                                      std::optional<int> &value) const;
@@ -98,5 +104,7 @@ private:
     QCommandLineOption m_limit;
     QCommandLineOption m_quiet;
     QCommandLineOption m_libraryCopy;
+    QCommandLineOption m_export;
+    QCommandLineOption m_groups;
     QList<QCommandLineOption> m_qtOptions;  // empty when refused
 };
