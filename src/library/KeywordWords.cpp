@@ -68,12 +68,16 @@ QStringList KeywordWords::Split(const QString &keyword) const
             at += units;
             continue;
         }
+        // A listed word that ends within a run of letters or digits would cut the run: a
+        // shorter one may not.
+        const auto cutsRun = [&](qsizetype length) {
+            return at + length < text.size() &&
+                IsLatinOrDigit(CodePointAt(text, at + length - 1).first) &&
+                IsLatinOrDigit(CodePointAt(text, at + length).first);
+        };
         qsizetype listed = m_list.LongestAt(text, at);
-        // A listed word that ends within a run of letters or digits would cut the run.
-        if (listed > 0 && at + listed < text.size() &&
-            IsLatinOrDigit(CodePointAt(text, at + listed - 1).first) &&
-            IsLatinOrDigit(CodePointAt(text, at + listed).first))
-            listed = 0;
+        while (listed > 0 && cutsRun(listed))
+            listed = m_list.LongestAt(text, at, listed - 1);
         if (listed > 0) {
             endChinese();
             words << text.mid(at, listed);

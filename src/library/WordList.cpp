@@ -59,9 +59,10 @@ void WordList::Add(const QString &word)
     m_longest = std::max(m_longest, folded.size());
 }
 
-qsizetype WordList::LongestAt(const QString &text, qsizetype from) const
+qsizetype WordList::LongestAt(const QString &text, qsizetype from, qsizetype most) const
 {
-    for (qsizetype length = std::min(m_longest, text.size() - from); length > 0; --length) {
+    for (qsizetype length = std::min({m_longest, most, text.size() - from}); length > 0;
+         --length) {
         if (m_words.contains(QStringView(text).mid(from, length).toString()))
             return length;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <limits>
+
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -26,8 +28,10 @@ public:
 
     bool IsEmpty() const { return m_words.isEmpty(); }
     qsizetype Size() const { return m_words.size(); }
-    // The length of the longest listed word that `text` holds at `from`, or 0.
-    qsizetype LongestAt(const QString &text, qsizetype from) const;
+    // The length of the longest listed word, `most` long at most, that `text` holds at `from`;
+    // 0 for none.
+    qsizetype LongestAt(const QString &text, qsizetype from,
+                        qsizetype most = std::numeric_limits<qsizetype>::max()) const;
 
 private:
     QSet<QString> m_words;
