@@ -61,8 +61,7 @@ void WordList::Add(const QString &word)
 
 qsizetype WordList::LongestAt(const QString &text, qsizetype from, qsizetype most) const
 {
-    for (qsizetype length = std::min({m_longest, most, text.size() - from}); length > 0;
-         --length) {
+    for (qsizetype length = std::min({m_longest, most, text.size() - from}); length > 0; --length) {
         if (m_words.contains(QStringView(text).mid(from, length).toString()))
             return length;
     }

@@ -52,7 +52,8 @@ TEST(KeywordWords, SplitsWithAndWithoutTheWordList)
     const KeywordWords bare{WordList()};
     for (const SplitCase &split : kSplits) {
         const QString keyword = QString::fromUtf8(split.keyword);
-        EXPECT_EQ(Joined(listed.Split(keyword)), QString::fromUtf8(split.withList)) << split.keyword;
+        EXPECT_EQ(Joined(listed.Split(keyword)), QString::fromUtf8(split.withList))
+            << split.keyword;
         EXPECT_EQ(Joined(bare.Split(keyword)), QString::fromUtf8(split.icuAlone)) << split.keyword;
     }
 }
@@ -76,7 +77,8 @@ TEST(KeywordWords, GroupWordsLeaveOutSingleCharactersAndFunctionWords)
         {"x", "x"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(Joined(words.GroupWords(QString::fromUtf8(c.keyword))), QString::fromUtf8(c.groups))
+        EXPECT_EQ(Joined(words.GroupWords(QString::fromUtf8(c.keyword))),
+                  QString::fromUtf8(c.groups))
             << c.keyword;
 }
 
@@ -84,9 +86,9 @@ TEST(KeywordWords, GroupWordsLeaveOutSingleCharactersAndFunctionWords)
 // letters and digits.
 TEST(KeywordWords, LongestListedWordWinsAndRunsStayWhole)
 {
-    const KeywordWords words(WordList({QStringLiteral("手机"), QStringLiteral("手机壳"),
-                                       QStringLiteral("华为"), QStringLiteral("华为p1"),
-                                       QStringLiteral("截屏1")}));
+    const KeywordWords words(
+        WordList({QStringLiteral("手机"), QStringLiteral("手机壳"), QStringLiteral("华为"),
+                  QStringLiteral("华为p1"), QStringLiteral("截屏1")}));
     EXPECT_EQ(Joined(words.Split(QStringLiteral("手机壳手机"))), QStringLiteral("手机壳|手机"));
     EXPECT_EQ(Joined(words.Split(QStringLiteral("华为p10pro"))), QStringLiteral("华为|p10pro"));
     EXPECT_EQ(Joined(words.Split(QStringLiteral("华为p1 pro"))), QStringLiteral("华为p1|pro"));
@@ -111,14 +113,16 @@ protected:
 TEST_F(UserWordList, MissingFileLeavesTheShippedList)
 {
     EXPECT_EQ(WordList::Standard().Size(), WordList::Shipped().Size());
-    EXPECT_EQ(Joined(KeywordWords().Split(QStringLiteral("华为蓝屏"))), QStringLiteral("华为|蓝屏"));
+    EXPECT_EQ(Joined(KeywordWords().Split(QStringLiteral("华为蓝屏"))),
+              QStringLiteral("华为|蓝屏"));
 }
 
 // The user's words add to the shipped ones, whether the file is UTF-8 (with a byte-order mark,
 // CR LF) or GBK; blank lines and spaces around a word count for nothing.
 TEST_F(UserWordList, UserWordsAddInUtf8OrGbk)
 {
-    const QByteArray utf8 = QByteArrayLiteral("\xef\xbb\xbf") + QStringLiteral("  鸿蒙系统 \r\n\r\n\n  \r\n星闪\r\n").toUtf8();
+    const QByteArray utf8 = QByteArrayLiteral("\xef\xbb\xbf") +
+        QStringLiteral("  鸿蒙系统 \r\n\r\n\n  \r\n星闪\r\n").toUtf8();
     const std::string gbk = *ToGbk(QStringLiteral("鸿蒙系统\n\n星闪\n"));
     for (const QByteArray &bytes : {utf8, QByteArray::fromStdString(gbk)}) {
         WriteUserList(bytes);
@@ -143,8 +147,9 @@ TEST(KeywordGroupsTest, CountsEachKeywordOncePerWordAndSortsByCountThenSum)
         shown << QStringLiteral("%1,%2,%3")
                      .arg(group.word, QString::number(group.keywords),
                           QString::number(group.indexSum));
-    EXPECT_EQ(shown, QStringList({QStringLiteral("手机,3,150"), QStringLiteral("华为,2,150"),
-                                  QStringLiteral("手机壳,2,57"), QStringLiteral("小米,2,7")}));
+    EXPECT_EQ(shown,
+              QStringList({QStringLiteral("手机,3,150"), QStringLiteral("华为,2,150"),
+                           QStringLiteral("手机壳,2,57"), QStringLiteral("小米,2,7")}));
     ASSERT_EQ(groups.Sorted(1).size(), 1U);
     EXPECT_EQ(groups.Sorted(1).front().word, QStringLiteral("手机"));
     EXPECT_EQ(groups.Sorted(100).size(), 4U);
