@@ -209,7 +209,7 @@ CommandLine::CommandLine(QtOptions qtOptions)
               QStringLiteral("Batch, retry and refresh: print no progress and no line for a seed "
                              "that went well, nor the summary of a re-check that measured "
                              "every keyword; errors, and refresh's lines of keywords, are still "
-                             "printed."))
+                             "printed. Export: no line saying what the file holds."))
     , m_libraryCopy(QStringLiteral("library-copy"),
                     QStringLiteral("Copies the runs of the library FROM (a file or a "
                                    "postgresql:// address) that the library TO, given after it, "
@@ -333,11 +333,10 @@ CommandLineRequest CommandLine::ReadBatch() const
 {
     CommandLineRequest request = WithMode(CommandLineRequest::Mode::Batch);
     BatchOptions &batch = request.batch;
-    for (const QCommandLineOption *option : {&m_olderThan, &m_filter}) {
-        if (m_parser.isSet(*option))
-            return Refused(
-                QStringLiteral("'--%1' is for '--refresh'.").arg(option->names().first()));
-    }
+    if (m_parser.isSet(m_olderThan))
+        return Refused(QStringLiteral("'--older-than' is for '--refresh'."));
+    if (m_parser.isSet(m_filter))
+        return Refused(QStringLiteral("'--filter' is for '--refresh', '--export' or '--groups'."));
     batch.seedsFile = m_parser.value(m_batch);
     batch.quiet = m_parser.isSet(m_quiet);
     if (const auto refusal = ReadCount(m_limit, 1, batch.limit))
