@@ -3,7 +3,11 @@
 reference only; the program never uses it): the share of keywords split identically and the share
 of words agreeing, by ICU alone and with the shipped word list.
 
-    /usr/bin/python3 bench/jieba_agreement.py build/bench/vornix_split_words tests/library/keywords.txt [more files]
+    /usr/bin/python3 bench/jieba_agreement.py build/bench/vornix_split_words \
+        tests/library/keywords.txt tests/library/keywords-unseen.txt [more files]
+
+keywords-unseen.txt was written after the shipped list's everyday words were chosen, and nothing
+was chosen for it since: it shows what the list does for keywords it was not made from.
 
 A word agrees when both splits cut it at the same two places; its share is 2 x agreeing words over
 the words of both splits. Input files hold one keyword a line, UTF-8."""
