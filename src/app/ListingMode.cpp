@@ -1,5 +1,7 @@
 #include "ListingMode.h"
 
+#include <memory>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QTextStream>
@@ -41,9 +43,20 @@ std::optional<QString> UnreadableLibrary(const QString &path)
     return std::nullopt;
 }
 
-QString PathOf(const ListingOptions &options)
+// The library of the options opened for reading, or none, said on `err`.
+std::unique_ptr<const LibraryView> OpenView(const ListingOptions &options, QTextStream &err)
 {
-    return options.library.isEmpty() ? LibraryPath() : options.library;
+    const QString path = options.library.isEmpty() ? LibraryPath() : options.library;
+    if (const auto problem = UnreadableLibrary(path)) {
+        Say(err, *problem);
+        return nullptr;
+    }
+    auto view = std::make_unique<const LibraryView>(path);
+    if (!view->Usable()) {
+        Say(err, view->Problem().value_or(QString()));
+        return nullptr;
+    }
+    return view;
 }
 
 KeywordFilter FilterOf(const ListingOptions &options)
@@ -69,18 +82,11 @@ TableSave TableSaveFor(const QString &path)
 
 int RunExport(const ListingOptions &options, const ByteSink &data, QTextStream &err)
 {
-    const QString path = PathOf(options);
-    if (const auto problem = UnreadableLibrary(path)) {
-        Say(err, *problem);
+    const std::unique_ptr<const LibraryView> view = OpenView(options, err);
+    if (!view)
         return kUnusableStatus;
-    }
-    const LibraryView view(path);
-    if (!view.Usable()) {
-        Say(err, view.Problem().value_or(QString()));
-        return kUnusableStatus;
-    }
-    KeywordRows rows = view.Keywords({}, FilterOf(options), KeywordOrder{});
-    TableSource table = KeywordTableSource(view, rows);
+    KeywordRows rows = view->Keywords({}, FilterOf(options), KeywordOrder{});
+    TableSource table = KeywordTableSource(*view, rows);
     qint64 written = 0;
     table.next = [next = table.next, &written](std::vector<TableCell> &row) {
         if (!next(row))
@@ -110,19 +116,12 @@ int RunExport(const ListingOptions &options, const ByteSink &data, QTextStream &
 
 int RunGroups(const ListingOptions &options, const ByteSink &data, QTextStream &err)
 {
-    const QString path = PathOf(options);
-    if (const auto problem = UnreadableLibrary(path)) {
-        Say(err, *problem);
+    const std::unique_ptr<const LibraryView> view = OpenView(options, err);
+    if (!view)
         return kUnusableStatus;
-    }
-    const LibraryView view(path);
-    if (!view.Usable()) {
-        Say(err, view.Problem().value_or(QString()));
-        return kUnusableStatus;
-    }
     const KeywordWords words;
     KeywordGroups groups(words);
-    KeywordRows rows = view.Keywords({}, FilterOf(options), KeywordOrder{});
+    KeywordRows rows = view->Keywords({}, FilterOf(options), KeywordOrder{});
     while (rows.Next()) {
         const QVariant index = rows.Value(int(KeywordColumn::IndexValue));
         groups.Add(rows.Value(int(KeywordColumn::Keyword)).toString(),
