@@ -181,12 +181,14 @@ CommandLine::CommandLine(QtOptions qtOptions)
              QStringLiteral("N"))
     , m_overwrite(QStringLiteral("overwrite"),
                   QStringLiteral("Batch: remove an earlier batch's result files from DIR first."))
-    , m_library(QStringLiteral("library"),
-                QStringLiteral("Batch: keep every seed's run in this keyword library, a file "
-                               "or a postgresql:// address (the window's: VORNIX_LIBRARY, else "
-                               "the one chosen in the library window, else library.sqlite in "
-                               "the program's data folder)."),
-                QStringLiteral("PATH"))
+    , m_library(
+          QStringLiteral("library"),
+          QStringLiteral(
+              "Batch: keep every seed's run in this keyword library, a file "
+              "or a postgresql:// address (the window's: VORNIX_LIBRARY, else "
+              "the one chosen in the library window, else library.sqlite in "
+              "the program's data folder); refresh, export and groups: the library they read."),
+          QStringLiteral("PATH"))
     , m_noLibrary(QStringLiteral("no-library"),
                   QStringLiteral("Batch: keep nothing in the keyword library."))
     , m_refresh(QStringLiteral("refresh"),
