@@ -8,6 +8,7 @@
 #include <QTextStream>
 
 #include "crawl/Engines.h"
+#include "library/LibrarySchema.h"
 #include "resources/ProgramVersion.h"
 
 namespace {
@@ -33,7 +34,13 @@ const QString kEnvironmentAndStatusHelp = QStringLiteral(
     "       a library copy stopped midway (what it copied stays); an export was cut off\n"
     "  2    unusable arguments, seeds, sites, output folder or library; nothing written\n"
     "  3    three seeds in a row were blocked; the last line says where to resume\n"
+    "  4    in place of 0 for a batch, --retry-failed or --refresh: records did not reach\n"
+    "       the library asked for (kept in the local library file, or lost, as said)\n"
     "  130  stopped by Ctrl+C or SIGTERM; the last line says where to resume\n");
+
+// %1 the library version, %2 the server table that holds it.
+const QString kLibraryVersionText = QStringLiteral(
+    "keyword library version %1 (a file's PRAGMA user_version, a server's %2 table)\n");
 
 CommandLineRequest WithMode(CommandLineRequest::Mode mode)
 {
@@ -228,8 +235,12 @@ CommandLine::CommandLine(QtOptions qtOptions)
                               "their summed index value, most keywords first."))
 {
     m_parser.setApplicationDescription(
-        QStringLiteral("Keyword research on Baidu and Sogou. Without options, opens the window; "
-                       "Qt's own options, such as -platform or -style, go to Qt."));
+        QStringLiteral("Keyword research on Baidu and Sogou. Without options, opens the window, "
+                       "with the seed files given in its seed list; Qt's own options, such as "
+                       "-platform or -style, go to Qt."));
+    m_parser.addPositionalArgument(QStringLiteral("SEEDFILE"),
+                                   QStringLiteral("A seed file to open in the window's seed list."),
+                                   QStringLiteral("[SEEDFILE...]"));
     // "-platform" is one word, as Qt reads it, not eight letters.
     m_parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     m_parser.addOption(m_help);
@@ -265,7 +276,10 @@ CommandLineRequest CommandLine::Read(const QStringList &arguments)
     }
     if (m_parser.isSet(m_libraryCopy) && !m_parser.isSet(m_help) && !m_parser.isSet(m_version))
         return ReadLibraryCopy();
-    if (!m_parser.positionalArguments().isEmpty()) {
+    // Files are the window's: seed files it opens in the seed list.
+    if (!m_parser.positionalArguments().isEmpty() &&
+        (m_parser.isSet(m_batch) || m_parser.isSet(m_retryFailed) || m_parser.isSet(m_refresh) ||
+         m_parser.isSet(m_export) || m_parser.isSet(m_groups))) {
         return Refused(QStringLiteral("Unexpected argument '%1'.")
                            .arg(m_parser.positionalArguments().first()));
     }
@@ -315,12 +329,12 @@ CommandLineRequest CommandLine::Read(const QStringList &arguments)
                                         ? QStringLiteral(", '--export' or '--groups'")
                                         : QString()));
     }
-    for (const QCommandLineOption *option : {&m_limit, &m_quiet}) {
-        if (m_parser.isSet(*option))
-            return Refused(QStringLiteral("'--%1' needs '--batch', '--retry-failed' or "
-                                          "'--refresh'.")
-                               .arg(option->names().last()));
-    }
+    if (m_parser.isSet(m_limit))
+        return Refused(QStringLiteral("'--limit' needs '--batch', '--retry-failed', '--refresh' or "
+                                      "'--groups'."));
+    if (m_parser.isSet(m_quiet))
+        return Refused(QStringLiteral("'--quiet' needs '--batch', '--retry-failed', '--refresh', "
+                                      "'--export' or '--groups'."));
     for (const QCommandLineOption *option :
          {&m_out, &m_depth, &m_interval, &m_engines, &m_keepLowIndex, &m_blockPause, &m_keepAsking,
           &m_from, &m_overwrite, &m_library, &m_noLibrary}) {
@@ -328,7 +342,9 @@ CommandLineRequest CommandLine::Read(const QStringList &arguments)
             return Refused(QStringLiteral("'--%1' needs '--batch'.").arg(option->names().first()));
         }
     }
-    return {};
+    CommandLineRequest window;
+    window.seedFiles = m_parser.positionalArguments();
+    return window;
 }
 
 CommandLineRequest CommandLine::ReadBatch() const
@@ -516,8 +532,11 @@ QString CommandLine::HelpText() const
 
 QString CommandLine::VersionText()
 {
+    // The second line says which libraries this program may write: a library of a newer version
+    // is kept from, its runs going into the local file instead.
     return kProgramName + QLatin1Char(' ') + QLatin1String(ProgramVersion::kText) +
-        QLatin1Char('\n');
+        QLatin1Char('\n') +
+        kLibraryVersionText.arg(QString::number(kLibraryVersion), kServerVersionTable);
 }
 
 int CommandLine::Answer(const CommandLineRequest &request, QTextStream &out, QTextStream &err) const

@@ -32,6 +32,7 @@ struct CommandLineRequest
 
     Mode mode = Mode::Window;
     QString error;  // why the arguments were refused; UsageError only
+    QStringList seedFiles;  // Window only: to open in the seed list
     BatchOptions batch;  // Batch only
     RefreshOptions refresh;  // Refresh only
     ListingOptions listing;  // Export and Groups only

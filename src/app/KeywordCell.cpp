@@ -1,34 +1,7 @@
 #include "KeywordCell.h"
 
-#include <cmath>
-
-#include <QStringList>
-
-#include "crawl/Engines.h"
 #include "library/StoredStatus.h"
 #include "results/ResultCsv.h"
-
-namespace {
-
-// Three significant digits, and no decimals once the whole part has them.
-TableDecimal ThreeDigits(double value)
-{
-    const int magnitude =
-        value == 0 || !std::isfinite(value) ? 0 : int(std::floor(std::log10(std::abs(value))));
-    return {value, std::max(0, 2 - magnitude)};
-}
-
-}  // namespace
-
-QString EnginesText(EngineMask mask)
-{
-    QStringList names;
-    for (const Engine engine : EnginesIn(mask)) {
-        const std::string_view name = EntryOf(engine).name;
-        names << QString::fromUtf8(name.data(), qsizetype(name.size()));
-    }
-    return names.join(QLatin1Char('+'));
-}
 
 TableCell KeywordCell(const QVariantList &row, KeywordColumn column)
 {
@@ -45,7 +18,7 @@ TableCell KeywordCell(const QVariantList &row, KeywordColumn column)
     case KeywordColumn::Times:
         return value.toLongLong();
     case KeywordColumn::Competition:
-        return ThreeDigits(value.toDouble());
+        return ThreeSignificantDigits(value.toDouble());
     case KeywordColumn::Engines:
         return EnginesText(value.toUInt());
     case KeywordColumn::FirstFound:

@@ -14,9 +14,6 @@
 // the competition with three significant digits, a keyword never listed with its status as the
 // lists' CSV words it; NULL is an empty cell.
 
-// The engines' names joined with "+", in the engine table's order.
-QString EnginesText(EngineMask mask);
-
 // A shown column of a row of LibraryView::Keywords.
 TableCell KeywordCell(const QVariantList &row, KeywordColumn column);
 

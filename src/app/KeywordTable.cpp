@@ -12,12 +12,16 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "app/ColumnFitter.h"
 #include "app/KeywordCell.h"
 #include "app/KeywordRowModel.h"
 #include "app/LibraryWindowTexts.h"
 #include "app/RowTable.h"
 
 namespace {
+
+// The keyword column's least width, in Chinese characters.
+constexpr int kKeywordEms = 10;
 
 // A cell on the clipboard: tabs and line breaks would split it into other cells.
 QString ClipboardCell(const TableCell &cell)
@@ -55,6 +59,10 @@ KeywordTable::KeywordTable(QWidget *parent)
     connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &KeywordTable::SelectionChanged);
     ShowStatusColumn(false);
+    // The keyword column wide enough for a long keyword; the others as wide as their cells.
+    m_columns =
+        new ColumnFitter(m_view, int(KeywordColumn::Keyword),
+                         m_view->fontMetrics().horizontalAdvance(QString(kKeywordEms, u'字')));
 
     m_state = new QLabel;
     m_state->setObjectName(QStringLiteral("tableState"));
@@ -88,6 +96,7 @@ void KeywordTable::ShowPage(const KeywordPage &page)
     }
     if (!page.first) {
         m_rows->Append(page.rows, page.more);
+        m_columns->Fit();
         return;
     }
     // A refresh keeps the keywords that were chosen chosen, where they are still shown.
@@ -103,16 +112,7 @@ void KeywordTable::ShowPage(const KeywordPage &page)
     }
     m_view->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
     m_view->verticalScrollBar()->setValue(scrolled);
-    if (!m_fitted && !page.rows.empty()) {
-        m_view->resizeColumnsToContents();
-        m_fitted = true;
-    }
-    // A column hidden while the others were fitted is fitted when it first shows.
-    if (!m_statusFitted && !m_view->isColumnHidden(int(KeywordColumn::Status)) &&
-        !page.rows.empty()) {
-        m_view->resizeColumnToContents(int(KeywordColumn::Status));
-        m_statusFitted = true;
-    }
+    m_columns->Fit();
     if (page.more)
         m_state->setText(kLoadingText);
     else

@@ -10,6 +10,7 @@
 
 class QLabel;
 class QTableView;
+class ColumnFitter;
 class KeywordRowModel;
 
 // The library window's keyword table with a line under it that says what the table shows: that
@@ -26,6 +27,7 @@ public:
     KeywordOrder Order() const { return m_order; }
     const KeywordRowModel *Model() const { return m_rows; }
     QTableView *View() const { return m_view; }
+    ColumnFitter *Columns() const { return m_columns; }
     // In order, top to bottom.
     std::vector<int> SelectedRows() const;
 
@@ -55,6 +57,5 @@ private:
     KeywordRowModel *m_rows = nullptr;
     QTableView *m_view = nullptr;
     QLabel *m_state = nullptr;
-    bool m_fitted = false;  // the columns were fitted to the first rows
-    bool m_statusFitted = false;
+    ColumnFitter *m_columns = nullptr;
 };

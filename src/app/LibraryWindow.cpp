@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -16,17 +17,21 @@
 #include <QThread>
 #include <QVBoxLayout>
 
+#include "app/ColumnFitter.h"
+#include "app/ElidingLabel.h"
 #include "app/IndexTrendView.h"
 #include "app/KeywordExport.h"
 #include "app/KeywordRowModel.h"
 #include "app/KeywordTable.h"
 #include "app/LibraryFilterBar.h"
 #include "app/LibraryPlaceButton.h"
+#include "app/LibraryWindowLayout.h"
 #include "app/LibraryWindowTexts.h"
 #include "app/RefreshPanel.h"
 #include "app/RowTable.h"
 #include "app/RunDeleteQuestion.h"
 #include "app/RunListModel.h"
+#include "app/SavedToText.h"
 #include "dialogs/MessageBox.h"
 #include "library/LibraryCopy.h"
 #include "library/LibraryPath.h"
@@ -47,6 +52,8 @@ namespace {
 
 // While runs are written, the window reads again at most this often.
 constexpr int kRefreshMs = 1000;
+// Sizes are kept once the user has stopped changing them for this long.
+constexpr int kKeepLayoutMs = 500;
 
 }  // namespace
 
@@ -57,7 +64,7 @@ LibraryWindow::LibraryWindow(const QString &libraryPath, QWidget *parent)
 {
     setObjectName(QStringLiteral("LibraryWindow"));
     setWindowTitle(kLibraryWindowTitle);
-    resize(1100, 680);
+    resize(1280, 760);
     connect(m_reader.get(), &LibraryReader::Opened, this, &LibraryWindow::Opened);
     connect(m_reader.get(), &LibraryReader::RunsRead, this, &LibraryWindow::ShowRuns);
     connect(m_reader.get(), &LibraryReader::KeywordsRead, this, &LibraryWindow::ShowKeywords);
@@ -111,27 +118,54 @@ LibraryWindow::LibraryWindow(const QString &libraryPath, QWidget *parent)
         connect(button, &QPushButton::clicked, this, [this, &format] { Export(format); });
         exports->addWidget(button);
     }
-    exports->addStretch();
+    // Where the last export wrote.
+    m_exported = new ElidingLabel;
+    m_exported->setObjectName(QStringLiteral("exported"));
+    exports->addWidget(m_exported, 1);
+
+    // The table over the trend; the trend keeps its height as the window grows.
+    m_tableAndTrend = new QSplitter(Qt::Vertical);
+    m_tableAndTrend->setObjectName(QStringLiteral("tableAndTrend"));
+    m_tableAndTrend->setChildrenCollapsible(false);
+    m_tableAndTrend->addWidget(m_table);
+    m_tableAndTrend->addWidget(m_trend);
+    m_tableAndTrend->setStretchFactor(0, 1);
+    m_tableAndTrend->setStretchFactor(1, 0);
+    connect(m_tableAndTrend, &QSplitter::splitterMoved, this, [this] {
+        if (m_trend->isVisible())
+            m_trendHeight = m_tableAndTrend->sizes().value(1, m_trendHeight);
+        KeepLayoutSoon();
+    });
 
     auto *keywords = new QWidget;
     auto *right = new QVBoxLayout(keywords);
     right->setContentsMargins(0, 0, 0, 0);
     right->addWidget(m_libraryProblem);
     right->addWidget(m_filter);
-    right->addWidget(m_table, 1);
-    right->addWidget(m_trend);
+    right->addWidget(m_tableAndTrend, 1);
     right->addLayout(exports);
 
-    auto *split = new QSplitter;
-    split->setObjectName(QStringLiteral("content"));
-    split->addWidget(MakeRunsPane());
-    split->addWidget(keywords);
-    split->setStretchFactor(1, 1);
-    split->setSizes({380, 720});
+    m_content = new QSplitter;
+    m_content->setObjectName(QStringLiteral("content"));
+    m_content->addWidget(MakeRunsPane());
+    m_content->addWidget(keywords);
+    m_content->setStretchFactor(1, 1);
+    m_content->setSizes({420, 860});
+    connect(m_content, &QSplitter::splitterMoved, this, &LibraryWindow::KeepLayoutSoon);
+    // The tool row as high as its buttons; the panes, or why there are none, take the rest.
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(MakeToolRow());
-    layout->addWidget(m_unusable);
-    layout->addWidget(split);
+    layout->addWidget(m_unusable, 1);
+    layout->addWidget(m_content, 1);
+
+    m_keepLayout.setSingleShot(true);
+    m_keepLayout.setInterval(kKeepLayoutMs);
+    connect(&m_keepLayout, &QTimer::timeout, this, &LibraryWindow::KeepLayout);
+    for (const ColumnFitter *columns : {m_runColumns, m_table->Columns()})
+        connect(columns, &ColumnFitter::UserResized, this, &LibraryWindow::KeepLayoutSoon);
+    // The program ends without closing its windows.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &LibraryWindow::KeepLayout);
+    RestoreLayout();
 }
 
 LibraryWindow::~LibraryWindow()
@@ -156,6 +190,7 @@ void LibraryWindow::EnableRefresh(LibraryWriter *writer, Sites sites,
     m_refresh = new RefreshPanel(
         m_table, m_reader.get(), [this] { return Choice(); }, writer, std::move(sites),
         std::move(interval));
+    m_refresh->SetWriteRefusal(m_writeRefusal);
     m_buttons->addWidget(m_refresh, 1);
 }
 
@@ -170,6 +205,57 @@ void LibraryWindow::Refresh()
     m_committed.stop();
     m_runsRead = m_reader->ReadRuns();
     Requery();
+}
+
+void LibraryWindow::KeepLayoutSoon()
+{
+    if (m_layoutRestored)
+        m_keepLayout.start();
+}
+
+void LibraryWindow::KeepLayout()
+{
+    m_keepLayout.stop();
+    if (!m_layoutRestored)
+        return;
+    LibraryWindowLayout layout;
+    layout.geometry = saveGeometry();
+    layout.content = m_content->saveState();
+    layout.trendHeight = m_trendHeight;
+    layout.runWidths = m_runColumns->UserWidths();
+    layout.keywordWidths = m_table->Columns()->UserWidths();
+    KeepLibraryWindowLayout(layout);
+}
+
+void LibraryWindow::RestoreLayout()
+{
+    const LibraryWindowLayout layout = KeptLibraryWindowLayout();
+    if (!layout.geometry.isEmpty())
+        restoreGeometry(layout.geometry);
+    m_splitKept = !layout.content.isEmpty() && m_content->restoreState(layout.content);
+    if (layout.trendHeight > 0)
+        m_trendHeight = layout.trendHeight;
+    m_runColumns->RestoreUserWidths(layout.runWidths);
+    m_table->Columns()->RestoreUserWidths(layout.keywordWidths);
+    m_layoutRestored = true;
+}
+
+void LibraryWindow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    KeepLayoutSoon();
+}
+
+void LibraryWindow::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    KeepLayoutSoon();
+}
+
+void LibraryWindow::closeEvent(QCloseEvent *event)
+{
+    KeepLayout();
+    QWidget::closeEvent(event);
 }
 
 void LibraryWindow::showEvent(QShowEvent *event)
@@ -199,6 +285,7 @@ QWidget *LibraryWindow::MakeRunsPane()
 {
     m_runModel = new RunListModel(this);
     m_runs = MakeRowTable(QStringLiteral("runs"), m_runModel);
+    m_runColumns = new ColumnFitter(m_runs);
     connect(m_runs->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         UpdateRunButtons();
         Requery();
@@ -260,13 +347,26 @@ QLayout *LibraryWindow::MakeToolRow()
 void LibraryWindow::Opened(bool usable, const std::optional<QString> &problem)
 {
     if (!usable) {
-        // Instead of the table: why there is none.
-        delete findChild<QSplitter *>(QStringLiteral("content"));
+        // Instead of the table: why there is none. Its layout is no layout to keep.
+        m_keepLayout.stop();
+        m_layoutRestored = false;
+        delete m_content;
+        m_content = m_tableAndTrend = nullptr;
         m_unusable->setText(problem.value_or(QString()));
         m_unusable->show();
         return;
     }
     m_reload->setEnabled(true);
+    // A user who may only read looks all the same; what would write says so before it starts.
+    m_reader->ReadThen([this](LibraryView &view) {
+        return std::function<void()>([this, write = view.MissingRights(LibraryNeed::Write),
+                                      remove = view.MissingRights(LibraryNeed::Delete)] {
+            m_writeRefusal = write;
+            m_deleteRefusal = remove;
+            if (m_refresh)
+                m_refresh->SetWriteRefusal(write);
+        });
+    });
     // A damaged file that was moved aside: the library is new, and the user should know why.
     if (problem) {
         m_libraryProblem->setText(*problem);
@@ -311,15 +411,19 @@ void LibraryWindow::ShowRuns(const RunsAnswer &answer)
     // the table shows at once.
     if (ChosenRuns() != chosen)
         Requery();
-    if (!m_runsFitted) {
-        m_runs->resizeColumnsToContents();
-        // The pane as wide as its columns, up to half the window: none is cut off.
+    // Counts grow as a run goes on: their columns with them.
+    m_runColumns->Fit();
+    if (!m_runsFitted && !m_splitKept) {
+        // The pane as wide as its columns, up to half the window: none is cut off. A split, not
+        // a least width: the window never widens itself for it, and the user may narrow it.
         QHeaderView *header = m_runs->horizontalHeader();
         const int needed = header->length() + m_runs->verticalScrollBar()->sizeHint().width() +
             2 * m_runs->frameWidth();
-        m_runs->setMinimumWidth(std::min(needed, width() / 2));
-        m_runsFitted = true;
+        const int room = m_content->width() - m_content->handleWidth();
+        const int runs = std::min(needed, room / 2);
+        m_content->setSizes({runs, room - runs});
     }
+    m_runsFitted = true;
     UpdateRunButtons();
 }
 
@@ -434,7 +538,13 @@ void LibraryWindow::ShowTrend(const TrendAnswer &answer)
         return;
     }
     // Shown first: axes that change range while hidden keep the label room of their old range.
-    m_trend->show();
+    if (m_trend->isHidden()) {
+        m_trend->show();
+        const int height = m_tableAndTrend->height() - m_tableAndTrend->handleWidth();
+        // As high as the user left it, while the table keeps a third at least.
+        const int trend = std::min(m_trendHeight, height * 2 / 3);
+        m_tableAndTrend->setSizes({height - trend, trend});
+    }
     m_trend->Show(m_table->Model()->Row(rows.front()).value(int(KeywordColumn::Keyword)).toString(),
                   answer.points);
 }
@@ -463,10 +573,17 @@ void LibraryWindow::Export(const ExportFormat &format)
     }
     connect(running, &KeywordExport::Finished, this,
             [this, path](bool written, const QString &reason) {
-                if (!written)
+                if (written)
+                    ShowExportedTo(path);
+                else
                     MessageBox::Critical(
                         this, kCannotSaveText.arg(QDir::toNativeSeparators(path), reason));
             });
+}
+
+void LibraryWindow::ShowExportedTo(const QString &path)
+{
+    m_exported->SetWholeText(SavedToText({path}));
 }
 
 void LibraryWindow::DeleteChosenRuns()
@@ -480,6 +597,10 @@ void LibraryWindow::DeleteChosenRuns()
     }
     if (runs.empty())
         return;
+    if (m_deleteRefusal) {
+        MessageBox::Warning(this, kCannotDeleteRunsText.arg(*m_deleteRefusal));
+        return;
+    }
     if (MessageBox::Question(this, RunDeleteQuestion(makers, ThisMaker())) != QMessageBox::Yes)
         return;
     m_deleteRuns->setEnabled(false);
@@ -491,6 +612,10 @@ void LibraryWindow::Sync()
 {
     if (m_syncThread)
         return;
+    if (m_writeRefusal) {
+        MessageBox::Warning(this, kCannotSyncText.arg(*m_writeRefusal));
+        return;
+    }
     bool given = false;
     const QString from = QInputDialog::getText(this, kSyncText, kSyncPrompt, QLineEdit::Normal,
                                                QDir::toNativeSeparators(LocalLibraryPath()), &given)

@@ -20,8 +20,11 @@ class QHBoxLayout;
 class QLayout;
 class QLabel;
 class QPushButton;
+class QSplitter;
 class QTableView;
 class QThread;
+class ColumnFitter;
+class ElidingLabel;
 class IndexTrendView;
 class KeywordTable;
 class LibraryFilterBar;
@@ -67,10 +70,18 @@ Q_SIGNALS:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     struct ExportFormat;
 
+    // Its size, the panes' split, the trend's height and the columns the user sized, kept in the
+    // settings for the next window, and given back from them.
+    void KeepLayoutSoon();
+    void KeepLayout();
+    void RestoreLayout();
     QWidget *MakeRunsPane();
     // Above the panes: 刷新 (F5) and where the library lives.
     QLayout *MakeToolRow();
@@ -89,6 +100,7 @@ private:
     // 重试失败 is enabled once the library says the retryable run left something to retry.
     void UpdateRunButtons();
     void Export(const ExportFormat &format);
+    void ShowExportedTo(const QString &path);
     void DeleteChosenRuns();
     // 同步: asks for the library to copy from and copies its runs into this one on a thread of
     // its own, saying how far it got in m_syncStatus.
@@ -112,6 +124,9 @@ private:
     QPushButton *m_retryRun = nullptr;
     QPushButton *m_sync = nullptr;
     QLabel *m_syncStatus = nullptr;
+    // Why this user may not write, or delete from, the library, once read after opening.
+    std::optional<QString> m_writeRefusal;
+    std::optional<QString> m_deleteRefusal;
     std::unique_ptr<QThread> m_syncThread;  // while a copy runs
     std::atomic<bool> m_syncCancelled{false};  // the window goes
     LibraryFilterBar *m_filter = nullptr;
@@ -119,6 +134,15 @@ private:
     IndexTrendView *m_trend = nullptr;
     RefreshPanel *m_refresh = nullptr;
     QHBoxLayout *m_buttons = nullptr;  // under the table: the exports, then the re-check
-    bool m_runsFitted = false;  // the run table's columns, to its first runs
+    ElidingLabel *m_exported = nullptr;
+    ColumnFitter *m_runColumns = nullptr;
+    QSplitter *m_content = nullptr;  // the runs beside the keywords
+    QSplitter *m_tableAndTrend = nullptr;
+    int m_trendHeight = 200;
+    QTimer m_keepLayout;
+    // Nothing is kept before the kept layout is given back, nor once the library proves unusable.
+    bool m_layoutRestored = false;
+    bool m_runsFitted = false;  // the run pane's width, to its first runs
+    bool m_splitKept = false;  // the user's split, from the settings, is kept instead
     bool m_placed = false;  // on screen once, when first shown
 };

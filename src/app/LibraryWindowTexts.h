@@ -73,6 +73,15 @@ inline const QString kExportCancelledText = QStringLiteral("导出已取消");
 // %1: how many runs are chosen.
 inline const QString kConfirmDeleteRunsText =
     QStringLiteral("删除选中的 %1 次运行和它们的记录吗？其他运行找到的关键字不受影响。");
+// What needs writing, on a library that does not let this user write (%1 why: the privileges
+// missing), said before it starts.
+inline const QString kCannotDeleteRunsText =
+    QStringLiteral("不能删除运行：%1。请词库的管理员授予权限。");
+inline const QString kCannotSyncText =
+    QStringLiteral("不能同步到此词库：%1。请词库的管理员授予权限。");
+// %2: the local file the re-check's values go to instead.
+inline const QString kRefreshElsewhereText = QStringLiteral(
+    "此词库不能写入：%1。更新的结果将保存在本机词库 %2 中，而不在此词库。仍要更新吗？");
 // %1: the file, %2: the system's reason.
 inline const QString kCannotSaveText = QStringLiteral("无法保存文件 %1：%2");
 

@@ -13,10 +13,13 @@
 #include "dialogs/about.h"
 #include "dialogs/help.h"
 #include "library/LibraryPath.h"
+#include "library/QtSqlWarnings.h"
 #include "web/Sites.h"
 
 int main(int argc, char *argv[])
 {
+    // The library's problems are said in the program's words, once; not also in Qt's.
+    KeepQtSqlWarningsQuiet();
     // Names the folder of the program's data, the keyword library's among them.
     QCoreApplication::setApplicationName(QStringLiteral("vornix"));
     // Help, version and refused arguments are answered before any window system starts; Qt's own
@@ -86,5 +89,7 @@ int main(int argc, char *argv[])
     new Tfrm_about(form);
     new Tfrm_help(form);
     form->show();
+    if (!rest.seedFiles.isEmpty())
+        form->OpenSeedFiles(rest.seedFiles);
     RunUntilMainWindowCloses(app);
 }

@@ -1,6 +1,7 @@
 #include "QtTranslation.h"
 
 #include <QCoreApplication>
+#include <QLocale>
 #include <QTranslator>
 
 #include "resources/VornixResources.h"
@@ -13,5 +14,10 @@ bool InstallQtTranslation(QCoreApplication &app)
         delete translator;
         return false;
     }
-    return app.installTranslator(translator);
+    if (!app.installTranslator(translator))
+        return false;
+    // Qt's dialogs in Chinese throughout: the file dialog's dates and sizes too, not only its
+    // words.
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    return true;
 }

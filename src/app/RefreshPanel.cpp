@@ -1,15 +1,18 @@
 #include "RefreshPanel.h"
 
+#include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 
+#include "app/FittingLabel.h"
 #include "app/KeywordRowModel.h"
 #include "app/KeywordTable.h"
 #include "app/LibraryWindowTexts.h"
 #include "crawl/TallyText.h"
 #include "dialogs/MessageBox.h"
+#include "library/LibraryPath.h"
 
 RefreshPanel::RefreshPanel(KeywordTable *table, LibraryReader *reader,
                            std::function<KeywordChoice()> choice, LibraryWriter *writer,
@@ -29,9 +32,16 @@ RefreshPanel::RefreshPanel(KeywordTable *table, LibraryReader *reader,
     m_bar = new QProgressBar;
     m_bar->setObjectName(QStringLiteral("refreshBar"));
     m_bar->setMaximumWidth(120);
+    // Its room is kept while it is hidden, and it asks for little: showing it never widens the
+    // window.
+    m_bar->setMinimumWidth(40);
+    QSizePolicy barPolicy = m_bar->sizePolicy();
+    barPolicy.setRetainSizeWhenHidden(true);
+    m_bar->setSizePolicy(barPolicy);
     m_bar->setTextVisible(false);
     m_bar->hide();
-    m_progress = new QLabel;
+    // In the room left beside the buttons, never widening the window; whole in its tooltip.
+    m_progress = new FittingLabel;
     m_progress->setObjectName(QStringLiteral("refreshProgress"));
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -93,6 +103,12 @@ void RefreshPanel::Confirm(std::vector<SavedKeyword> keywords)
         MessageBox::Question(this, kConfirmRefreshText.arg(QString::number(keywords.size()))) !=
             QMessageBox::Yes)
         return;
+    if (m_writeRefusal &&
+        MessageBox::Question(this,
+                             kRefreshElsewhereText.arg(
+                                 *m_writeRefusal, QDir::toNativeSeparators(LocalLibraryPath()))) !=
+            QMessageBox::Yes)
+        return;
     m_start->setEnabled(false);
     m_stop->setEnabled(true);
     m_bar->show();
@@ -104,12 +120,15 @@ void RefreshPanel::ShowProgress()
     const RefreshProgress &progress = m_run.Progress();
     m_bar->setMaximum(std::max(progress.total, 1));
     m_bar->setValue(progress.done);
-    QString text = RefreshProgressText(progress);
+    const QString counts = RefreshProgressText(progress);
     const EngineTally &tally = m_run.Tally().Of(Engine::Baidu);
-    if (const QString notice = TallyShortNotice(Engine::Baidu, tally); !notice.isEmpty())
-        text = kRefreshNoticeText.arg(text, notice);
-    m_progress->setText(text);
-    m_progress->setToolTip(TallyNotice(Engine::Baidu, tally));
+    QStringList forms;
+    for (const QString &notice : TallyNoticeForms(Engine::Baidu, tally))
+        forms << kRefreshNoticeText.arg(counts, notice);
+    forms << counts;
+    m_progress->SetLines({forms});
+    const QString notice = TallyNotice(Engine::Baidu, tally);
+    m_progress->setToolTip(notice.isEmpty() ? counts : kRefreshNoticeText.arg(counts, notice));
     if (!m_run.Running()) {
         m_start->setEnabled(true);
         m_stop->setEnabled(false);

@@ -11,7 +11,7 @@
 #include "library/LibraryReader.h"
 #include "library/RefreshRun.h"
 
-class QLabel;
+class FittingLabel;
 class QProgressBar;
 class QPushButton;
 class KeywordTable;
@@ -30,6 +30,9 @@ public:
                  QWidget *parent = nullptr);
 
     bool Running() const { return m_run.Running(); }
+    // Why the library does not take the writer's values (the writer keeps them in the local file
+    // then): asked about before a re-check starts.
+    void SetWriteRefusal(std::optional<QString> refusal) { m_writeRefusal = std::move(refusal); }
     // The re-check under way, if any, ends as `outcome` at once.
     void EndAs(RunOutcome outcome) { m_run.EndAs(outcome); }
 
@@ -49,8 +52,9 @@ private:
     std::function<KeywordChoice()> m_choice;
     std::function<std::string()> m_interval;
     RefreshRun m_run;
+    std::optional<QString> m_writeRefusal;
     QPushButton *m_start = nullptr;
     QPushButton *m_stop = nullptr;
     QProgressBar *m_bar = nullptr;
-    QLabel *m_progress = nullptr;
+    FittingLabel *m_progress = nullptr;
 };

@@ -3,6 +3,12 @@
 #include <QHeaderView>
 #include <QTableView>
 
+namespace {
+
+constexpr int kFittedRows = 300;
+
+}  // namespace
+
 QTableView *MakeRowTable(const QString &name, QAbstractItemModel *model)
 {
     auto *view = new QTableView;
@@ -15,6 +21,8 @@ QTableView *MakeRowTable(const QString &name, QAbstractItemModel *model)
     view->verticalHeader()->hide();
     view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 8);
     view->horizontalHeader()->setStretchLastSection(true);
-    view->horizontalHeader()->setResizeContentsPrecision(0);
+    // Columns fit the rows in sight and a few hundred around them: thousands of runs would hold
+    // the window.
+    view->horizontalHeader()->setResizeContentsPrecision(kFittedRows);
     return view;
 }

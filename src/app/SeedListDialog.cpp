@@ -12,8 +12,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "app/EndNotice.h"
+#include "app/SeedFileDrop.h"
 #include "app/SeedListTexts.h"
 #include "app/Unit1.h"
+#include "crawl/TallyText.h"
 #include "dialogs/DialogFont.h"
 #include "dialogs/MessageBox.h"
 
@@ -95,30 +98,57 @@ SeedListDialog::SeedListDialog(TForm1 *form)
             QTimer::singleShot(0, this, [this, outcome] { SeedEnded(outcome); });
     });
     UpdateButtons();
+    // A seed file dropped on the list opens in it, as one imported would.
+    new SeedFileDrop(
+        this, [this] { return !m_running; },
+        [this](const QStringList &files) { OpenFiles(files); });
 }
 
 void SeedListDialog::Import()
 {
     const QString path = QFileDialog::getOpenFileName(this, kImportTitle, {}, kImportFilter);
-    if (path.isEmpty())
-        return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        MessageBox::Critical(
-            this, kImportFailedText.arg(QDir::toNativeSeparators(path), file.errorString()));
-        return;
-    }
-    const QByteArray bytes = file.readAll();
-    const bool csv =
-        QFileInfo(path).suffix().compare(QStringLiteral("csv"), Qt::CaseInsensitive) == 0;
-    const SeedRead read = csv ? ReadSeedCsv(bytes) : ReadSeedLines(bytes);
-    if (RefusedForControl(this, read))
-        return;
+    if (!path.isEmpty())
+        OpenFiles({path});
+}
+
+bool SeedListDialog::OpenFiles(const QStringList &paths)
+{
+    if (m_running || paths.isEmpty())
+        return false;
+    // The files one after another, as one list; repeats across them are left out too.
     QStringList texts;
+    int repeats = 0;
+    int blanks = 0;
+    for (const QString &path : paths) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            MessageBox::Critical(
+                this, kImportFailedText.arg(QDir::toNativeSeparators(path), file.errorString()));
+            return false;
+        }
+        const QByteArray bytes = file.readAll();
+        const bool csv =
+            QFileInfo(path).suffix().compare(QStringLiteral("csv"), Qt::CaseInsensitive) == 0;
+        const SeedRead read = csv ? ReadSeedCsv(bytes) : ReadSeedLines(bytes);
+        if (RefusedForControl(this, read))
+            return false;
+        for (const Seed &seed : read.seeds)
+            texts.append(seed.text);
+        repeats += read.repeats;
+        blanks += read.blanks;
+    }
+    SeedRead read = ReadSeedLines(texts.join(QLatin1Char('\n')).toUtf8());
+    read.repeats += repeats;
+    read.blanks += blanks;
+    texts.clear();
     for (const Seed &seed : read.seeds)
         texts.append(seed.text);
     m_seedsEdit->setPlainText(texts.join(QLatin1Char('\n')));
     ShowRead(read);
+    show();
+    raise();
+    activateWindow();
+    return true;
 }
 
 void SeedListDialog::ShowRead(const SeedRead &read)
@@ -191,8 +221,13 @@ void SeedListDialog::SeedEnded(RunOutcome outcome)
         return RunCurrent();
     case SeedQueue::Step::Stopped:
         return Halt(SeedText(kSeedStoppedText));
-    case SeedQueue::Step::Refused:
-        return Halt(SeedText(kSeedRefusedText));
+    case SeedQueue::Step::Refused: {
+        const Seed &seed = m_queue.Current();
+        const QString sites = RefusingSites(m_form->Tally());
+        return Halt(kSeedRefusedText.arg(QString::number(seed.number),
+                                         QString::number(m_queue.Total()), seed.text,
+                                         sites.isEmpty() ? kSomeSiteText : sites));
+    }
     case SeedQueue::Step::Done:
         m_progress->setValue(m_progress->maximum());
         return Halt(kSeedsDoneText.arg(QString::number(m_queue.Total())));
@@ -209,6 +244,8 @@ void SeedListDialog::Halt(const QString &message)
     text.removeAll(QString());
     m_progressText->setText(text.join(QStringLiteral("；")));
     UpdateButtons();
+    // The list's own words on where it stands, for a user who is elsewhere.
+    NoticeEnd(this, kSeedListTitle, m_progressText->text());
 }
 
 QString SeedListDialog::SeedText(const QString &format) const

@@ -26,6 +26,9 @@ public:
     void Stop();
     void Resume();
     bool IsRunning() const { return m_running; }
+    // Reads the seed files (text or CSV, as 导入… does) into the list, one after another, and
+    // shows it; false while the list runs or when a file cannot be read (which it says).
+    bool OpenFiles(const QStringList &paths);
 
 private:
     void Import();

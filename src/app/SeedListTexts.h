@@ -27,9 +27,12 @@ inline const QString kWindowBusyText = QStringLiteral("主窗口正在查询，�
 inline const QString kSeedProgressText = QStringLiteral("种子 %1 / %2：%3");
 inline const QString kSeedStoppedText =
     QStringLiteral("已停止于种子 %1 / %2：%3。点“继续”从这个种子重新开始");
+// The seed, then the site that refused: "种子 1 / 2：手机 遇到百度指数拒绝，列表已停止。…".
 inline const QString kSeedRefusedText =
-    QStringLiteral("种子 %1 / %2：%3 遇到网站拒绝，列表已停止（状态栏说明是哪个网站）。"
+    QStringLiteral("种子 %1 / %2：%3 遇到%4拒绝，列表已停止。"
                    "请过一段时间或调大间隔后点“继续”，从这个种子重新开始");
+// Where no site is known by name.
+inline const QString kSomeSiteText = QStringLiteral("网站");
 inline const QString kSeedsDoneText = QStringLiteral("%1 个种子全部查询完毕");
 // Seeds that hold a character GBK lacks: how many, and the first of them.
 inline const QString kSeedsPassedOverText =

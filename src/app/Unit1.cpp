@@ -18,8 +18,13 @@
 #include <QStringList>
 #include <QTimer>
 
+#include "app/EndNotice.h"
+#include "app/FittingLabel.h"
 #include "app/LibraryWindow.h"
 #include "app/ResultList.h"
+#include "app/RunListModel.h"
+#include "app/SavedToText.h"
+#include "app/SeedFileDrop.h"
 #include "app/SeedListDialog.h"
 #include "app/SeedListTexts.h"
 #include "app/StepProgressBar.h"
@@ -45,6 +50,9 @@ namespace {
 // Save and the CSV export both refuse with it while a run is on.
 const QString kWaitForTheRunText = QStringLiteral("请等待查询结束后进行保存工作");
 
+// How long the status bar says where Save or the CSV export wrote, in place of the counts.
+constexpr int kSavedNoticeMs = 15000;
+
 // Two lines: the counts, and under them what went wrong.
 constexpr int kStatusBarHeight = 40;
 
@@ -52,6 +60,8 @@ const QString kLibraryCaption = QStringLiteral("词库");
 const QString kRetryCaption = QStringLiteral("重试失败");
 const QString kNothingToRetryText = QStringLiteral("该运行没有查询失败的关键字或页面");
 const QString kRetryWhileRunningText = QStringLiteral("正在运行，请在运行结束后重试");
+// The desktop's notice of a run that ended while the user was elsewhere: its seed in the title.
+const QString kRunEndedTitle = QStringLiteral("查询结束：%1");
 // What the library's problem may take of the status bar; the engines' lines need the rest.
 constexpr int kLibraryProblemWidth = 220;
 
@@ -124,6 +134,10 @@ TForm1::TForm1(Sites sites, const QString &libraryPath, QWidget *parent)
     BuildControls();
     SetTabOrder();
     FormCreate();
+    // A seed file dropped on the window opens in the seed list.
+    new SeedFileDrop(
+        this, [this] { return !m_seedList || !m_seedList->IsRunning(); },
+        [this](const QStringList &files) { OpenSeedFiles(files); });
 }
 
 TForm1::~TForm1() = default;
@@ -142,7 +156,7 @@ void TForm1::BuildControls()
         Place(new QStatusBar(this), QStringLiteral("StatusBar1"), 0, 446, 688, kStatusBarHeight);
     StatusBar1->setSizeGripEnabled(false);
     for (const EngineEntry &entry : AllEngines()) {
-        auto *label = new QLabel(StatusBar1);
+        auto *label = new FittingLabel(StatusBar1);
         label->setObjectName(QStringLiteral("StatusBar1_%1").arg(QLatin1String(entry.key)));
         // Each engine gets an equal share, so the second's counts start where its list does.
         label->setContentsMargins(6, 0, 6, 0);
@@ -403,6 +417,7 @@ void TForm1::StartRun(const RunInfo &run, const EngineChoice &engines, const Ret
     m_book = RunBook(m_library.get());
     m_bookLibrary = m_libraryPath;
     m_book.Begin(run);
+    m_runSeed = FromGbk(run.seed);
     m_workers.Start(m_runEngines, m_runControl, m_sites, false, retry);
     btn_retry->hide();
     UpdateStatus();
@@ -435,6 +450,12 @@ void TForm1::OpenSeedList()
     m_seedList->activateWindow();
 }
 
+void TForm1::OpenSeedFiles(const QStringList &paths)
+{
+    OpenSeedList();
+    m_seedList->OpenFiles(paths);
+}
+
 void TForm1::Button2Click()
 {
     m_stopPressed = true;
@@ -460,7 +481,27 @@ void TForm1::Button3Click()
         ShowSaveError(failed, reason);
         return;
     }
+    QStringList written;
+    for (const FileToWrite &file : files)
+        written << file.path;
+    ShowSavedTo(written);
     MessageBox::Information(this, QStringLiteral("查询结果已保存在baidu和sogou的result.txt中"));
+}
+
+void TForm1::ShowSavedTo(const QStringList &paths)
+{
+    // In place of the engines' lines for a while, shortened in the middle where the paths are
+    // longer than they are wide; meanwhile the bar's tooltip has it whole.
+    const QString text = SavedToText(paths);
+    const int room =
+        m_statusLabels.back()->geometry().right() - m_statusLabels.front()->geometry().left();
+    StatusBar1->showMessage(
+        room > 0 ? StatusBar1->fontMetrics().elidedText(text, Qt::ElideMiddle, room) : text,
+        kSavedNoticeMs);
+    StatusBar1->setToolTip(text);
+    connect(
+        StatusBar1, &QStatusBar::messageChanged, this, [this] { StatusBar1->setToolTip({}); },
+        Qt::SingleShotConnection);
 }
 
 void TForm1::ShowSaveError(const QString &file, const QString &reason)
@@ -483,6 +524,8 @@ void TForm1::ExportCsv(Engine engine)
     QString reason;
     if (!ReplaceFile(path, ResultCsv(RecordsOf(engine)), reason))
         ShowSaveError(QDir::toNativeSeparators(path), reason);
+    else
+        ShowSavedTo({path});
 }
 
 void TForm1::Button4Click()
@@ -695,6 +738,7 @@ void TForm1::NotePageFailure(Engine engine, ResultRecord record)
 {
     m_shownRuns[IndexOf(engine)].NotePageFailure(record);
     m_book.NotePageFailure(engine, record);
+    ScheduleStatusUpdate();
 }
 
 void TForm1::ScheduleStatusUpdate()
@@ -709,17 +753,21 @@ void TForm1::UpdateStatus()
 {
     m_statusDue = false;
     for (const EngineEntry &entry : AllEngines()) {
-        QLabel *label = m_statusLabels[IndexOf(entry.engine)];
+        FittingLabel *label = m_statusLabels[IndexOf(entry.engine)];
         if (!m_runEngines[IndexOf(entry.engine)]) {
             label->hide();
             continue;
         }
         const EngineTally &tally = m_book.Tally().Of(entry.engine);
-        const QString counts = TallyCounts(entry.engine, tally);
-        const QString notice = TallyShortNotice(entry.engine, tally);
-        label->setText(notice.isEmpty() ? counts : counts + QLatin1Char('\n') + notice);
-        // The notice whole, with the host and how a site refused, over the failures by kind.
-        QStringList tip{TallyNotice(entry.engine, tally), TallyFailures(tally)};
+        // Each line in the words that fit the engine's share of the bar.
+        std::vector<QStringList> lines{TallyCountsForms(entry.engine, tally)};
+        if (QStringList notice = TallyNoticeForms(entry.engine, tally); !notice.isEmpty())
+            lines.push_back(std::move(notice));
+        label->SetLines(std::move(lines));
+        // The lines whole, the notice with the host and how a site refused, over the failures by
+        // kind.
+        QStringList tip{TallyCounts(entry.engine, tally), TallyNotice(entry.engine, tally),
+                        TallyFailures(tally)};
         tip.removeAll(QString());
         label->setToolTip(tip.join(QLatin1Char('\n')));
         label->show();
@@ -751,6 +799,15 @@ void TForm1::FinishRunIfLast(Engine engine)
     Button2->setEnabled(false);
     FillProgress(engine);
     Q_EMIT RunEnded(outcome);
+    // A seed list's runs are told of once, when the list ends.
+    if (!m_seedList || !m_seedList->IsRunning()) {
+        QStringList lines{OutcomeText(outcome)};
+        for (const EngineEntry &entry : AllEngines()) {
+            if (m_runEngines[IndexOf(entry.engine)])
+                lines << TallyCounts(entry.engine, m_book.Tally().Of(entry.engine));
+        }
+        NoticeEnd(this, kRunEndedTitle.arg(m_runSeed), lines.join(QLatin1Char('\n')));
+    }
 }
 
 std::string TForm1::TypedKeyword() const

@@ -28,6 +28,7 @@ class LibraryWriter;
 class ResultList;
 class StepProgressBar;
 class QueuedRunControl;
+class FittingLabel;
 class SeedListDialog;
 
 // The main window. It holds all run state (buttons, bars, lists, the encoded keyword, the
@@ -75,6 +76,10 @@ public:
     // is on already or Start refused (and said why).
     bool StartSeed(const std::string &gbk);
     bool IsRunning() const { return m_workers.Any(); }
+    // The counts of the last run, as the status bar shows them.
+    const RunTally &Tally() const { return m_book.Tally(); }
+    // Opens the seed list on these seed files, as its 导入… would.
+    void OpenSeedFiles(const QStringList &paths);
     // The settings a seed list runs with stay as they are while it runs.
     void LockRunSettings(bool locked);
 
@@ -132,6 +137,7 @@ private:
     void SetTabOrder();
     void ShowWarning(const QString &text);
     void ShowSaveError(const QString &file, const QString &reason);
+    void ShowSavedTo(const QStringList &paths);
     // Writes the engine's records as CSV to a file the user picks.
     void ExportCsv(Engine engine);
     void TakeKeywordOf(ResultList *list);
@@ -184,7 +190,7 @@ private:
     QLabel *m_libraryProblem;
     QLabel *m_libraryBusy;
     QStatusBar *StatusBar1;
-    std::array<QLabel *, kEngineCount> m_statusLabels{};
+    std::array<FittingLabel *, kEngineCount> m_statusLabels{};
 
     Sites m_sites;
     std::string m_encodedKeyword;
@@ -203,6 +209,7 @@ private:
     bool m_statusDue = false;
     bool m_stopPressed = false;
     QString m_libraryPath;
+    QString m_runSeed;  // of the run under way, or the last, for the notice of its end
     std::unique_ptr<LibraryWriter> m_library;
     // The library the run under way began in, once another has been chosen; closed as it ends.
     std::unique_ptr<LibraryWriter> m_runLibrary;

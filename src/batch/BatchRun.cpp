@@ -36,6 +36,13 @@ QString EngineCounts(const EngineEntry &entry, const EngineTally &tally)
 
 }  // namespace
 
+int WithLibraryStatus(int status, bool reached)
+{
+    if (!reached && status == 0)
+        return kBatchNotInLibraryStatus;
+    return status;
+}
+
 BatchRun::BatchRun(BatchOptions options, std::vector<Seed> seeds, Sites sites,
                    std::unique_ptr<AppendSink> csv, const QString &csvPath, QTextStream &progress,
                    std::vector<FailedRun> retries)
@@ -74,6 +81,11 @@ BatchRun::~BatchRun() = default;
 
 void BatchRun::Begin()
 {
+    // What becomes of the runs (kept in the local file, for one) is said before the first seed
+    // starts: the library is opened first, within its connection's time limit, while a stop
+    // signal still ends the program at once, with nothing to keep yet.
+    if (m_library)
+        m_library->Flush();
     CatchStopSignals();
     m_signalWatch.start(kSignalPoll);
     QTimer::singleShot(0, this, &BatchRun::StartNextSeed);
@@ -366,14 +378,19 @@ void BatchRun::ExitOnceWritten()
 {
     if (!m_unwrittenLines.empty())
         return;
+    bool reached = true;
     if (m_library) {
         // The runs are kept whole before the program ends, unless a stop signal asks to end
         // within a second; a library that failed only says so.
-        m_library->Close(LibraryWriter::Clock::time_point::max(), StopSignalled);
+        reached = m_library->Close(LibraryWriter::Clock::time_point::max(), StopSignalled) &&
+            m_library->ReachedLibrary();
         if (const auto problem = m_library->Problem())
             SayLibraryProblem(*problem);
     }
     if (!m_endLine.isEmpty())
         Say(m_endLine);
-    QCoreApplication::exit(*m_endStatus != 0 ? *m_endStatus : m_failed ? kBatchFailedStatus : 0);
+    QCoreApplication::exit(WithLibraryStatus(*m_endStatus != 0 ? *m_endStatus
+                                                 : m_failed    ? kBatchFailedStatus
+                                                               : 0,
+                                             reached));
 }

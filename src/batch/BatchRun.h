@@ -30,6 +30,14 @@
 inline constexpr int kBatchFailedStatus = 1;
 inline constexpr int kBatchBlockedStatus = 3;
 inline constexpr int kBatchInterruptedStatus = 130;
+// In place of 0: records did not reach the library asked for (a server that could not be reached
+// or refused them: they are in the local file; a file that could not be written: lost). Any other
+// status stays, the library's sentence saying what became of the records.
+inline constexpr int kBatchNotInLibraryStatus = 4;
+
+// The exit status `status` of a batch or a re-check whose library writer ended with `reached`
+// (LibraryWriter::ReachedLibrary, and Close's answer).
+int WithLibraryStatus(int status, bool reached);
 
 // Runs the seeds one after another, each with the chosen engines at the same time, as Start in
 // the window would. It is the workers' run-control target in place of the window: their changes

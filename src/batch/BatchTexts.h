@@ -68,6 +68,9 @@ inline const QString kRefreshValuesText = QStringLiteral("index %1, pages %2");
 inline const QString kNotMeasuredText = QStringLiteral("none");
 inline const QString kRefreshSummaryText =
     QStringLiteral("%1 keywords re-checked, %2; measured %3, failed %4, refused %5");
+// After the summary when the values did not all reach the library asked for.
+inline const QString kNotInLibraryText =
+    QStringLiteral("; not stored in the library asked for (see above)");
 inline const QString kNoKeywordsToRefreshText = QStringLiteral("no saved keywords to re-check");
 
 // --library-copy, once it ends: runs copied, records copied, runs the library copied to had

@@ -96,6 +96,12 @@ int RunRefreshBatch(const RefreshOptions &options, QTextStream &out, QTextStream
     }
 
     LibraryWriter writer(path);
+    // What becomes of the values (kept in the local file, for one) is said before the first
+    // lookup: the library is opened first, within its connection's time limit.
+    writer.Flush();
+    const std::optional<QString> saidFirst = writer.Problem();
+    if (saidFirst)
+        Say(err, QStringLiteral("vornix: ") + *saidFirst);
     RefreshRun run(&writer, sites, RunMode::Batch);
     const QString total = QString::number(keywords.size());
     int number = 0;
@@ -115,10 +121,13 @@ int RunRefreshBatch(const RefreshOptions &options, QTextStream &out, QTextStream
         if (const QString notice = TallyNotice(Engine::Baidu, run.Tally().Of(Engine::Baidu));
             !notice.isEmpty())
             summary += QStringLiteral(", ") + notice;
-        writer.Close(LibraryWriter::Clock::time_point::max(), StopSignalled);
-        if (const auto problem = writer.Problem())
+        const bool reached = writer.Close(LibraryWriter::Clock::time_point::max(), StopSignalled) &&
+            writer.ReachedLibrary();
+        if (const auto problem = writer.Problem(); problem && !saidFirst)
             Say(err, QStringLiteral("vornix: ") + *problem);
-        const int status = StatusOf(progress, outcome);
+        if (!reached)
+            summary += kNotInLibraryText;
+        const int status = WithLibraryStatus(StatusOf(progress, outcome), reached);
         if (!options.quiet || status != 0)
             Say(err, summary);
         QCoreApplication::exit(status);

@@ -6,6 +6,9 @@
 #include <thread>
 #include <utility>
 
+#include <QDateTime>
+
+#include "crawl/GbkText.h"
 #include "crawl/KeywordForms.h"
 #include "crawl/RunTexts.h"
 #include "crawl/TimeText.h"
@@ -22,6 +25,12 @@ constexpr std::int32_t kLowIndexLimit = 300;
 std::string NowText()
 {
     return TimeText(QDateTime::currentDateTime());
+}
+
+// A stand-in value that a refusal gave, not a page of the site asked.
+bool Refused(const std::optional<FailureCause> &standIn)
+{
+    return standIn && IsBlocked(*standIn);
 }
 
 // A setting that does not read as a whole number; the cause names the setting, so that what it
@@ -42,7 +51,13 @@ std::optional<FailureCause> CauseOf(std::exception_ptr failure)
     try {
         std::rethrow_exception(failure);
     } catch (const CausedError &error) {
-        return error.Cause();
+        FailureCause cause = error.Cause();
+        // Kept, counted and stored as text, as the system's words are.
+        if (cause.detailInGbk) {
+            cause.detail = FromGbk(cause.detail).toStdString();
+            cause.detailInGbk = false;
+        }
+        return cause;
     } catch (...) {
         return std::nullopt;
     }
@@ -71,8 +86,10 @@ auto CrawlWorker::Ask(SearchSite site, Request &&request, Refusal &&refusal) con
         m_refusals->Note(site, refusal(answer));
         return answer;
     } catch (const CausedError &error) {
-        if (IsBlocked(error.Cause()))
-            m_refusals->Note(site, true);
+        // A page or a status is an answer, refused or not; silence and a broken connection say
+        // nothing of whether the site still refuses.
+        if (IsAnswer(error.Cause()))
+            m_refusals->Note(site, IsBlocked(error.Cause()));
         throw;
     }
 }
@@ -159,14 +176,12 @@ void CrawlWorker::LookUpIndex(KeywordPass &pass)
     pass.step = Lookup::Index;
     if (pass.indexKnown)
         return;
-    const IndexReading reading = Ask(
+    IndexReading reading = Ask(
         SearchSite::BaiduIndex, [&] { return ReadBaiduIndex(m_sites, pass.record->query); },
-        [](const IndexReading &answer) {
-            return answer.notAnIndexPage && IsBlocked(*answer.notAnIndexPage);
-        });
+        [](const IndexReading &answer) { return Refused(answer.cause); });
     pass.record->indexValue = reading.value;
     pass.record->indexMeasured = reading.measured;
-    pass.record->cause = reading.notAnIndexPage;
+    pass.record->cause = std::move(reading.cause);
 }
 
 void CrawlWorker::LookUpPageCount(KeywordPass &pass)
@@ -174,11 +189,12 @@ void CrawlWorker::LookUpPageCount(KeywordPass &pass)
     pass.step = Lookup::PageCount;
     PageCountReading reading = Ask(
         SearchSite::BaiduSearch, [&] { return ReadBaiduPageCount(m_sites, pass.record->query); },
-        [](const PageCountReading &answer) { return answer.refusal.has_value(); });
+        [](const PageCountReading &answer) { return Refused(answer.cause); });
     pass.record->pageCount = reading.value;
     pass.record->pageCountMeasured = reading.measured;
-    if (reading.refusal)
-        pass.record->cause = std::move(reading.refusal);
+    // One cause a record: a refusal outweighs a page without data.
+    if (Refused(reading.cause) || (reading.cause && !pass.record->cause))
+        pass.record->cause = std::move(reading.cause);
 }
 
 bool CrawlWorker::DroppedByFilter(std::int32_t indexValue) const
@@ -189,10 +205,13 @@ bool CrawlWorker::DroppedByFilter(std::int32_t indexValue) const
 void CrawlWorker::Filter(KeywordPass &pass)
 {
     pass.settled = true;
-    // An index value read off a page that was no index page was a refusal, not a low value.
-    pass.record->status = pass.record->cause ? RecordStatus::Skipped : RecordStatus::Filtered;
-    if (pass.record->cause)
+    // The stand-in of a refusal is no low value; that of an index page without today's row is
+    // filtered as the value it stands for.
+    const bool refused = Refused(pass.record->cause);
+    pass.record->status = refused ? RecordStatus::Skipped : RecordStatus::Filtered;
+    if (refused)
         pass.record->failedLookup = Lookup::Index;
+    pass.record->settledMs = QDateTime::currentMSecsSinceEpoch();
     m_control->AddRecord(m_engine, *pass.record);
 }
 
@@ -227,7 +246,7 @@ std::string CrawlWorker::FetchPage(SearchSite site, const std::string &pathAndQu
             site,
             [&] {
                 const std::string base = m_sites.BaseOf(site);
-                const auto client = NewBrowserClient(base, m_sites.limits);
+                const auto client = NewBrowserClient(base, m_sites.limits, m_sites.proxy);
                 Answer fetched{client->Get(base + pathAndQuery), std::nullopt};
                 if (fetched.first.find(marker) == std::string::npos)
                     fetched.second = Refusal(*client, m_sites, site);
@@ -264,6 +283,7 @@ void CrawlWorker::List(KeywordPass &pass, const std::string &line) const
 {
     pass.settled = true;
     pass.record->status = RecordStatus::Listed;
+    pass.record->settledMs = QDateTime::currentMSecsSinceEpoch();
     m_control->AddResultLine(m_engine, line, *pass.record);
 }
 
@@ -274,6 +294,7 @@ void CrawlWorker::Skip(KeywordPass &pass, std::exception_ptr failure) const
     pass.record->status = RecordStatus::Skipped;
     pass.record->cause = CauseOf(failure);
     pass.record->failedLookup = pass.step;
+    pass.record->settledMs = QDateTime::currentMSecsSinceEpoch();
     m_control->AddRecord(m_engine, *pass.record);
 }
 

@@ -17,7 +17,8 @@
 // longer than 2^31 - 1 ms.
 std::chrono::milliseconds IntervalWait(std::int32_t seconds);
 
-// Why a failure happened, as data; nullopt for a failure that is no page's or setting's.
+// Why a failure happened, as data, its detail as text (UTF-8) whatever the page's bytes were;
+// nullopt for a failure that is no page's or setting's.
 std::optional<FailureCause> CauseOf(std::exception_ptr failure);
 
 // The run that both crawl workers share: waiting line, set-up, start-time line, the crawl body,
@@ -130,7 +131,8 @@ private:
 
     // Makes the page request `request` to `site`, unless the run no longer asks that site: then
     // it throws a CausedError (NotAsked) and counts no request. `refusal` tells from the answer
-    // whether it was a refusal; a failure that throws is one when IsBlocked says so.
+    // whether it was a refusal; a failure that throws is one when IsBlocked says so, and any
+    // other answer (IsAnswer) ends the site's refusals in a row.
     template <class Request, class Refusal>
     auto Ask(SearchSite site, Request &&request, Refusal &&refusal) const;
 

@@ -47,7 +47,7 @@ struct ResultRecord
     Origin origin;
     RecordStatus status = RecordStatus::Listed;
     // Skipped: why and where. A listed or filtered keyword may carry one too, when a lookup gave
-    // its value from a page that was not the expected one (an index page without its table).
+    // the stand-in: its page had no data (UnexpectedPage), or a refusal stood in for it.
     std::optional<FailureCause> cause = std::nullopt;
     std::optional<Lookup> failedLookup = std::nullopt;
     // Whether each value was read off the page that shows it. The lines show a stand-in where it
@@ -55,6 +55,8 @@ struct ResultRecord
     // but a stand-in is no measurement and the library keeps none.
     bool indexMeasured = false;
     bool pageCountMeasured = false;
+    // When its worker settled it (listed, filtered or skipped), in ms since 1970 UTC; 0 if never.
+    std::int64_t settledMs = 0;
 
     bool IsResult() const { return level > 0; }
 };

@@ -35,15 +35,24 @@ void RunTally::Count(EngineTally &tally, const ResultRecord &record)
     case RecordStatus::Filtered:
         ++tally.filtered;
         break;
-    case RecordStatus::Skipped: {
-        ++tally.skipped;
-        FailureCount &group = tally.skippedBy[GroupOf(record.cause)];
-        ++group.count;
-        if (!group.sample)
-            group.sample = record.cause;
-        break;
+    case RecordStatus::Skipped:
+        CountSkipped(tally, record.cause);
+        return;
     }
+    if (record.cause && record.cause->kind == FailureKind::UnexpectedPage) {
+        ++tally.noData.count;
+        if (!tally.noData.sample)
+            tally.noData.sample = record.cause;
     }
+}
+
+void RunTally::CountSkipped(EngineTally &tally, const std::optional<FailureCause> &cause)
+{
+    ++tally.skipped;
+    FailureCount &group = tally.skippedBy[GroupOf(cause)];
+    ++group.count;
+    if (!group.sample)
+        group.sample = cause;
 }
 
 void RunTally::NoteBlock(EngineTally &tally, const FailureCause &cause)
@@ -57,6 +66,14 @@ void RunTally::NoteBlock(EngineTally &tally, const FailureCause &cause)
 void RunTally::NoteRefusal(Engine engine, const FailureCause &cause)
 {
     NoteBlock(m_engines[IndexOf(engine)], cause);
+}
+
+void RunTally::NotePageFailure(Engine engine, const ResultRecord &record)
+{
+    EngineTally &tally = m_engines[IndexOf(engine)];
+    CountSkipped(tally, record.cause);
+    if (record.cause)
+        NoteBlock(tally, *record.cause);
 }
 
 void RunTally::SetFailed(Engine engine, std::optional<FailureCause> cause)

@@ -35,6 +35,9 @@ struct EngineTally
     int skipped = 0;
     int requests = 0;
     std::map<FailureGroup, FailureCount> skippedBy;  // the skipped keywords by kind of failure
+    // Listed or filtered keywords whose page came without its data (UnexpectedPage): their
+    // line shows the stand-in.
+    FailureCount noData;
     std::optional<FailureCause> block;  // the first refusal met
     std::optional<SearchSite> stopped;  // the first site the run stopped asking after refusals
     std::optional<FailureCause> badSetting;  // a setting that cost keywords
@@ -52,6 +55,9 @@ public:
     void CountRequest(Engine engine) { ++m_engines[IndexOf(engine)].requests; }
     // A refusal met on a page that gave no keyword.
     void NoteRefusal(Engine engine, const FailureCause &cause);
+    // A page that could not be had (a keyword's search page, the hints page, the seed's index
+    // value): it counts as a failure, the keywords it would have given being unknown.
+    void NotePageFailure(Engine engine, const ResultRecord &record);
     void SetFailed(Engine engine, std::optional<FailureCause> cause);
 
     const EngineTally &Of(Engine engine) const { return m_engines[IndexOf(engine)]; }
@@ -61,6 +67,7 @@ public:
 
 private:
     static void Count(EngineTally &tally, const ResultRecord &record);
+    static void CountSkipped(EngineTally &tally, const std::optional<FailureCause> &cause);
     // A refusal, or a request not made since its site had refused.
     static void NoteBlock(EngineTally &tally, const FailureCause &cause);
 

@@ -46,7 +46,6 @@ inline const QString kSiteWithHostText = QStringLiteral("%1（%2）");
 inline const QString kSiteFailureText = QStringLiteral("%1%2");
 // How a refusal looked, briefly; the address it led to is in the records and the tooltip.
 inline const QString kSentAwayText = QStringLiteral("跳转到验证页面");
-inline const QString kLoginPageText = QStringLiteral("返回了验证页面");
 inline const QString kRunErrorText = QStringLiteral("%1出现错误");
 inline const QString kRunErrorWhyText = QStringLiteral("%1出现错误：%2");
 inline const QString kBadIntervalText = QStringLiteral("间隔不是整数，关键字都查询失败");
@@ -54,7 +53,18 @@ inline const QString kBadDepthText = QStringLiteral("深度不是整数，不再
 inline const QString kFailureCountText = QStringLiteral("%1：%2");
 inline const QString kSkippedNoticeText = QStringLiteral("%1个关键字查询失败，多为：%2");
 
-// A record's status as exports show it; a listed keyword's is empty.
+// A record's status as exports show it; a listed keyword's is empty, or the cause of the
+// stand-in its line shows.
 inline const QString kFilteredStatusText = QStringLiteral("低指数已过滤");
+inline const QString kFilteredWhyStatusText = QStringLiteral("低指数已过滤：%1");
 inline const QString kSkippedStatusText = QStringLiteral("查询失败");
 inline const QString kSkippedWhyStatusText = QStringLiteral("查询失败：%1");
+
+// Shorter words for the status bar when the whole line does not fit its width.
+inline const QString kTallyCountsCompactText = QStringLiteral("%1：列出%2 过滤%3 失败%4 请求%5");
+inline const QString kTallyCountsBriefText = QStringLiteral("%1：列出%2 过滤%3 失败%4");
+inline const QString kBlockedBriefText = QStringLiteral("%1拒绝了请求");
+inline const QString kStoppedAskingBriefText = QStringLiteral("%1连续拒绝，已停止向它请求");
+inline const QString kSkippedBriefText = QStringLiteral("%1个查询失败，多为%2");
+// Sites named together: "百度指数、搜狗".
+inline const QString kSiteListSeparator = QStringLiteral("、");

@@ -43,23 +43,30 @@ QString WhoFailed(const FailureCause &cause, Engine engine)
 
 QString BlockText(const FailureCause &cause)
 {
-    switch (cause.kind) {
-    case FailureKind::RedirectedAway:
+    if (cause.kind == FailureKind::RedirectedAway)
         return kSentAwayText;
-    case FailureKind::UnexpectedPage:
-        return kLoginPageText;
-    default:
-        return QString::fromStdString(FailureReason(cause));
-    }
+    return QString::fromStdString(FailureReason(cause));
 }
 
-// One kind of failure as the tooltip and the notice name it, by its sample.
-QString GroupText(const FailureCount &group)
+// One kind of failure as the tooltip and the notice name it, by its sample; in a narrow line, its
+// site without the host.
+QString GroupText(const FailureCount &group, bool withHost = true)
 {
     if (!group.sample)
         return kSkippedStatusText;
     const QString words = QString::fromStdString(FailureText(*group.sample));
-    return group.sample->site ? kSiteFailureText.arg(SiteOf(*group.sample), words) : words;
+    if (!group.sample->site)
+        return words;
+    return kSiteFailureText.arg(withHost ? SiteOf(*group.sample) : NameOf(*group.sample->site),
+                                words);
+}
+
+// The site a refusal names; the engine where it names none.
+QString RefusingSite(const EngineTally &tally, Engine engine)
+{
+    if (tally.stopped)
+        return NameOf(*tally.stopped);
+    return tally.block->site ? NameOf(*tally.block->site) : NameOf(engine);
 }
 
 // The groups, most keywords first.
@@ -105,8 +112,7 @@ QString TallyNotice(Engine engine, const EngineTally &tally)
 QString TallyShortNotice(Engine engine, const EngineTally &tally)
 {
     if (tally.block && !tally.stopped)
-        return kBlockedShortText.arg(tally.block->site ? NameOf(*tally.block->site)
-                                                       : NameOf(engine));
+        return kBlockedShortText.arg(RefusingSite(tally, engine));
     return TallyNotice(engine, tally);
 }
 
@@ -115,5 +121,50 @@ QString TallyFailures(const EngineTally &tally)
     QStringList lines;
     for (const FailureCount *group : ByCount(tally))
         lines.append(kFailureCountText.arg(GroupText(*group), QString::number(group->count)));
+    if (tally.noData.count > 0)
+        lines.append(
+            kFailureCountText.arg(GroupText(tally.noData), QString::number(tally.noData.count)));
     return lines.join(QLatin1Char('\n'));
+}
+
+QStringList TallyCountsForms(Engine engine, const EngineTally &tally)
+{
+    const QString name = NameOf(engine);
+    const QString listed = QString::number(tally.listed);
+    const QString filtered = QString::number(tally.filtered);
+    const QString skipped = QString::number(tally.skipped);
+    return {TallyCounts(engine, tally),
+            kTallyCountsCompactText.arg(name, listed, filtered, skipped,
+                                        QString::number(tally.requests)),
+            kTallyCountsBriefText.arg(name, listed, filtered, skipped)};
+}
+
+QStringList TallyNoticeForms(Engine engine, const EngineTally &tally)
+{
+    QStringList forms{TallyShortNotice(engine, tally)};
+    if (tally.stopped)
+        forms << kStoppedAskingBriefText.arg(NameOf(*tally.stopped));
+    else if (tally.block)
+        forms << kBlockedBriefText.arg(RefusingSite(tally, engine));
+    else if (!tally.failed && !tally.badSetting && tally.skipped > 0) {
+        const FailureCount &most = *ByCount(tally).front();
+        const QString count = QString::number(tally.skipped);
+        forms << kSkippedNoticeText.arg(count, GroupText(most, false))
+              << kSkippedBriefText.arg(count, GroupText(most, false));
+    }
+    forms.removeAll(QString());
+    forms.removeDuplicates();
+    return forms;
+}
+
+QString RefusingSites(const RunTally &tally)
+{
+    QStringList sites;
+    for (const EngineEntry &entry : AllEngines()) {
+        const EngineTally &of = tally.Of(entry.engine);
+        if (of.stopped || of.block)
+            sites << RefusingSite(of, entry.engine);
+    }
+    sites.removeDuplicates();
+    return sites.join(kSiteListSeparator);
 }

@@ -20,6 +20,7 @@
 #include "library/LibraryConnection.h"
 #include "library/LibraryFile.h"
 #include "library/LibraryLocation.h"
+#include "library/LibraryRights.h"
 #include "library/LibrarySchema.h"
 #include "library/LibraryTexts.h"
 #include "library/SqlColumns.h"
@@ -125,11 +126,17 @@ public:
         return std::nullopt;
     }
 
-    // TO: made, or brought up to date, as any writer's library.
+    // TO: made, or brought up to date, as any writer's library; refused before anything is
+    // copied when its user may not write there.
     std::optional<QString> OpenToWrite(const QString &library)
     {
         const LibraryOpening opening = OpenLibrary(m_name, library);
-        return opening.usable ? std::nullopt : opening.problem;
+        if (!opening.usable)
+            return opening.problem;
+        QSqlDatabase db = QSqlDatabase::database(m_name, false);
+        if (const std::optional<QString> missing = MissingRights(db, LibraryNeed::Write))
+            return CannotWriteLibrary(*missing);
+        return std::nullopt;
     }
 
 private:

@@ -21,9 +21,26 @@ bool IsAddress(const QString &text)
     });
 }
 
-// Looked for in the text itself, so that an address that is also malformed is refused for its
-// password and its sentence never quotes it.
-bool HoldsPassword(const QString &text)
+// Parameters that would take the place of what the address shows (the host, port, user and
+// database), or make libpq read them from elsewhere: refused, so that an address connects where
+// it says. Secrets never go into an address, which is kept in the settings and shown.
+const QString kNamingParameters[] = {
+    QStringLiteral("host"),    QStringLiteral("hostaddr"),    QStringLiteral("port"),
+    QStringLiteral("user"),    QStringLiteral("dbname"),      QStringLiteral("passfile"),
+    QStringLiteral("service"), QStringLiteral("servicefile"),
+};
+const QString kSecretParameters[] = {QStringLiteral("password"), QStringLiteral("sslpassword")};
+
+bool Among(const QString &name, const auto &names)
+{
+    return std::any_of(std::begin(names), std::end(names), [&name](const QString &known) {
+        return name.trimmed().compare(known, Qt::CaseInsensitive) == 0;
+    });
+}
+
+// Why the address may not be used for what it holds, looked for in the text itself, so that an
+// address that is also malformed is refused for it and its sentence never quotes a value.
+std::optional<QString> RefusedPart(const QString &text)
 {
     const qsizetype start = text.indexOf(QStringLiteral("://")) + 3;
     static const QRegularExpression authorityEnd(QStringLiteral("[/?#]"));
@@ -31,14 +48,23 @@ bool HoldsPassword(const QString &text)
     const QString authority = text.mid(start, end < 0 ? -1 : end - start);
     const qsizetype at = authority.lastIndexOf(QLatin1Char('@'));
     if (at >= 0 && authority.left(at).contains(QLatin1Char(':')))
-        return true;
+        return kLibraryAddressWithPassword;
     const qsizetype query = text.indexOf(QLatin1Char('?'));
     if (query < 0)
-        return false;
-    for (const auto &[name, value] : QUrlQuery(text.mid(query + 1)).queryItems(QUrl::FullyDecoded))
-        if (name.trimmed().compare(QStringLiteral("password"), Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
+        return std::nullopt;
+    const auto items = QUrlQuery(text.mid(query + 1)).queryItems(QUrl::FullyDecoded);
+    // A secret first: it is the worse of the two to keep.
+    for (const auto &[name, value] : items) {
+        if (Among(name, kSecretParameters))
+            return name.trimmed().compare(kSecretParameters[0], Qt::CaseInsensitive) == 0
+                ? kLibraryAddressWithPassword
+                : kLibraryAddressWithSecret.arg(name.trimmed().toLower());
+    }
+    for (const auto &[name, value] : items) {
+        if (Among(name, kNamingParameters))
+            return kLibraryAddressOverridden.arg(name.trimmed().toLower());
+    }
+    return std::nullopt;
 }
 
 // Qt hands the parameters to libpq unquoted, so a value holding a separator would spill into
@@ -101,8 +127,8 @@ LocationReading ReadLibraryLocation(const QString &text)
         file.path = text;
         return {std::move(file), std::nullopt};
     }
-    if (HoldsPassword(text))
-        return {std::nullopt, kLibraryAddressWithPassword};
+    if (std::optional<QString> refused = RefusedPart(text))
+        return {std::nullopt, std::move(refused)};
     if (auto location = ReadAddress(text))
         return {std::move(location), std::nullopt};
     return {std::nullopt, kLibraryAddressUnreadable};

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include "library/KeywordMerge.h"
+#include "library/ReadableViews.h"
 #include "library/SqlDialect.h"
 
 namespace {
@@ -146,6 +147,15 @@ QStringList Version6(SqlDialect dialect)
     return statements + KeywordIndexes();
 }
 
+// Views that people query with their own SQL; a server says what each table and column holds.
+QStringList Version7(SqlDialect dialect)
+{
+    QStringList statements = ReadableViewStatements(dialect);
+    if (dialect == SqlDialect::PostgreSql)
+        statements << TableCommentStatements();
+    return statements;
+}
+
 // The version is kept as SQLite keeps it for any file, and on PostgreSQL, which has nothing of the
 // kind, in the one row of a table of its own that the first version makes.
 QStringList VersionStatements(SqlDialect dialect, int fromVersion)
@@ -153,14 +163,18 @@ QStringList VersionStatements(SqlDialect dialect, int fromVersion)
     const QString version = QString::number(kLibraryVersion);
     if (dialect == SqlDialect::Sqlite)
         return {QStringLiteral("PRAGMA user_version = ") + version};
+    const QString comment = QStringLiteral("COMMENT ON TABLE ") + kServerVersionTable +
+        QStringLiteral(" IS 'The library''s version, which Vornix upgrades'");
     if (fromVersion < 1) {
         return {QStringLiteral("CREATE TABLE ") + kServerVersionTable +
                     QStringLiteral("(version {int} NOT NULL)"),
                 QStringLiteral("INSERT INTO ") + kServerVersionTable + QStringLiteral(" VALUES(") +
-                    version + QStringLiteral(")")};
+                    version + QStringLiteral(")"),
+                comment};
     }
     return {QStringLiteral("UPDATE ") + kServerVersionTable + QStringLiteral(" SET version = ") +
-            version};
+                version,
+            comment};
 }
 
 }  // namespace
@@ -193,6 +207,8 @@ QSqlError MigrateLibrary(QSqlDatabase &db, int fromVersion)
     }
     if (fromVersion < 6 && !error.isValid())
         error = run(Version6(dialect));
+    if (fromVersion < 7 && !error.isValid())
+        error = run(Version7(dialect));
     if (fromVersion < kLibraryVersion && !error.isValid())
         error = run(VersionStatements(dialect, fromVersion));
     return error;

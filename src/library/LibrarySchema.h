@@ -14,7 +14,8 @@
 //   5: runs name the machine and the user that made them
 //   6: the keyword table's indexes hold empty values first, as the view sorts them (a file's did
 //      already; only a server's change)
-inline constexpr int kLibraryVersion = 6;
+//   7: views for people's own queries (ReadableViews.h); on a server, comments on the tables
+inline constexpr int kLibraryVersion = 7;
 
 inline const QString kServerVersionTable = QStringLiteral("library_version");
 

@@ -1,24 +1,18 @@
 #include "LibrarySetting.h"
 
-#include <QCoreApplication>
 #include <QSettings>
+
+#include "library/SettingsFile.h"
 
 namespace {
 
 const QString kLibraryKey = QStringLiteral("library");
 
-// Under the program's name alone (vornix.conf): the program names no organisation, and naming one
-// now would move the data folder, and the library file in it.
-QString SettingsName()
-{
-    return QCoreApplication::applicationName();
-}
-
 }  // namespace
 
 std::optional<QString> ChosenLibrary()
 {
-    const QString library = QSettings(SettingsName()).value(kLibraryKey).toString();
+    const QString library = QSettings(ProgramSettingsName()).value(kLibraryKey).toString();
     if (library.isEmpty())
         return std::nullopt;
     return library;
@@ -26,8 +20,9 @@ std::optional<QString> ChosenLibrary()
 
 bool KeepChosenLibrary(const QString &library)
 {
-    QSettings settings(SettingsName());
+    QSettings settings(ProgramSettingsName());
+    const bool kept = KeepSettingsPrivate(settings);
     settings.setValue(kLibraryKey, library);
     settings.sync();
-    return settings.status() == QSettings::NoError;
+    return settings.status() == QSettings::NoError && kept;
 }

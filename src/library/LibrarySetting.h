@@ -11,6 +11,6 @@
 std::optional<QString> ChosenLibrary();
 
 // Keeps `library` as the chosen one. It must already have been checked: the settings are a plain
-// file, and an address with a password in it never goes there. False when the settings could not
-// be written.
+// file (of mode 0600, the user's alone), and an address with a secret in it never goes there.
+// False when the settings could not be written, or not kept from other users.
 bool KeepChosenLibrary(const QString &library);

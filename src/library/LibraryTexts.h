@@ -13,12 +13,19 @@ inline const QString kLibraryFromNewerVersion = QStringLiteral("词库由较新�
 // A server's library that other programs are reading cannot be brought up to this version yet.
 inline const QString kLibraryUpgradeWaits =
     QStringLiteral("其他电脑正在读取词库，暂不能升级到本版本，请关闭其他电脑上的词库窗口后再试");
+// A server's tables that need bringing up to this version (%1), which only their owner (%2) may.
+inline const QString kLibraryUpgradeByOwner = QStringLiteral(
+    "词库的表需要升级到第 %1 版，只有表的所有者 %2 可以升级：请 %2 先用本版本的程序打开一次词库");
 inline const QString kLibraryCannotMoveAside =
     QStringLiteral("词库文件已损坏或不是本程序的词库，且无法改名为 %1");
 
 // A damaged or foreign file was renamed to %1 and a new library started in its place.
 inline const QString kLibraryMovedAside =
     QStringLiteral("词库文件已损坏或不是本程序的词库，已改名为 %1，并新建了词库");
+
+// The server's user %1 lacks privileges on the library's tables (%2: "runs INSERT, UPDATE; ...").
+inline const QString kLibraryMissingRights =
+    QStringLiteral("词库服务器的用户 %1 没有所需的权限（缺少 %2）");
 
 // A file that is no SQLite database at all (%1 its path) is refused and left as it is.
 inline const QString kLibraryNotADatabase =
@@ -47,6 +54,15 @@ inline const QString kRefreshProgressText =
 inline const QString kLibraryAddressWithPassword =
     QStringLiteral("词库地址中含有密码，未连接；请把密码写入 ~/.pgpass 或环境变量 PGPASSWORD，"
                    "地址中只写用户名，例如 postgresql://用户名@主机/数据库");
+// Another secret (%1 the parameter's name, sslpassword): refused as a password is.
+inline const QString kLibraryAddressWithSecret =
+    QStringLiteral("词库地址中含有口令参数 %1，未连接；口令不写入地址，"
+                   "请写入 libpq 的服务文件（~/.pg_service.conf，用环境变量 PGSERVICE 选用）");
+// A parameter (%1 its name: host, port, user, dbname, passfile, service, ...) that would connect
+// elsewhere than the address shows.
+inline const QString kLibraryAddressOverridden =
+    QStringLiteral("词库地址中的参数 %1 会改变地址所指的服务器、用户或数据库，未连接；"
+                   "主机、端口、用户和数据库只写在地址本身：postgresql://用户名@主机:端口/数据库");
 inline const QString kLibraryAddressUnreadable =
     QStringLiteral("词库地址无法识别，应为 postgresql://用户名@主机:端口/数据库，"
                    "可带 ?sslmode=require 等连接参数");
@@ -74,6 +90,12 @@ inline const QString kLibraryServerFallback =
 inline const QString kLibraryServerUpgradeFallback =
     QStringLiteral("词库服务器上的词库暂不能升级（%1），本次运行保存在本机词库 %2 中；"
                    "之后请用“同步”或 vornix --library-copy 把它复制到服务器");
+// The server's library refuses this program's writing (%1 "词库无法写入：" and why: the user's
+// rights, the tables' owner at an upgrade, a newer library, a constraint; %2 the local file's
+// path): the runs are kept in the local file instead.
+inline const QString kLibraryServerRefusedFallback = QStringLiteral(
+    "%1；此后的运行和记录保存在本机词库 %2 中；词库可以写入后（有了权限，或换用新版本的程序），"
+    "请用“同步”或 vornix --library-copy 把它们复制到服务器");
 // The server went away during the run (%1 why, %2 the local file's path): the rest of the run,
 // begun again there, is kept in the local file.
 inline const QString kLibraryServerLostFallback =

@@ -209,6 +209,14 @@ bool LibraryView::DeleteRuns(const std::vector<RunId> &runs, const std::atomic<b
     return true;
 }
 
+std::optional<QString> LibraryView::MissingRights(LibraryNeed need) const
+{
+    if (!m_usable)
+        return m_problem;
+    QSqlDatabase db = QSqlDatabase::database(m_name, false);
+    return ::MissingRights(db, need);
+}
+
 SqlDialect LibraryView::Dialect() const
 {
     return DialectOf(QSqlDatabase::database(m_name, false));

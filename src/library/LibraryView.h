@@ -13,6 +13,7 @@
 #include "crawl/RefreshWorker.h"
 #include "library/KeywordRows.h"
 #include "library/KeywordSelect.h"
+#include "library/LibraryRights.h"
 #include "library/RunInfo.h"
 #include "library/RunMaker.h"
 #include "library/StoredValues.h"
@@ -72,6 +73,9 @@ public:
     // each leaving the library whole, so that a writer elsewhere gets its turn; `stop` ends it
     // after the transaction under way. False, with Problem() set, on an SQL error.
     bool DeleteRuns(const std::vector<RunId> &runs, const std::atomic<bool> *stop = nullptr);
+
+    // Why the library's user may not do what `need` asks (LibraryRights.h); nothing when it may.
+    std::optional<QString> MissingRights(LibraryNeed need) const;
 
     // The engine's, for statements made elsewhere (KeywordSelect.h).
     SqlDialect Dialect() const;

@@ -141,6 +141,11 @@ bool LibraryWriter::Close(Clock::time_point deadline, const std::function<bool()
     return finished;
 }
 
+bool LibraryWriter::ReachedLibrary() const
+{
+    return !m_elsewhere && !m_dropping && !m_lostSaid;
+}
+
 std::optional<QString> LibraryWriter::Problem() const
 {
     const std::lock_guard lock(m_mutex);
@@ -174,10 +179,14 @@ bool LibraryWriter::Connect(const QString &path)
         WaitBusy();
     }
     if (m_connection->Problem()) {
-        // A server's library that other programs hold back from its upgrade: this program's runs
-        // go into the local file meanwhile, which says so.
-        if (!m_local && *m_connection->Problem() == CannotWriteLibrary(kLibraryUpgradeWaits))
+        // A server's library that other programs hold back from its upgrade, or that refuses
+        // this program's writing: its runs go into the local file meanwhile, which says so.
+        if (!m_local && !m_onFile &&
+            *m_connection->Problem() == CannotWriteLibrary(kLibraryUpgradeWaits))
             return FallBack(kLibraryServerUpgradeFallback, kLibraryUpgradeWaits);
+        // An address that is refused unread is the user's to mend, not the server's refusal.
+        if (!m_local && !m_onFile && !m_connection->Usable() && !UnusableLibrary(path))
+            return FallBack(kLibraryServerRefusedFallback, *m_connection->Problem());
         Report(*m_connection->Problem());
     }
     if (!m_connection->Usable()) {
@@ -188,6 +197,8 @@ bool LibraryWriter::Connect(const QString &path)
         const std::optional<WriteFailure> failure = m_connection->MarkInterrupted();
         if (!failure)
             return true;
+        if (!failure->busy && !m_local && !m_onFile)
+            return FallBack(kLibraryServerRefusedFallback, CannotWriteLibrary(failure->text));
         if (!failure->busy || m_queue.GivenUp()) {
             m_dropping = true;
             Report(CannotWriteLibrary(failure->text));
@@ -201,6 +212,7 @@ bool LibraryWriter::FallBack(const QString &sentence, const QString &reason)
 {
     const QString local = LocalLibraryPath();
     m_local = true;
+    m_elsewhere = true;
     Report(sentence.arg(reason, QDir::toNativeSeparators(local)));
     // As for a library file from the start: the session's lock says that its runs are running.
     QDir().mkpath(QFileInfo(local).absolutePath());
@@ -261,10 +273,17 @@ void LibraryWriter::Write(std::vector<LibraryWork> &work)
             Q_EMIT Committed();
             return;
         }
-        if (failure->connectionLost && !m_local) {
-            // The runs that the server has begun are begun again locally with this work.
+        // A server that went away, or that refuses what it is given (rights, a constraint), is
+        // left for the local file: the runs that the server has begun are begun again locally
+        // with this work.
+        if (!failure->busy && !m_local && !m_onFile) {
             MoveOpenRuns(work);
-            if (FallBack(kLibraryServerLostFallback, failure->text))
+            // libpq's reasons run over several lines.
+            const QString why = failure->text.simplified();
+            const bool fellBack = failure->connectionLost
+                ? FallBack(kLibraryServerLostFallback, why)
+                : FallBack(kLibraryServerRefusedFallback, CannotWriteLibrary(why));
+            if (fellBack)
                 continue;
             return;
         }

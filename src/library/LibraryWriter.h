@@ -26,9 +26,10 @@ class WriterConnection;
 // library that another program keeps busy is waited for and tried again, and nothing is lost
 // unless the memory bound is reached (said once) or the program ends first. When the file cannot
 // be opened or written, the writer reports one problem and drops all further work. A library
-// server that cannot be reached at the start, or that goes away during a run, loses no run: the
-// writer goes on in the local library file (LocalLibraryPath), says so once, and the runs are
-// copied to the server later (LibraryCopy.h).
+// server that cannot be reached at the start, that goes away during a run, or that refuses the
+// writing (the user's rights, the tables' owner at an upgrade, a newer library, a constraint)
+// loses no run: the writer goes on in the local library file (LocalLibraryPath), says once why
+// and where, and the runs are copied to the server later (LibraryCopy.h).
 class LibraryWriter : public QObject
 {
     Q_OBJECT
@@ -58,6 +59,10 @@ public:
     // second after it does. What is not written by then is given up; its runs are then marked
     // interrupted by the next writer. True when everything was written.
     bool Close(Clock::time_point deadline, const std::function<bool()> &stop = {});
+    // Whether everything handed over so far went into the library that `path` names, or will:
+    // false once work went elsewhere (the local file, for a server that could not be reached or
+    // refused it) or was given up. With Close's answer, what a batch's exit status says.
+    bool ReachedLibrary() const;
     // The first problem, once there is one (the one ProblemFound carried).
     std::optional<QString> Problem() const;
 
@@ -105,10 +110,11 @@ private:
     std::atomic<bool> m_dropping{false};
     std::atomic<bool> m_closed{false};
     std::atomic<bool> m_lostSaid{false};
+    std::atomic<bool> m_elsewhere{false};  // some work went to the local file
     bool m_busy = false;  // the writer's thread only
     std::unique_ptr<WriterConnection> m_connection;  // the writer's thread only
-    // The writer's thread only: since the server could not be reached, writing the local file,
-    // whose session lock this is.
+    // The writer's thread only: since the server could not be reached or refused the writing,
+    // writing the local file, whose session lock this is.
     bool m_local = false;
     std::unique_ptr<QLockFile> m_localLock;
     // The writer's thread only: the server's runs begun and not ended, and the ids that those

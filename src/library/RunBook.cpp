@@ -26,6 +26,7 @@ void RunBook::Add(Engine engine, const ResultRecord &record)
 
 void RunBook::NotePageFailure(Engine engine, const ResultRecord &record)
 {
+    m_tally.NotePageFailure(engine, record);
     m_failed.failed[IndexOf(engine)].push_back(record);
     if (m_writer && m_run)
         m_writer->AddRecord(*m_run, record);

@@ -29,7 +29,8 @@ public:
     void Add(Engine engine, const ResultRecord &record);
     void CountRequest(Engine engine) { m_tally.CountRequest(engine); }
     void NoteRefusal(Engine engine, const FailureCause &cause);
-    // Kept for a retry, and in the library for one to find, outside the run's records and counts.
+    // Counted as failed, kept for a retry, and in the library for one to find, outside the run's
+    // records.
     void NotePageFailure(Engine engine, const ResultRecord &record);
     // The engine's run ended with the error line.
     void Fail(Engine engine, std::optional<FailureCause> cause);

@@ -40,13 +40,24 @@ std::optional<QString> Prepare(QSqlDatabase &db)
     // An upgrade changes tables that other programs may be reading (a window holds its reads
     // open while its list is shown): it waits for them a while, then leaves the library as it was
     // for now, rather than hold up every program behind it.
-    if (version > 0 && version < kLibraryVersion &&
+    const bool upgrade = version > 0 && version < kLibraryVersion;
+    if (upgrade &&
         !query.exec(QStringLiteral("SET LOCAL lock_timeout = '%1s'").arg(kUpgradeWaitSeconds)))
         return query.lastError().text();
+    // Only the tables' owner may change them: a user who is not is told whom to ask.
+    QString owner;
+    if (upgrade &&
+        query.exec(QStringLiteral("SELECT tableowner FROM pg_tables WHERE schemaname "
+                                  "= current_schema() AND tablename = 'runs'")) &&
+        query.next())
+        owner = query.value(0).toString();
     query.finish();
     if (const QSqlError error = MigrateLibrary(db, version); error.isValid()) {
-        const bool waitedInVain = error.nativeErrorCode() == QStringLiteral("55P03");
-        return waitedInVain ? kLibraryUpgradeWaits : error.text();
+        if (error.nativeErrorCode() == QStringLiteral("55P03"))
+            return kLibraryUpgradeWaits;
+        if (error.nativeErrorCode() == QStringLiteral("42501") && !owner.isEmpty())
+            return kLibraryUpgradeByOwner.arg(QString::number(kLibraryVersion), owner);
+        return error.text();
     }
     return std::nullopt;
 }

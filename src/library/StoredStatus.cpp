@@ -27,7 +27,7 @@ ResultRecord StatusRecord(const StoredStatus &stored)
     ResultRecord record;
     record.status = Named(stored.status, RecordStatus::Listed, RecordStatus::Skipped)
                         .value_or(RecordStatus::Listed);
-    if (const auto kind = Named(stored.kind, FailureKind::Unreachable, FailureKind::BadSetting)) {
+    if (const auto kind = Named(stored.kind, FailureKind::Unreachable, kLastFailureKind)) {
         record.cause =
             FailureCause{*kind, stored.code.toInt(), stored.address.toByteArray().toStdString(),
                          stored.detail.toByteArray().toStdString()};

@@ -4,6 +4,8 @@
 #include <array>
 #include <utility>
 
+#include <QStringList>
+
 #include "crawl/Engines.h"
 
 namespace {
@@ -17,7 +19,7 @@ constexpr NameTable<RecordStatus, 3> kStatusNames{{
     {RecordStatus::Skipped, "skipped"},
 }};
 
-constexpr NameTable<FailureKind, 9> kKindNames{{
+constexpr NameTable<FailureKind, 10> kKindNames{{
     {FailureKind::Unreachable, "unreachable"},
     {FailureKind::TimedOut, "timed_out"},
     {FailureKind::HttpStatus, "http_status"},
@@ -27,6 +29,7 @@ constexpr NameTable<FailureKind, 9> kKindNames{{
     {FailureKind::TooLarge, "too_large"},
     {FailureKind::BadSetting, "bad_setting"},
     {FailureKind::NotAsked, "not_asked"},
+    {FailureKind::ProxyFailed, "proxy_failed"},
 }};
 
 constexpr NameTable<Lookup, 4> kLookupNames{{
@@ -107,6 +110,14 @@ QString StoredName(RunKind kind)
     return NameIn(kKindOfRunNames, kind);
 }
 
+std::vector<FailureKind> StoredFailureKinds()
+{
+    std::vector<FailureKind> kinds;
+    for (const auto &[kind, name] : kKindNames)
+        kinds.push_back(kind);
+    return kinds;
+}
+
 std::optional<RunOutcome> RunOutcomeNamed(const QString &name)
 {
     return ValueIn(kOutcomeNames, name);
@@ -149,4 +160,14 @@ std::vector<Engine> EnginesIn(EngineMask mask)
             engines.push_back(entry.engine);
     }
     return engines;
+}
+
+QString EnginesText(EngineMask mask)
+{
+    QStringList names;
+    for (const Engine engine : EnginesIn(mask)) {
+        const std::string_view name = EntryOf(engine).name;
+        names << QString::fromUtf8(name.data(), qsizetype(name.size()));
+    }
+    return names.join(QLatin1Char('+'));
 }

@@ -20,6 +20,9 @@ QString StoredName(RunOutcome outcome);  // "running", "completed", ...
 QString StoredName(RunMode mode);  // "window", "batch"
 QString StoredName(RunKind kind);  // "crawl", "retry", "refresh"
 
+// Every kind of failure that the library stores by a name, in the enum's order.
+std::vector<FailureKind> StoredFailureKinds();
+
 std::optional<RunOutcome> RunOutcomeNamed(const QString &name);
 std::optional<RunMode> RunModeNamed(const QString &name);
 std::optional<RunKind> RunKindNamed(const QString &name);
@@ -29,3 +32,6 @@ using EngineMask = unsigned;
 EngineMask EngineBit(Engine engine);
 EngineMask MaskOf(const std::vector<Engine> &engines);
 std::vector<Engine> EnginesIn(EngineMask mask);
+
+// The engines' names joined with "+", in the engine table's order: 百度, 搜狗, 百度+搜狗.
+QString EnginesText(EngineMask mask);

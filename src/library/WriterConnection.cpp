@@ -10,6 +10,7 @@
 #include "crawl/GbkText.h"
 #include "library/LibraryColumns.h"
 #include "library/LibraryFile.h"
+#include "library/LibraryRights.h"
 #include "library/RunMaker.h"
 #include "library/SqlColumns.h"
 #include "library/SqlDialect.h"
@@ -56,6 +57,25 @@ bool ConnectionLost(const QSqlDatabase &db, const QSqlError &error)
     const QString code = error.nativeErrorCode();
     return code.isEmpty() || code.startsWith(QStringLiteral("08")) ||
         code.startsWith(QStringLiteral("57P"));
+}
+
+// A run whose end was never written counts what its records say it found, as its end would
+// have; a failed page's record is no keyword of it.
+QString InterruptedCountsSql()
+{
+    QStringList counts;
+    const std::pair<const Column *, RecordStatus> columns[] = {
+        {&kListed, RecordStatus::Listed},
+        {&kFiltered, RecordStatus::Filtered},
+        {&kSkipped, RecordStatus::Skipped},
+    };
+    for (const auto &[column, status] : columns) {
+        counts << QStringLiteral("%1 = (SELECT count(*) FROM records WHERE run = runs.id "
+                                 "AND status = '%2' AND (failed_lookup IS NULL "
+                                 "OR failed_lookup <> '%3'))")
+                      .arg(column->name, StoredName(status), StoredName(Lookup::Page));
+    }
+    return counts.join(QStringLiteral(", "));
 }
 
 // Runs the server's advisory lock function `function` (pg_advisory_lock, ...) on the key of a
@@ -135,6 +155,9 @@ std::optional<QString> WriterConnection::Prepare()
             return pragma.lastError().text();
     } else if (auto error = HoldSessionLock()) {
         return error;
+    } else if (auto missing = MissingRights(m_db, LibraryNeed::Write)) {
+        // Said before a run is written, not at its first commit.
+        return missing;
     }
     const std::pair<QSqlQuery *, QString> statements[] = {
         {&m_insertRun,
@@ -189,9 +212,10 @@ std::optional<WriteFailure> WriterConnection::MarkInterrupted()
     }
     QSqlQuery mark(m_db);
     if (auto error = Prepared(mark,
-                              QStringLiteral("UPDATE runs SET outcome = 'interrupted' "
-                                             "WHERE session = :session "
-                                             "AND outcome = 'running'")))
+                              QStringLiteral("UPDATE runs SET outcome = 'interrupted', ") +
+                                  InterruptedCountsSql() +
+                                  QStringLiteral(" WHERE session = :session "
+                                                 "AND outcome = 'running'")))
         return WriteFailure{*error};
     for (const QString &session : ended) {
         mark.bindValue(kSession.placeholder, session);

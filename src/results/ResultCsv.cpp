@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <optional>
 
+#include <QDateTime>
+
 #include "crawl/Engines.h"
 #include "crawl/GbkText.h"
 #include "crawl/RunTexts.h"
+#include "results/TableCell.h"
 #include "web/FailureText.h"
 
 namespace {
@@ -33,15 +36,40 @@ std::optional<std::int32_t> KnownIndex(const ResultRecord &record)
     return record.indexValue;
 }
 
+// Page count ÷ index value, as the library window shows it, where both were read off their pages.
+CsvCell Competition(const ResultRecord &record)
+{
+    if (!record.indexMeasured || !record.pageCountMeasured || !record.pageCount ||
+        record.indexValue <= 0)
+        return {QString(), true};
+    return {TableCellText(ThreeSignificantDigits(double(*record.pageCount) / record.indexValue)),
+            true};
+}
+
+// Local time to the second: spreadsheets read it as a date and time.
+CsvCell SettledTime(const ResultRecord &record)
+{
+    if (record.settledMs == 0)
+        return {QString(), true};
+    return {QDateTime::fromMSecsSinceEpoch(record.settledMs)
+                .toLocalTime()
+                .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+            true};
+}
+
 }  // namespace
 
 QString StatusText(const ResultRecord &record)
 {
+    // A page without its data gave the stand-in that the line shows.
+    const bool noData = record.cause && record.cause->kind == FailureKind::UnexpectedPage;
+    const QString noDataText =
+        noData ? QString::fromStdString(FailureText(*record.cause)) : QString();
     switch (record.status) {
     case RecordStatus::Listed:
-        return {};
+        return noDataText;
     case RecordStatus::Filtered:
-        return kFilteredStatusText;
+        return noData ? kFilteredWhyStatusText.arg(noDataText) : kFilteredStatusText;
     case RecordStatus::Skipped:
         break;
     }
@@ -53,8 +81,8 @@ QString StatusText(const ResultRecord &record)
 std::string ResultCsvHeader(const QStringList &leadingColumns)
 {
     std::vector<CsvCell> cells;
-    for (const char16_t *name :
-         {u"引擎", u"层级", u"关键字", u"百度指数", u"百度收录量", u"来源", u"状态"})
+    for (const char16_t *name : {u"引擎", u"层级", u"关键字", u"百度指数", u"百度收录量", u"来源",
+                                 u"竞争度", u"时间", u"状态"})
         cells.push_back({QString::fromUtf16(name)});
     return RecordLine(leadingColumns, cells);
 }
@@ -69,6 +97,8 @@ std::string ResultCsvRow(const ResultRecord &record, const QStringList &leadingC
                        Number(KnownIndex(record)),
                        Number(record.pageCount),
                        {OriginText(record)},
+                       Competition(record),
+                       SettledTime(record),
                        {StatusText(record)}});
 }
 

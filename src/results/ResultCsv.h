@@ -10,9 +10,11 @@
 #include "results/CsvLine.h"
 
 // The results as a spreadsheet reads them, written as CsvLine.h says: one row per record, listed
-// or not, in crawl order: 引擎,层级,关键字,百度指数,百度收录量,来源,状态.
+// or not, in crawl order: 引擎,层级,关键字,百度指数,百度收录量,来源,竞争度,时间,状态 (状态 stays
+// last, as readers rely on: columns are added before it).
 
-// "" for a listed keyword, "低指数已过滤", or "查询失败：" and the cause.
+// "" for a listed keyword, "低指数已过滤", or "查询失败：" and the cause; a listed or filtered
+// keyword whose page had no data says so: "无今日数据", "低指数已过滤：无今日数据".
 QString StatusText(const ResultRecord &record);
 
 // The header line; `leadingColumns` go before the record's own columns.

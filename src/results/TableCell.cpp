@@ -1,5 +1,6 @@
 #include "TableCell.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -30,6 +31,13 @@ QString TableCellText(const TableCell &cell)
                           },
                       },
                       cell);
+}
+
+TableDecimal ThreeSignificantDigits(double value)
+{
+    const int magnitude =
+        value == 0 || !std::isfinite(value) ? 0 : int(std::floor(std::log10(std::abs(value))));
+    return {value, std::max(0, 2 - magnitude)};
 }
 
 QString TableProblem(const TableSource &table)

@@ -15,6 +15,9 @@ struct TableDecimal
     int decimals = 2;
 };
 
+// Three significant digits, and no decimals once the whole part has them: 0.0123, 1.23, 123.
+TableDecimal ThreeSignificantDigits(double value);
+
 // One cell of a table that is shown or written: empty, text, a whole number, a decimal, or a
 // moment. Values stay data until the edge that shows or writes them.
 using TableCell = std::variant<std::monostate, QString, qint64, TableDecimal, QDateTime>;

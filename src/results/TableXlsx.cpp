@@ -1,8 +1,10 @@
 #include "TableXlsx.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <utility>
+#include <vector>
 
 #include <xlsxwriter.h>
 
@@ -39,17 +41,20 @@ public:
 
     bool Started() const { return m_sheet != nullptr; }
 
+    // The header stays in sight as the rows scroll.
     lxw_error WriteHeader(const QStringList &names)
     {
         lxw_format *bold = workbook_add_format(m_book);
         format_set_bold(bold);
         lxw_col_t column = 0;
         for (const QString &name : names) {
+            NoteWidth(column, name);
             const lxw_error error =
                 worksheet_write_string(m_sheet, 0, column++, name.toUtf8().constData(), bold);
             if (error != LXW_NO_ERROR)
                 return error;
         }
+        worksheet_freeze_panes(m_sheet, 1, 0);
         return LXW_NO_ERROR;
     }
 
@@ -64,20 +69,65 @@ public:
                      decimal && std::isfinite(decimal->value))
                 error = worksheet_write_number(m_sheet, row, column, decimal->value,
                                                DecimalFormat(decimal->decimals));
+            else if (const auto *moment = std::get_if<QDateTime>(&cell);
+                     moment && moment->isValid())
+                error = WriteMoment(row, column, *moment);
             else if (const QString text = TableCellText(cell); !text.isEmpty())
                 error = worksheet_write_string(m_sheet, row, column, text.toUtf8().constData(),
                                                nullptr);
             if (error != LXW_NO_ERROR)
                 return error;
+            NoteWidth(column, TableCellText(cell));
             ++column;
         }
         return LXW_NO_ERROR;
     }
 
-    // Writes the file; the workbook is gone afterwards.
-    lxw_error Close() { return workbook_close(std::exchange(m_book, nullptr)); }
+    // The header's filter over the rows written, and each column as wide as its widest cell;
+    // then writes the file, and the workbook is gone afterwards.
+    lxw_error Close(lxw_row_t lastRow)
+    {
+        if (!m_widths.empty())
+            worksheet_autofilter(m_sheet, 0, 0, lastRow, lxw_col_t(m_widths.size() - 1));
+        for (std::size_t column = 0; column < m_widths.size(); ++column) {
+            worksheet_set_column(m_sheet, lxw_col_t(column), lxw_col_t(column),
+                                 std::min(m_widths[column] + kWidthRoom, kWidestColumn), nullptr);
+        }
+        return workbook_close(std::exchange(m_book, nullptr));
+    }
 
 private:
+    // Room for the filter's button beside the widest text, and a limit for long origins.
+    static constexpr double kWidthRoom = 3;
+    static constexpr double kWidestColumn = 60;
+
+    // A moment as a date cell in local time, as the window shows it, to the second.
+    lxw_error WriteMoment(lxw_row_t row, lxw_col_t column, const QDateTime &moment)
+    {
+        if (!m_dateFormat) {
+            m_dateFormat = workbook_add_format(m_book);
+            format_set_num_format(m_dateFormat, "yyyy-mm-dd hh:mm");
+        }
+        const QDateTime local = moment.toLocalTime();
+        const QDate date = local.date();
+        const QTime time = local.time();
+        lxw_datetime value{date.year(), date.month(),  date.day(),
+                           time.hour(), time.minute(), time.second() + time.msec() / 1000.0};
+        return worksheet_write_datetime(m_sheet, row, column, &value, m_dateFormat);
+    }
+
+    // Widths count in characters of the default font; a Chinese character takes two (one
+    // beyond the basic plane too, as its two halves).
+    void NoteWidth(lxw_col_t column, const QString &text)
+    {
+        double width = 0;
+        for (const QChar character : text)
+            width += character.unicode() >= 0x2E80 ? 2 : 1;
+        if (m_widths.size() <= column)
+            m_widths.resize(std::size_t(column) + 1, 0);
+        m_widths[column] = std::max(m_widths[column], width);
+    }
+
     lxw_format *DecimalFormat(int decimals)
     {
         lxw_format *&format = m_decimalFormats[decimals];
@@ -94,6 +144,8 @@ private:
     lxw_workbook *m_book = nullptr;
     lxw_worksheet *m_sheet = nullptr;
     std::map<int, lxw_format *> m_decimalFormats;
+    lxw_format *m_dateFormat = nullptr;
+    std::vector<double> m_widths;
 };
 
 QString ErrorText(lxw_error error)
@@ -110,7 +162,8 @@ bool WriteWorkbook(const QString &path, const TableSource &table, QString &reaso
     }
     lxw_error error = book.WriteHeader(table.header);
     std::vector<TableCell> row;
-    for (lxw_row_t line = 1; error == LXW_NO_ERROR && table.next(row); ++line) {
+    lxw_row_t line = 1;
+    for (; error == LXW_NO_ERROR && table.next(row); ++line) {
         if (line == LXW_ROW_MAX) {
             reason = kTooManyRowsForExcelText.arg(LXW_ROW_MAX);
             return false;
@@ -123,7 +176,7 @@ bool WriteWorkbook(const QString &path, const TableSource &table, QString &reaso
             return false;
     }
     if (error == LXW_NO_ERROR)
-        error = book.Close();
+        error = book.Close(line - 1);
     if (error != LXW_NO_ERROR) {
         reason = ErrorText(error);
         return false;

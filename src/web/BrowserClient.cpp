@@ -48,6 +48,16 @@ std::string PeerName(const Url &url)
     return url.host + ":" + std::to_string(url.port);
 }
 
+// An answer the proxy gave of its own rather than the site's: it wants credentials, it could not
+// reach the site or had no answer from it, or it says so in a Proxy-Status header (RFC 9209).
+bool IsProxysOwn(const AnswerHead &head)
+{
+    if (head.status == 407 || head.status == 502 || head.status == 504)
+        return true;
+    const std::string *status = head.Find("proxy-status");
+    return head.status / 100 != 2 && status != nullptr && ContainsNoCase(*status, "error=");
+}
+
 }  // namespace
 
 // The client is the reader's source: each read from the connection is bounded by the wait limit
@@ -55,9 +65,10 @@ std::string PeerName(const Url &url)
 class BrowserClient::Impl : private ByteSource
 {
 public:
-    Impl(std::string referer, RequestLimits limits)
+    Impl(std::string referer, RequestLimits limits, std::optional<HttpProxy> proxy)
         : m_referer(std::move(referer))
         , m_limits(limits)
+        , m_proxy(std::move(proxy))
     {
     }
 
@@ -95,7 +106,14 @@ private:
         CookieJar cookies;
         for (int request = 1;; ++request) {
             const std::string cookieHeader = request == 1 ? std::string() : cookies.HeaderFor(url);
-            const AnswerHead answer = Exchange(url, RequestText(url, m_referer, cookieHeader));
+            const HttpProxy *proxy =
+                m_proxy && m_proxy->Carries(url.host, url.port) ? &*m_proxy : nullptr;
+            const AnswerHead answer =
+                Exchange(url, proxy, RequestText(url, m_referer, cookieHeader, proxy));
+            if (proxy && IsProxysOwn(answer))
+                ThrowProxyFailure(*proxy, answer.status, answer.statusLine,
+                                  "proxy " + proxy->Name() + " answered \"" + answer.statusLine +
+                                      "\" for " + url.Text());
             if (IsRedirect(answer)) {
                 if (request == kMaxRequests)
                     throw PageError(
@@ -126,11 +144,11 @@ private:
         }
     }
 
-    // Sends one request on the open connection to url's host and port (or a new one) and reads
-    // the head of its answer.
-    AnswerHead Exchange(const Url &url, const std::string &request)
+    // Sends one request on the open connection to url's host and port, or to the proxy, (or a
+    // new one) and reads the head of its answer.
+    AnswerHead Exchange(const Url &url, const HttpProxy *proxy, const std::string &request)
     {
-        const bool reused = Connect(url);
+        const bool reused = Connect(url, proxy);
         try {
             Send(request);
             return m_reader.ReadHead();
@@ -139,35 +157,60 @@ private:
                 throw;
         }
         Close();
-        Connect(url);
+        Connect(url, proxy);
         Send(request);
         return m_reader.ReadHead();
     }
 
-    // True when the connection of the previous hop is used again.
-    bool Connect(const Url &url)
+    // A failure of the proxy's own; its status line, when it gave one, is read as GBK as a site's.
+    [[noreturn]] static void ThrowProxyFailure(const HttpProxy &proxy, int status,
+                                               std::string detail, const std::string &what)
     {
-        const std::string peer = AsciiLower(url.host) + ":" + std::to_string(url.port);
+        FailureCause cause{FailureKind::ProxyFailed, status, proxy.Name(), std::move(detail)};
+        cause.detailInGbk = status != 0;
+        throw PageError(std::move(cause), what);
+    }
+
+    // True when the connection of the previous hop is used again. Through a proxy the
+    // connection is the proxy's, whichever host the hop is for; causes name the site all the
+    // same, but for the proxy's own failures.
+    bool Connect(const Url &url, const HttpProxy *proxy)
+    {
+        const std::string &host = proxy ? proxy->host : url.host;
+        const std::uint16_t port = proxy ? proxy->port : url.port;
+        const std::string peer =
+            (proxy ? "proxy " : "") + AsciiLower(host) + ":" + std::to_string(port);
+        m_peerName = PeerName(url);
         if (m_connection.IsOpen() && peer == m_peer)
             return true;
         Close();
-        const auto endpoints =
-            LookUpHost(url.host, url.port, std::min(m_limits.lookup, TimeLeft()));
+        const auto lookupLimit = std::min(m_limits.lookup, TimeLeft());
+        std::vector<boost::asio::ip::tcp::endpoint> endpoints;
+        try {
+            endpoints = LookUpHost(host, port, lookupLimit);
+        } catch (const PageError &error) {
+            if (!proxy)
+                throw;
+            ThrowProxyFailure(*proxy, 0, error.Cause().detail,
+                              "no connection to the proxy " + proxy->Name() + ": " + error.what());
+        }
+        const std::string name = proxy ? "the proxy " + proxy->Name() : PeerName(url);
         const auto connectLimit = std::min(m_limits.connect, TimeLeft());
         const std::error_code error = m_connection.Connect(endpoints, connectLimit, m_limits.wait);
-        if (error == std::errc::timed_out) {
-            if (connectLimit < m_limits.connect)
-                ThrowTookTooLong();
+        if (error == std::errc::timed_out && connectLimit < m_limits.connect)
+            ThrowTookTooLong();
+        if (error && proxy)
+            ThrowProxyFailure(*proxy, 0, error.message(),
+                              "no connection to " + name + ": " + error.message());
+        if (error == std::errc::timed_out)
             throw PageError({FailureKind::TimedOut, 0, PeerName(url), error.message()},
-                            "no connection to " + PeerName(url) + " within " +
+                            "no connection to " + name + " within " +
                                 std::to_string(connectLimit.count()) + " ms");
-        }
         if (error)
             throw PageError({FailureKind::Unreachable, 0, PeerName(url), error.message()},
-                            "no connection to " + PeerName(url) + ": " + error.message());
+                            "no connection to " + name + ": " + error.message());
         m_socketLimit = m_limits.wait;
         m_peer = peer;
-        m_peerName = PeerName(url);
         return false;
     }
 
@@ -271,9 +314,10 @@ private:
 
     std::string m_referer;
     RequestLimits m_limits;
+    std::optional<HttpProxy> m_proxy;
     TcpConnection m_connection;
-    std::string m_peer;  // lower-case "host:port" of the open connection
-    std::string m_peerName;  // the same as the caller wrote it, for messages
+    std::string m_peer;  // lower-case "host:port" of the open connection, "proxy …" for a proxy's
+    std::string m_peerName;  // the current hop's "host:port" as the caller wrote it, for messages
     AnswerReader m_reader{*this};
     bool m_answerBegun = false;  // a byte of the current answer has arrived
     std::string m_requestText;  // the address the caller asked for, for messages
@@ -285,8 +329,9 @@ private:
     std::chrono::milliseconds m_socketLimit{0};  // the open connection's limit per call
 };
 
-BrowserClient::BrowserClient(std::string referer, RequestLimits limits)
-    : m_impl(std::make_unique<Impl>(std::move(referer), limits))
+BrowserClient::BrowserClient(std::string referer, RequestLimits limits,
+                             std::optional<HttpProxy> proxy)
+    : m_impl(std::make_unique<Impl>(std::move(referer), limits, std::move(proxy)))
 {
 }
 
@@ -307,7 +352,8 @@ bool BrowserClient::LeftDomain() const
     return m_impl->LeftDomain();
 }
 
-std::unique_ptr<BrowserClient> NewBrowserClient(std::string referer, RequestLimits limits)
+std::unique_ptr<BrowserClient> NewBrowserClient(std::string referer, RequestLimits limits,
+                                                std::optional<HttpProxy> proxy)
 {
-    return std::make_unique<BrowserClient>(std::move(referer), limits);
+    return std::make_unique<BrowserClient>(std::move(referer), limits, std::move(proxy));
 }

@@ -1,17 +1,21 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "web/Sites.h"
 
 // An HTTP/1.1 client with the fixed browser-like request profile, made for one page request
-// (with its redirect hops). Cookies and the connection live only as long as the client.
+// (with its redirect hops). Cookies and the connection live only as long as the client. With a
+// proxy, the hops to hosts it carries go through it: the same request, with the whole address as
+// its target; the proxy's own failures are told as such (ProxyFailed).
 class BrowserClient
 {
 public:
-    explicit BrowserClient(std::string referer, RequestLimits limits = {});
+    explicit BrowserClient(std::string referer, RequestLimits limits = {},
+                           std::optional<HttpProxy> proxy = std::nullopt);
     ~BrowserClient();
     BrowserClient(const BrowserClient &) = delete;
     BrowserClient &operator=(const BrowserClient &) = delete;
@@ -33,4 +37,5 @@ private:
     std::unique_ptr<Impl> m_impl;
 };
 
-std::unique_ptr<BrowserClient> NewBrowserClient(std::string referer, RequestLimits limits = {});
+std::unique_ptr<BrowserClient> NewBrowserClient(std::string referer, RequestLimits limits = {},
+                                                std::optional<HttpProxy> proxy = std::nullopt);

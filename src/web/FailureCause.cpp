@@ -4,10 +4,23 @@ bool IsBlocked(const FailureCause &cause)
 {
     switch (cause.kind) {
     case FailureKind::RedirectedAway:
-    case FailureKind::UnexpectedPage:
         return true;
     case FailureKind::HttpStatus:
         return cause.status == 403 || cause.status == 429 || cause.status == 503;
+    default:
+        return false;
+    }
+}
+
+bool IsAnswer(const FailureCause &cause)
+{
+    switch (cause.kind) {
+    case FailureKind::HttpStatus:
+    case FailureKind::RedirectedAway:
+    case FailureKind::UnexpectedPage:
+    case FailureKind::NotANumber:
+    case FailureKind::TooLarge:
+        return true;
     default:
         return false;
     }

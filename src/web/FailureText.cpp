@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "web/NumberReading.h"
+
 namespace {
 
 struct DetailWords
@@ -45,15 +47,22 @@ std::string FailureReason(const FailureCause &cause)
     case FailureKind::RedirectedAway:
         return "跳转到 " + cause.address;
     case FailureKind::UnexpectedPage:
-        return "不是预期的页面";
+        return "无今日数据";
     case FailureKind::NotANumber:
         return "不是数字";
     case FailureKind::TooLarge:
-        return "页面过大";
+        return cause.detail.starts_with(kOutOfRangeDetail) ? "数字过大" : "页面过大";
     case FailureKind::BadSetting:
         return "设置不是整数";
     case FailureKind::NotAsked:
         return "未请求：网站拒绝";
+    case FailureKind::ProxyFailed:
+        if (cause.status == 0)
+            return "无法连接代理 " + cause.address +
+                (cause.detail.empty() ? "" : "：" + DetailText(cause.detail));
+        if (cause.status == 407)
+            return "代理 " + cause.address + " 要求认证（HTTP 407）";
+        return "代理 " + cause.address + " 出错（HTTP " + std::to_string(cause.status) + "）";
     }
     return {};
 }

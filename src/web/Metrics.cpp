@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "web/BrowserClient.h"
 #include "web/NumberReading.h"
@@ -54,51 +55,55 @@ std::int32_t ReadPageNumber(std::string_view text, const std::string &host)
     try {
         return ReadNumber(text);
     } catch (const ConversionError &error) {
-        RefuseNumber(host, error.what());
+        FailureCause cause = error.Cause();
+        cause.address = host;
+        throw ConversionError(std::move(cause), error.what());
     }
 }
 
 IndexReading ReadIndexPage(const Sites &sites, std::string_view keyword)
 {
     const std::unique_ptr<BrowserClient> client =
-        NewBrowserClient(sites.IndexBase() + "/", sites.limits);
+        NewBrowserClient(sites.IndexBase() + "/", sites.limits, sites.proxy);
     const std::string page =
         client->Get(sites.IndexBase() + "/main/word.php?word=" + std::string(keyword));
-    if (!Contains(page, kTodayRow)) {
-        // No row for today reads as 1; the Baidu crawl relies on this value.
-        IndexReading reading;
-        reading.notAnIndexPage = Refusal(*client, sites, SearchSite::BaiduIndex);
-        if (!reading.notAnIndexPage && !Contains(page, kWeekRow)) {
-            reading.notAnIndexPage =
-                FailureCause{FailureKind::UnexpectedPage, 0, sites.indexHost, {}};
-            NameSite(*reading.notAnIndexPage, sites, SearchSite::BaiduIndex);
-        }
-        return reading;
-    }
+    // No row for today reads as 1; the Baidu crawl relies on this value.
+    if (!Contains(page, kTodayRow))
+        return {1, false, StandInCause(*client, sites, SearchSite::BaiduIndex)};
     const std::string cell = TextBetween(page, kTodayCell, kWeekRow);
     const fsArray pieces = SplitByMarker(cell, kCellEnd, 1);
     if (pieces.empty())
         RefuseNumber(sites.indexHost, "today's index cell is empty");
     // Read as it stands: a thousands separator here is not a number.
-    return {ReadPageNumber(pieces.front(), sites.indexHost), std::nullopt, true};
+    return {ReadPageNumber(pieces.front(), sites.indexHost), true, std::nullopt};
 }
 
 PageCountReading ReadPageCountPage(const Sites &sites, std::string_view keyword)
 {
     const std::unique_ptr<BrowserClient> client =
-        NewBrowserClient(sites.BaiduBase() + "/", sites.limits);
+        NewBrowserClient(sites.BaiduBase() + "/", sites.limits, sites.proxy);
     const std::string page = client->Get(sites.BaiduBase() + "/s?wd=" + std::string(keyword));
     if (!Contains(page, kFoundPages))
-        return {0, false, Refusal(*client, sites, SearchSite::BaiduSearch)};
+        return {0, false, StandInCause(*client, sites, SearchSite::BaiduSearch)};
     const std::string count = TextBetween(page, kFoundPages, kPagesEnd);
     if (count.size() > kMaxCountText)
         RefuseNumber(sites.baiduHost,
                      "the page count text is " + std::to_string(count.size()) +
                          " bytes long, longer than any number");
-    return {ReadPageNumber(WithoutAll(WithoutAll(count, kAbout), ","), sites.baiduHost), true, {}};
+    return {ReadPageNumber(WithoutAll(WithoutAll(count, kAbout), ","), sites.baiduHost), true,
+            std::nullopt};
 }
 
 }  // namespace
+
+FailureCause StandInCause(const BrowserClient &client, const Sites &sites, SearchSite site)
+{
+    if (std::optional<FailureCause> refusal = Refusal(client, sites, site))
+        return *std::move(refusal);
+    FailureCause cause{FailureKind::UnexpectedPage, 0, sites.HostOf(site), {}};
+    NameSite(cause, sites, site);
+    return cause;
+}
 
 std::optional<FailureCause> Refusal(const BrowserClient &client, const Sites &sites,
                                     SearchSite site)

@@ -18,7 +18,7 @@ class HttpStatusError : public PageError
 {
 public:
     HttpStatusError(int status, std::string statusLine, std::string address)
-        : PageError(FailureCause{FailureKind::HttpStatus, status, std::move(address), statusLine},
+        : PageError(PageCause(status, statusLine, std::move(address)),
                     "HTTP status " + std::to_string(status) + ": " + statusLine)
         , m_status(status)
         , m_statusLine(std::move(statusLine))
@@ -29,6 +29,14 @@ public:
     const std::string &StatusLine() const { return m_statusLine; }
 
 private:
+    // The status line is the server's, in the pages' GBK.
+    static FailureCause PageCause(int status, const std::string &statusLine, std::string address)
+    {
+        FailureCause cause{FailureKind::HttpStatus, status, std::move(address), statusLine};
+        cause.detailInGbk = true;
+        return cause;
+    }
+
     int m_status;
     std::string m_statusLine;
 };

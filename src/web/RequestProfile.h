@@ -12,6 +12,10 @@ inline constexpr std::string_view kProfileAccept =
 inline constexpr std::string_view kProfileUserAgent =
     "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.2; SV1; .NET CLR 1.1.4322)";
 
+struct HttpProxy;
+
 // The complete GET request for url: request line, the profile's headers in their fixed order,
-// "Cookie" last when cookies is not empty, then the empty line.
-std::string RequestText(const Url &url, std::string_view referer, std::string_view cookies);
+// "Cookie" last when cookies is not empty, then the empty line. Through a proxy the target is the
+// whole address, and the proxy's credentials, if any, follow in "Proxy-Authorization".
+std::string RequestText(const Url &url, std::string_view referer, std::string_view cookies,
+                        const HttpProxy *proxy = nullptr);

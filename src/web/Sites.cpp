@@ -81,8 +81,21 @@ bool IsPort(std::string_view port)
     return value >= 1 && value <= 65535;
 }
 
-// The value as it can be shown in a message, control and non-ASCII bytes spelled out.
-std::string Printable(std::string_view value)
+void ReadHostVariable(const char *name, std::string &host)
+{
+    const char *value = std::getenv(name);
+    if (value == nullptr || *value == '\0')
+        return;
+    if (!IsValidHostSetting(value))
+        throw SiteConfigError(std::string(name) + "=\"" + PrintableSetting(value) +
+                              "\" is not a host name or IPv4 address with an optional :port"
+                              " (1-65535)");
+    host = value;
+}
+
+}  // namespace
+
+std::string PrintableSetting(std::string_view value)
 {
     std::string shown;
     for (const char c : value) {
@@ -97,20 +110,6 @@ std::string Printable(std::string_view value)
     }
     return shown;
 }
-
-void ReadHostVariable(const char *name, std::string &host)
-{
-    const char *value = std::getenv(name);
-    if (value == nullptr || *value == '\0')
-        return;
-    if (!IsValidHostSetting(value))
-        throw SiteConfigError(std::string(name) + "=\"" + Printable(value) +
-                              "\" is not a host name or IPv4 address with an optional :port"
-                              " (1-65535)");
-    host = value;
-}
-
-}  // namespace
 
 bool IsValidHostSetting(const std::string &value)
 {
@@ -140,5 +139,6 @@ Sites SitesFromEnvironment()
     ReadHostVariable("VORNIX_BAIDU_HOST", sites.baiduHost);
     ReadHostVariable("VORNIX_INDEX_HOST", sites.indexHost);
     ReadHostVariable("VORNIX_SOGOU_HOST", sites.sogouHost);
+    sites.proxy = ProxyFromEnvironment();
     return sites;
 }

@@ -1,8 +1,12 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+
+#include "web/HttpProxy.h"
 
 // Time limits of one page request. The product uses the defaults; tests shorten them.
 struct RequestLimits
@@ -22,13 +26,15 @@ enum class SearchSite
     Sogou,
 };
 
-// The three search sites, each "host" or "host:port", and the limits every request uses.
+// The three search sites, each "host" or "host:port", the limits every request uses and the
+// proxy that carries them, if one is set.
 struct Sites
 {
     std::string baiduHost = "www.baidu.com";
     std::string indexHost = "index.baidu.com";
     std::string sogouHost = "www.sogou.com";
     RequestLimits limits;
+    std::optional<HttpProxy> proxy;
 
     std::string BaiduBase() const { return "http://" + baiduHost; }
     std::string IndexBase() const { return "http://" + indexHost; }
@@ -46,6 +52,10 @@ public:
 // True for "host" or "host:port" with a plain host name or IPv4 address and a port 1..65535.
 bool IsValidHostSetting(const std::string &value);
 
+// The value as it can be shown in a message, control and non-ASCII bytes spelled out.
+std::string PrintableSetting(std::string_view value);
+
 // Reads VORNIX_BAIDU_HOST, VORNIX_INDEX_HOST and VORNIX_SOGOU_HOST; an unset or empty variable
-// keeps the default. Throws SiteConfigError naming the variable for a malformed value.
+// keeps the default; and the proxy (ProxyFromEnvironment). Throws SiteConfigError naming the
+// variable for a malformed value.
 Sites SitesFromEnvironment();

@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "app/CommandLine.h"
+#include "library/LibrarySchema.h"
 
 Q_DECLARE_METATYPE(CommandLineRequest::Mode)
 
@@ -46,8 +47,13 @@ void CommandLineTest::readsArguments_data()
     QTest::newRow("value to a flag")
         << QStringList{QStringLiteral("--version=2")} << Mode::UsageError
         << QStringLiteral("Unexpected value after '--version'.");
-    QTest::newRow("positional") << QStringList{QStringLiteral("seeds.txt")} << Mode::UsageError
-                                << QStringLiteral("Unexpected argument 'seeds.txt'.");
+    // Files open in the window's seed list; a batch names its seeds with --batch.
+    QTest::newRow("seed files") << QStringList{QStringLiteral("a.txt"), QStringLiteral("b.csv")}
+                                << Mode::Window << QString();
+    QTest::newRow("positional beside a batch")
+        << QStringList{QStringLiteral("--batch"), QStringLiteral("s.txt"),
+                       QStringLiteral("seeds.txt")}
+        << Mode::UsageError << QStringLiteral("Unexpected argument 'seeds.txt'.");
     QTest::newRow("batch") << QStringList{QStringLiteral("--batch"), QStringLiteral("s.txt"),
                                           QStringLiteral("--depth"), QStringLiteral("3")}
                            << Mode::Batch << QString();
@@ -209,12 +215,14 @@ void CommandLineTest::readsArguments_data()
                                  << Mode::Batch << QString();
     QTest::newRow("limit alone")
         << QStringList{QStringLiteral("--limit"), QStringLiteral("2")} << Mode::UsageError
-        << QStringLiteral("'--limit' needs '--batch', '--retry-failed' or '--refresh'.");
+        << QStringLiteral(
+               "'--limit' needs '--batch', '--retry-failed', '--refresh' or '--groups'.");
     QTest::newRow("quiet batch") << batchWith({"--quiet"}) << Mode::Batch << QString();
     QTest::newRow("-q batch") << batchWith({"-q"}) << Mode::Batch << QString();
     QTest::newRow("quiet alone")
         << QStringList{QStringLiteral("--quiet")} << Mode::UsageError
-        << QStringLiteral("'--quiet' needs '--batch', '--retry-failed' or '--refresh'.");
+        << QStringLiteral("'--quiet' needs '--batch', '--retry-failed', '--refresh', '--export' "
+                          "or '--groups'.");
     // --export and --groups read the library: the window's filter, --out for the export's file
     // by its name, --limit for the words.
     const auto listing = [](const char *mode, std::initializer_list<const char *> rest) {
@@ -259,6 +267,9 @@ void CommandLineTest::readsArguments_data()
     QTest::newRow("groups with Qt's option")
         << listing("--groups", {"-style", "fusion"}) << Mode::UsageError
         << QStringLiteral("'-style' is for the window, not for '--groups'.");
+    QTest::newRow("export with a file argument")
+        << listing("--export", {"k.csv"}) << Mode::UsageError
+        << QStringLiteral("Unexpected argument 'k.csv'.");
     QTest::newRow("filter alone") << QStringList{QStringLiteral("--filter"), QStringLiteral("a")}
                                   << Mode::UsageError
                                   << QStringLiteral(
@@ -308,6 +319,11 @@ void CommandLineTest::readsArguments()
         if (!arguments.contains(QStringLiteral("--out=k.txt")))
             QCOMPARE(listing.out, valueOf(QStringLiteral("--out")));
     }
+    if (mode == CommandLineRequest::Mode::Window) {
+        // The seed files row holds nothing else; Qt's options and their values are none.
+        const bool files = QByteArray(QTest::currentDataTag()) == "seed files";
+        QCOMPARE(request.seedFiles, files ? arguments : QStringList());
+    }
     if (mode == CommandLineRequest::Mode::LibraryCopy) {
         QCOMPARE(request.copyFrom, arguments.at(1));
         QCOMPARE(request.copyTo, arguments.at(2));
@@ -332,7 +348,10 @@ void CommandLineTest::answersWithoutDisplay_data()
     const QString version = QRegularExpression::escape(QStringLiteral(VORNIX_EXPECTED_VERSION));
     const QString usage = QStringLiteral("Usage: vornix \\[options\\]\n");
     QTest::newRow("--version") << QStringList{QStringLiteral("--version")} << 0
-                               << QStringLiteral("^vornix %1\n$").arg(version)
+                               << QStringLiteral("^vornix %1\nkeyword library version %2 "
+                                                 "\\(a file's PRAGMA user_version, a "
+                                                 "server's library_version table\\)\n$")
+                                      .arg(version, QString::number(kLibraryVersion))
                                << QStringLiteral("^$");
     QTest::newRow("--help")
         << QStringList{QStringLiteral("--help")} << 0
@@ -344,7 +363,9 @@ void CommandLineTest::answersWithoutDisplay_data()
         << QStringList{QStringLiteral("--bogus")} << 2 << QStringLiteral("^$")
         << QStringLiteral("^vornix: Unknown option 'bogus'.\n%1").arg(tryHelp);
     QTest::newRow("positional")
-        << QStringList{QStringLiteral("seeds.txt")} << 2 << QStringLiteral("^$")
+        << QStringList{QStringLiteral("--batch"), QStringLiteral("s.txt"),
+                       QStringLiteral("seeds.txt")}
+        << 2 << QStringLiteral("^$")
         << QStringLiteral("^vornix: Unexpected argument 'seeds.txt'.\n%1").arg(tryHelp);
     QTest::newRow("repeated option")
         << QStringList{QStringLiteral("--batch"), QStringLiteral("s.txt"),

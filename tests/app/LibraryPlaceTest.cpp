@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QDirIterator>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QLabel>
 #include <QPointer>
@@ -15,6 +16,7 @@
 #include <QTest>
 
 #include "NextFileDialog.h"
+#include "TestSettings.h"
 #include "WindowFixture.h"
 #include "app/LibraryPlaceButton.h"
 #include "app/LibraryWindow.h"
@@ -92,9 +94,7 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        // Never the settings of the user who runs the tests.
-        QStandardPaths::setTestModeEnabled(true);
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
+        KeepSettingsIn(m_settings.path());
         qunsetenv("VORNIX_LIBRARY");
     }
 
@@ -183,6 +183,14 @@ private Q_SLOTS:
     void anAddressWithoutAPasswordIsKept()
     {
         const QString address = QStringLiteral("postgresql://li@127.0.0.1:5433/keywords");
+        QString settings;
+        {
+            QSettings other(QCoreApplication::applicationName());
+            other.setValue(QStringLiteral("other"), 1);
+            settings = other.fileName();
+        }
+        QFile::setPermissions(
+            settings, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
         LibraryWindow window(m_dir.filePath(QStringLiteral("first.sqlite")));
         QSignalSpy chosen(&window, &LibraryWindow::LibraryChosen);
         SeenBox box;
@@ -193,6 +201,9 @@ private Q_SLOTS:
         QCOMPARE(chosen.front().front().toString(), address);
         QCOMPARE(ChosenLibrary(), address);
         QCOMPARE(LibraryPath(), address);
+        // The settings were there before, readable by all: now the user's alone.
+        QCOMPARE(QFileInfo(settings).permissions() & ~(QFile::ReadUser | QFile::WriteUser),
+                 QFile::ReadOwner | QFile::WriteOwner);
     }
 
     void environmentThenSettingThenDataFolder_data()

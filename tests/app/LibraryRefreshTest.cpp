@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "TestSettings.h"
 #include "app/LibraryWindow.h"
 #include "app/LibraryWindowTexts.h"
 #include "app/RefreshPanel.h"
@@ -51,6 +52,7 @@ class LibraryRefreshTest : public QObject
     Q_OBJECT
 
     QTemporaryDir m_dir;
+    QTemporaryDir m_settings;
     PracticeSiteProcess m_site{
         QStringLiteral(PRACTICE_SITE), 7, {QStringLiteral("--latency-ms"), kLatencyMs}};
     std::unique_ptr<LibraryWriter> m_writer;
@@ -62,7 +64,8 @@ class LibraryRefreshTest : public QObject
     }
     QString Progress() const
     {
-        return m_window->findChild<QLabel *>(QStringLiteral("refreshProgress"))->text();
+        // Whole in the tooltip; the label shows what fits.
+        return m_window->findChild<QLabel *>(QStringLiteral("refreshProgress"))->toolTip();
     }
     QTableView *Table(const char *name) const
     {
@@ -88,7 +91,11 @@ class LibraryRefreshTest : public QObject
     }
 
 private Q_SLOTS:
-    void initTestCase() { QVERIFY2(m_site.IsServing(), m_site.Banner().constData()); }
+    void initTestCase()
+    {
+        KeepSettingsIn(m_settings.path());
+        QVERIFY2(m_site.IsServing(), m_site.Banner().constData());
+    }
     void cleanup()
     {
         m_window.reset();
@@ -99,10 +106,14 @@ private Q_SLOTS:
     void stopEndsTheRecheckAfterTheRequestUnderWay()
     {
         Open(20);
+        const QSize size = m_window->size();
         QTest::mouseClick(Button("refresh"), Qt::LeftButton);
         QVERIFY(!Button("refresh")->isEnabled());
         QTRY_VERIFY2(Progress().startsWith(QStringLiteral("已查 2 / 20 · 更新 2 · 失败 0")),
                      qPrintable(Progress()));
+        // The progress shows in the room beside the buttons: the window keeps its size.
+        QCOMPARE(m_window->size(), size);
+        QVERIFY(m_window->minimumSizeHint().width() <= size.width());
         // The README's picture, when asked for: the window well into the re-check, its run
         // listed and the first keyword's trend shown; the test ends there.
         if (const QString shot = qEnvironmentVariable("VORNIX_REFRESH_SHOT"); !shot.isEmpty()) {

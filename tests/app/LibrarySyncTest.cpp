@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "TestSettings.h"
 #include "app/LibraryWindow.h"
 #include "app/LibraryWindowTexts.h"
 #include "crawl/GbkText.h"
@@ -69,7 +70,11 @@ class LibrarySyncTest : public QObject
     QString m_to;
     std::unique_ptr<LibraryWindow> m_window;
 
+    QTemporaryDir m_settings;
+
 private Q_SLOTS:
+    void initTestCase() { KeepSettingsIn(m_settings.path()); }
+
     void init()
     {
         m_from = m_dir.filePath(QStringLiteral("local.sqlite"));

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDateTimeAxis>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,7 +17,10 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QSignalSpy>
+#include <QSplitter>
+#include <QSplitterHandle>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -27,6 +31,8 @@
 #include <QXYSeries>
 
 #include "NextFileDialog.h"
+#include "TestSettings.h"
+#include "app/IndexTrendView.h"
 #include "app/LibraryWindow.h"
 #include "app/LibraryWindowTexts.h"
 #include "app/RunDeleteQuestion.h"
@@ -224,13 +230,31 @@ private:
         return QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     }
 
+    // The table's labels of the trend's time axis, as it draws them at its ticks.
+    static QStringList TimeLabels(const QDateTimeAxis *time)
+    {
+        QStringList labels;
+        const qint64 from = time->min().toMSecsSinceEpoch();
+        const qint64 to = time->max().toMSecsSinceEpoch();
+        for (int tick = 0; tick < time->tickCount(); ++tick)
+            labels << QDateTime::fromMSecsSinceEpoch(from +
+                                                     (to - from) * tick / (time->tickCount() - 1))
+                          .toString(time->format());
+        return labels;
+    }
+
     QString m_path;
     QTemporaryDir m_dir;
+    QTemporaryDir m_settings;
     std::unique_ptr<LibraryWindow> m_window;
 
 private Q_SLOTS:
+    void initTestCase() { KeepSettingsIn(m_settings.path()); }
+
     void init()
     {
+        // Each test's window opens as a first one does.
+        QSettings(QCoreApplication::applicationName()).clear();
         m_path = m_dir.filePath(QString::fromLatin1(QTest::currentTestFunction()) +
                                 QString::fromLatin1(QTest::currentDataTag()) +
                                 QStringLiteral(".sqlite"));
@@ -503,6 +527,14 @@ private Q_SLOTS:
             chosen ? QStringList{QStringLiteral("手机"), QStringLiteral("手机壳")} : Shown();
         QCOMPARE(keywords, expected);
         QCOMPARE(keywords.size(), chosen ? 2 : 5);
+        // Said whole in the tooltip, and as far as the label is wide, the file's name in sight.
+        const auto *exported = Control<QLabel>("exported");
+        QTRY_COMPARE(exported->toolTip(),
+                     QStringLiteral("已保存到 ") + QDir::toNativeSeparators(path));
+        QVERIFY2(exported->text().endsWith(QFileInfo(path).fileName()),
+                 qPrintable(exported->text()));
+        QVERIFY(exported->fontMetrics().horizontalAdvance(exported->text()) <=
+                exported->contentsRect().width());
     }
 
     void doubleClickOrEnterChoosesTheKeyword()
@@ -545,6 +577,158 @@ private Q_SLOTS:
         QTRY_COMPARE(points().size(), 1);
         SelectRows({RowOf("手机"), RowOf("汽车")});
         QVERIFY(view->isHidden());
+    }
+
+    // Each distinct time is labelled once, with no more digits than telling them apart takes,
+    // and the axis spans the points (a lone point, or points seconds apart, get room around).
+    void theTimeAxisLabelsEachTimeOnce_data()
+    {
+        QTest::addColumn<QList<qint64>>("offsets");  // seconds after the first run
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<bool>("spansThePoints");
+        QTest::newRow("minutes apart")
+            << QList<qint64>{0, 90, 200} << QStringLiteral("MM-dd HH:mm:ss") << false;
+        QTest::newRow("seconds apart")
+            << QList<qint64>{0, 4, 9} << QStringLiteral("MM-dd HH:mm:ss") << false;
+        QTest::newRow("an hour") << QList<qint64>{0, 1800, 3600} << QStringLiteral("MM-dd HH:mm")
+                                 << true;
+        QTest::newRow("days") << QList<qint64>{0, 86400, 9 * 86400} << QStringLiteral("MM-dd")
+                              << true;
+        QTest::newRow("over a new year")
+            << QList<qint64>{0, 320 * 86400} << QStringLiteral("yyyy-MM-dd") << true;
+        QTest::newRow("one run") << QList<qint64>{0} << QStringLiteral("MM-dd HH:mm") << false;
+    }
+
+    void theTimeAxisLabelsEachTimeOnce()
+    {
+        QFETCH(QList<qint64>, offsets);
+        QFETCH(QString, format);
+        QFETCH(bool, spansThePoints);
+        IndexTrendView view;
+        const QDateTime first(QDate(2026, 3, 1), QTime(3, 31, 12));
+        std::vector<IndexPoint> points;
+        for (const qint64 offset : offsets)
+            points.push_back({first.addSecs(offset), 100 + offset % 7});
+        view.Show(QStringLiteral("手机"), points);
+        const auto *time =
+            qobject_cast<QDateTimeAxis *>(view.chart()->axes(Qt::Horizontal).value(0));
+        QVERIFY(time);
+        QCOMPARE(time->format(), format);
+        const QStringList labels = TimeLabels(time);
+        QCOMPARE(QSet<QString>(labels.begin(), labels.end()).size(), labels.size());
+        QVERIFY(time->min() <= first && time->max() >= points.back().started);
+        if (spansThePoints) {
+            QCOMPARE(time->min(), first);
+            QCOMPARE(time->max(), points.back().started);
+        }
+    }
+
+    // The tool row is as high as its buttons; the panes take the rest, and the keyword table
+    // most of it, beside the trend too.
+    void theTableTakesTheHeight()
+    {
+        const auto *content = Control<QSplitter>("content");
+        const auto *reload = Control<QPushButton>("reload");
+        const int toolRow = reload->mapTo(m_window.get(), QPoint(0, reload->height())).y();
+        const int top = content->mapTo(m_window.get(), QPoint(0, 0)).y();
+        QVERIFY2(top - toolRow <= 12, qPrintable(QString::number(top - toolRow)));
+        QVERIFY(m_window->height() - (top + content->height()) <= 12);
+        QVERIFY2(
+            Table()->height() >= m_window->height() * 6 / 10,
+            qPrintable(QStringLiteral("%1 of %2").arg(Table()->height()).arg(m_window->height())));
+        SelectRows({RowOf("汽车报价")});
+        const auto *trend = Control<QWidget>("trendView");
+        QTRY_VERIFY(trend->isVisible());
+        QVERIFY(Table()->height() > trend->height());
+        QVERIFY(trend->height() >= trend->minimumHeight());
+    }
+
+    // Every column but the last is as wide as its header and its cells, and widens when a wider
+    // keyword comes; the keyword column is wide from the start.
+    void columnsFitTheirCells()
+    {
+        const auto fits = [this](const QTableView *view) {
+            const QHeaderView *header = view->horizontalHeader();
+            const int last = header->logicalIndex(header->count() - 1);
+            for (int column = 0; column < header->count(); ++column) {
+                if (view->isColumnHidden(column) || column == last)
+                    continue;
+                int widest = view->fontMetrics().horizontalAdvance(
+                    view->model()->headerData(column, Qt::Horizontal).toString());
+                for (int row = 0; row < view->model()->rowCount(); ++row)
+                    widest = std::max(widest,
+                                      view->fontMetrics().horizontalAdvance(
+                                          view->model()->index(row, column).data().toString()));
+                if (header->sectionSize(column) < widest)
+                    return false;
+            }
+            return true;
+        };
+        QVERIFY(fits(Table()));
+        QVERIFY(fits(Runs()));
+        const int keyword = Table()->horizontalHeader()->sectionSize(int(KeywordColumn::Keyword));
+        QVERIFY(keyword >= Table()->fontMetrics().horizontalAdvance(QString(10, u'字')));
+        {
+            LibraryWriter writer(m_path);
+            const RunId run = writer.BeginRun({.seed = Gbk("长"), .engines = {Engine::Baidu}});
+            writer.AddRecord(
+                run,
+                Found(Engine::Baidu, 1, "很长很长很长很长很长很长的关键字", 123456789, 987654321));
+            writer.EndRun(run, RunOutcome::Completed, {123456, 0, 0, 1});
+            writer.Flush();
+        }
+        Control<QPushButton>("reload")->click();
+        QTRY_VERIFY(RowOf("很长很长很长很长很长很长的关键字") >= 0 && Settled());
+        QVERIFY(fits(Table()));
+        QTRY_VERIFY(fits(Runs()));
+    }
+
+    // The size, the split and the columns sized by hand come back in the next window; the
+    // others are fitted anew.
+    void theNextWindowOpensAsTheUserLeftIt()
+    {
+        m_window->resize(780, 540);
+        auto *content = Control<QSplitter>("content");
+        content->setSizes({300, 400});
+        QHeaderView *header = Table()->horizontalHeader();
+        header->resizeSection(int(KeywordColumn::Engines), 140);
+        const int fitted = header->sectionSize(int(KeywordColumn::IndexValue));
+        const QList<int> split = content->sizes();
+        // The trend made taller by its handle, as a user drags it.
+        SelectRows({RowOf("汽车报价")});
+        const auto *trend = Control<QWidget>("trendView");
+        QTRY_VERIFY(trend->isVisible());
+        QSplitterHandle *handle = Control<QSplitter>("tableAndTrend")->handle(1);
+        const QPoint grip = handle->rect().center();
+        QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+        QTest::mouseMove(handle, grip - QPoint(0, 30));
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, grip - QPoint(0, 30));
+        const int trendHeight = trend->height();
+        QVERIFY2(trendHeight > trend->minimumHeight(), qPrintable(QString::number(trendHeight)));
+        m_window->close();
+
+        LibraryWindow next(m_path);
+        next.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&next));
+        auto *table = next.findChild<QTableView *>(QStringLiteral("keywords"));
+        QTRY_VERIFY(table->model()->rowCount() > 0);
+        QCOMPARE(next.size(), QSize(780, 540));
+        QCOMPARE(next.findChild<QSplitter *>(QStringLiteral("content"))->sizes(), split);
+        QCOMPARE(table->horizontalHeader()->sectionSize(int(KeywordColumn::Engines)), 140);
+        QCOMPARE(table->horizontalHeader()->sectionSize(int(KeywordColumn::IndexValue)), fitted);
+        table->selectionModel()->select(table->model()->index(RowOf("汽车报价"), 0),
+                                        QItemSelectionModel::ClearAndSelect |
+                                            QItemSelectionModel::Rows);
+        const auto *nextTrend = next.findChild<QWidget *>(QStringLiteral("trendView"));
+        QTRY_VERIFY(nextTrend->isVisible());
+        QCOMPARE(nextTrend->height(), trendHeight);
+        // Kept where the chosen library is kept, under a group of its own.
+        QSettings settings(QCoreApplication::applicationName());
+        QVERIFY(settings.childGroups().contains(QStringLiteral("libraryWindow")));
+        // The file also holds the chosen library's address: nobody else's to read.
+        constexpr QFile::Permissions kOthers =
+            QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
+        QCOMPARE(QFile::permissions(settings.fileName()) & kOthers, QFile::Permissions());
     }
 
     void deletingRunsAsksAndKeepsTheOthersAndTheRunning()
@@ -826,6 +1010,13 @@ private Q_SLOTS:
         QVERIFY(problem);
         QTRY_VERIFY(!problem->text().isEmpty());
         QVERIFY(!window.findChild<QTableView *>());
+        // Closed, it keeps nothing of the panes it no longer has.
+        window.show();
+        window.resize(500, 400);
+        window.close();
+        QVERIFY(!QSettings(QCoreApplication::applicationName())
+                     .childGroups()
+                     .contains(QStringLiteral("libraryWindow")));
     }
 };
 

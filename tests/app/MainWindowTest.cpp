@@ -2,19 +2,26 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMimeData>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #ifdef Q_OS_UNIX
+#include "TestSettings.h"
 #include "app/FileSizeLimit.h"
 #endif
 
 #include "app/LibraryWindow.h"
+#include "app/SeedListDialog.h"
 #include "app/WindowFixture.h"
 #include "crawl/Engines.h"
 #include "crawl/GbkText.h"
+#include "crawl/TallyText.h"
 #include "library/FailedRuns.h"
 #include "library/LibraryView.h"
 #include "support/ChildProcess.h"
@@ -113,7 +120,11 @@ class MainWindowTest : public QObject
 {
     Q_OBJECT
 
+    QTemporaryDir m_settings;
+
 private Q_SLOTS:
+    void initTestCase() { KeepSettingsIn(m_settings.path()); }
+
     void init()
     {
         m_sites = std::make_unique<FakeSearchSites>();
@@ -322,7 +333,7 @@ private Q_SLOTS:
                                         "百度指数连续拒绝，已停止向它请求，请过一段时间再试");
         QTest::newRow("unreachable")
             << QStringLiteral("unreachable") << QStringLiteral("0")
-            << QStringLiteral("百度：列出 0 · 过滤 0 · 失败 0 · 请求 1\n"
+            << QStringLiteral("百度：列出 0 · 过滤 0 · 失败 1 · 请求 1\n"
                               "百度出现错误：无法连接 127.0.0.1:1：连接被拒绝");
         QTest::newRow("interval abc")
             << QString() << QStringLiteral("abc")
@@ -362,10 +373,106 @@ private Q_SLOTS:
         if (setup == QStringLiteral("blocked")) {
             QCOMPARE(
                 m_window->Control<QLabel>("StatusBar1_baidu")->toolTip(),
-                QStringLiteral("百度指数（%1）拒绝了请求（跳转到验证页面），请加大间隔后再试\n"
+                QStringLiteral("百度：列出 1 · 过滤 1 · 失败 1 · 请求 6\n"
+                               "百度指数（%1）拒绝了请求（跳转到验证页面），请加大间隔后再试\n"
                                "百度指数（%1）被拦截（跳转到 https://verify.example/check）：1")
                     .arg(host));
         }
+    }
+
+    // With both engines on and 重试失败 shown, each engine's two lines fit its share of the bar,
+    // in shorter words where needed, cut only at a word's end; the tooltip has them whole.
+    void statusLinesFitTheirShareOfTheBar()
+    {
+        m_sites->SetRelated("seed", {"a", "b", "c"});
+        m_sites->SetHints("seed", {"h1", "h2", "h3"});
+        for (const char *keyword : {"a", "b", "h1", "h2"})
+            m_sites->FailTarget(std::string("/main/word.php?word=") + keyword);
+        m_window->Sogou()->setChecked(true);
+        m_window->Keyword()->setText(QStringLiteral("seed"));
+        m_window->Start()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(m_window->Start()->isEnabled(), 15000);
+        QTRY_VERIFY(m_window->Control<QPushButton>("btn_retry")->isVisible());
+        const auto *bar = m_window->Control<QWidget>("StatusBar1");
+        for (const EngineEntry &entry : AllEngines()) {
+            const auto *label = m_window->Control<QLabel>(
+                qPrintable(QStringLiteral("StatusBar1_%1").arg(QLatin1String(entry.key))));
+            QTRY_COMPARE(label->text().count(QLatin1Char('\n')), 1);
+            const EngineTally &tally = m_window->form->Tally().Of(entry.engine);
+            QVERIFY(tally.skipped == 2);
+            const std::vector<QStringList> forms{TallyCountsForms(entry.engine, tally),
+                                                 TallyNoticeForms(entry.engine, tally)};
+            const QStringList lines = label->text().split(QLatin1Char('\n'));
+            QVERIFY(label->geometry().right() <= bar->width());
+            for (std::size_t i = 0; i < forms.size(); ++i) {
+                const QString &line = lines[qsizetype(i)];
+                QVERIFY2(label->fontMetrics().horizontalAdvance(line) <=
+                             label->contentsRect().width(),
+                         qPrintable(line));
+                if (forms[i].contains(line))
+                    continue;
+                QVERIFY2(line.endsWith(QChar(0x2026)), qPrintable(line));
+                const QString kept = line.chopped(1);
+                const QString &cut = forms[i].back();
+                QVERIFY2(cut.startsWith(kept), qPrintable(line));
+                const auto inWord = [](QChar c) { return c.unicode() < 0x80 && !c.isSpace(); };
+                QVERIFY2(kept.isEmpty() ||
+                             !(inWord(cut[kept.size() - 1]) && inWord(cut[kept.size()])),
+                         qPrintable(line));
+            }
+            // The whole counts and notice, over the failures by kind.
+            const QStringList tip = label->toolTip().split(QLatin1Char('\n'));
+            QCOMPARE(tip.value(0), TallyCounts(entry.engine, tally));
+            QCOMPARE(tip.value(1), TallyNotice(entry.engine, tally));
+            QVERIFY2(tip.value(1).contains(QString::fromStdString(m_server->HostPort())),
+                     qPrintable(tip.value(1)));
+        }
+    }
+
+    // A seed file dropped on the window, the keyword box too, opens in the seed list; the box
+    // keeps its text.
+    void aDroppedSeedFileOpensInTheSeedList()
+    {
+        QTemporaryDir dir;
+        const QString seeds = dir.filePath(QStringLiteral("seeds.txt"));
+        const QString table = dir.filePath(QStringLiteral("seeds.csv"));
+        for (const auto &[path, bytes] :
+             {std::pair{seeds, QByteArray("手机\n\n电脑\n手机\n")},
+              std::pair{table, QByteArray("种子,备注\n\"汽车, 二手\",x\n")}}) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        }
+        const auto drop = [](QWidget *on, const QStringList &paths) {
+            QMimeData data;
+            QList<QUrl> urls;
+            for (const QString &path : paths)
+                urls << QUrl::fromLocalFile(path);
+            data.setUrls(urls);
+            QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, {});
+            QApplication::sendEvent(on, &enter);
+            QDropEvent dropped(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, {});
+            QApplication::sendEvent(on, &dropped);
+            return enter.isAccepted() && dropped.isAccepted();
+        };
+        QVERIFY(drop(m_window->Keyword(), {seeds}));
+        QCOMPARE(m_window->Keyword()->text(), QString());
+        auto *list = m_window->form->findChild<SeedListDialog *>();
+        QVERIFY(list && list->isVisible());
+        auto *edit = list->findChild<QPlainTextEdit *>(QStringLiteral("seedsEdit"));
+        QCOMPARE(edit->toPlainText(), QStringLiteral("手机\n电脑"));
+        QCOMPARE(list->findChild<QLabel *>(QStringLiteral("seedsRead"))->text(),
+                 QStringLiteral("2 个种子，去掉重复 1 行、空行 1 行"));
+        // Two files on the list's own editor: one list, the CSV's first column, repeats left out.
+        QVERIFY(drop(edit->viewport(), {table, seeds}));
+        QCOMPARE(edit->toPlainText(), QStringLiteral("种子\n汽车, 二手\n手机\n电脑"));
+        QVERIFY(drop(m_window->form.get(), {seeds}));
+        QCOMPARE(edit->toPlainText(), QStringLiteral("手机\n电脑"));
+        // A file that cannot be read is named, and the list stays as it was.
+        SeenBox box;
+        CloseNextMessageBox(box);
+        QVERIFY(drop(m_window->form.get(), {dir.filePath(QStringLiteral("none.txt"))}));
+        QVERIFY(box.seen && box.text.contains(QStringLiteral("none.txt")));
+        QCOMPARE(edit->toPlainText(), QStringLiteral("手机\n电脑"));
     }
 
     // Outside text is never taken for a place of an argument: "%1", "%2" and "%2F" in a seed, a
@@ -385,7 +492,8 @@ private Q_SLOTS:
         QTRY_COMPARE(status->text(),
                      QStringLiteral("百度：列出 1 · 过滤 0 · 失败 1 · 请求 5\n"
                                     "百度指数拒绝了请求，请加大间隔后再试"));
-        QVERIFY2(status->toolTip().startsWith(QStringLiteral("百度指数（") + host) &&
+        QVERIFY2(status->toolTip().startsWith(status->text().section(QLatin1Char('\n'), 0, 0) +
+                                              QStringLiteral("\n百度指数（") + host) &&
                      status->toolTip().endsWith(QStringLiteral(
                          "被拦截（跳转到 https://verify.example/?next=%2F%1%2）：1")),
                  qPrintable(status->toolTip()));
@@ -790,6 +898,22 @@ private Q_SLOTS:
                  QByteArray("\xc7\xeb\xc9\xd4\xba\xf2 a&b\r\n > \xca\xd6\xbb\xfa%20x - 301 - 5\r\n"
                             "bad \x81 byte\r\n"));
         QCOMPARE(ReadAll(dir.File(QStringLiteral("sogou_result.txt"))), QByteArray());
+        // The box keeps its words; the status bar says where the files are, its tooltip in
+        // full, its message as far as the engines' lines are wide.
+        auto *bar = m_window->Control<QStatusBar>("StatusBar1");
+        const QString whole =
+            QStringLiteral("已保存到 %1、%2")
+                .arg(QDir::toNativeSeparators(dir.File(QStringLiteral("baidu_result.txt"))),
+                     QDir::toNativeSeparators(dir.File(QStringLiteral("sogou_result.txt"))));
+        QCOMPARE(bar->toolTip(), whole);
+        const QString shown = bar->currentMessage();
+        QVERIFY2(shown == whole ||
+                     (shown.startsWith(QStringLiteral("已保存到 ")) && shown.contains(u'…') &&
+                      shown.endsWith(QStringLiteral("sogou_result.txt"))),
+                 qPrintable(shown));
+        QVERIFY(bar->fontMetrics().horizontalAdvance(shown) <= bar->width());
+        bar->clearMessage();
+        QCOMPARE(bar->toolTip(), QString());
     }
 
     void saveRefusesWhileEmptyOrRunning()

@@ -1,6 +1,7 @@
 #include <memory>
 
 #include <QDir>
+#include <QLocale>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
@@ -52,6 +53,15 @@ private Q_SLOTS:
         QDir::setCurrent(previous);
         QCOMPARE(confirmation, QStringLiteral(u"查询结果已保存在baidu和sogou的result.txt中"));
         QCOMPARE(buttons, QStringList{QStringLiteral(u"确定")});
+    }
+
+    // Qt's dialogs show dates, sizes and month names as a Chinese user reads them.
+    void qtsDialogsUseTheChineseLocale()
+    {
+        QCOMPARE(QLocale().language(), QLocale::Chinese);
+        QCOMPARE(QLocale().territory(), QLocale::China);
+        QCOMPARE(QLocale().toString(QDate(2027, 1, 5), QStringLiteral("MMMM")),
+                 QStringLiteral(u"一月"));
     }
 
     void keywordBoxMenuIsChinese()

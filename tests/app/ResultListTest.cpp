@@ -189,17 +189,19 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo(dialog.proposed).fileName(), QStringLiteral("baidu_result.csv"));
         QCOMPARE(QFileInfo(dialog.proposed).absolutePath(),
                  QFileInfo(m_dir->path()).absoluteFilePath());
-        QCOMPARE(ReadAll(path),
-                 QByteArray("\xef\xbb\xbf引擎,层级,关键字,百度指数,百度收录量,来源,状态\r\n"
-                            "百度,0,手机,900,,,\r\n"
-                            "百度,1,手机 壳,800,70,手机,\r\n"
-                            "百度,2,手机壳定制,500,60,手机 > 手机 壳,\r\n"));
+        QCOMPARE(
+            ReadAll(path),
+            QByteArray("\xef\xbb\xbf引擎,层级,关键字,百度指数,百度收录量,来源,竞争度,时间,状态\r\n"
+                       "百度,0,手机,900,,,,,\r\n"
+                       "百度,1,手机 壳,800,70,手机,,,\r\n"
+                       "百度,2,手机壳定制,500,60,手机 > 手机 壳,,,\r\n"));
 
         AnswerNextFileDialog(dialog, path);
         Action(m_window->SogouList(), "exportCsv")->trigger();
         QCOMPARE(QFileInfo(dialog.proposed).fileName(), QStringLiteral("sogou_result.csv"));
         QCOMPARE(ReadAll(path),
-                 QByteArray("\xef\xbb\xbf引擎,层级,关键字,百度指数,百度收录量,来源,状态\r\n"));
+                 QByteArray(
+                     "\xef\xbb\xbf引擎,层级,关键字,百度指数,百度收录量,来源,竞争度,时间,状态\r\n"));
     }
 
     void exportRefusesDuringARun()

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -15,10 +16,12 @@
 #include <QTest>
 
 #include "batch/BatchProgram.h"
+#include "batch/BatchRun.h"
 #include "crawl/Engines.h"
 #include "crawl/GbkText.h"
 #include "e2e/ExpectedRun.h"
 #include "e2e/PracticeSiteProcess.h"
+#include "library/LibraryTexts.h"
 #include "library/LibraryView.h"
 #include "library/LibraryWriter.h"
 #include "practice-site/FailurePlan.h"
@@ -33,6 +36,14 @@ std::string FileBytes(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+}
+
+// A results.csv without the times of its rows, which differ from one batch to the next.
+std::string WithoutTimes(const std::string &csv)
+{
+    static const QRegularExpression time(
+        QStringLiteral(",\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d,"));
+    return QString::fromStdString(csv).replace(time, QStringLiteral(",time,")).toStdString();
 }
 
 void WriteFile(const QString &path, const QByteArray &bytes)
@@ -151,10 +162,13 @@ private Q_SLOTS:
             std::find_if(rowsOnly.begin(), rowsOnly.end(), [](const QString &line) {
                 return line.startsWith(QStringLiteral("手机,百度,"));
             });
-        // The seed line's row comes first of its engine: level 0, no page count, no origin.
+        // The seed line's row comes first of its engine: level 0, no page count, no origin, no
+        // competition, the time it was settled, listed.
         QVERIFY(firstBaiduRow != rowsOnly.end());
-        QVERIFY2(firstBaiduRow->startsWith(QStringLiteral("手机,百度,0,手机,")) &&
-                     firstBaiduRow->endsWith(QStringLiteral(",,,")),
+        QVERIFY2(QRegularExpression(QStringLiteral("^手机,百度,0,手机,\\d+,,,,"
+                                                   "\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d,$"))
+                     .match(*firstBaiduRow)
+                     .hasMatch(),
                  qPrintable(*firstBaiduRow));
         int secondSeedRows = 0;
         for (const QString &line : rowsOnly) {
@@ -366,8 +380,8 @@ private Q_SLOTS:
         QCOMPARE(FileBytes(out + QStringLiteral("/001_baidu_result.txt")), firstList);
         const QString whole = dir.filePath(QStringLiteral("whole"));
         QCOMPARE(RunBatch(m_site.SitesServed(), Arguments(seeds, whole)), 0);
-        QCOMPARE(FileBytes(out + QStringLiteral("/results.csv")),
-                 FileBytes(whole + QStringLiteral("/results.csv")));
+        QCOMPARE(WithoutTimes(FileBytes(out + QStringLiteral("/results.csv"))),
+                 WithoutTimes(FileBytes(whole + QStringLiteral("/results.csv"))));
         for (int n = 1; n <= 5; ++n) {
             const QString file = QStringLiteral("%1/00%2_baidu_result.txt").arg(out).arg(n);
             const std::string fault = SavedListFault(
@@ -406,7 +420,7 @@ private Q_SLOTS:
             QVERIFY2(status == 0 || (!keepAsking && status == 1), err.constData());
             const QByteArray notice = keepAsking
                 ? "百度指数（" + QByteArray::fromStdString(blocking.SitesServed().indexHost) +
-                    "）拒绝了请求（返回了验证页面），请加大间隔后再试"
+                    "）拒绝了请求（HTTP 403），请加大间隔后再试"
                 : QByteArray("百度指数连续拒绝，已停止向它请求，请过一段时间再试");
             const QList<QByteArray> lines = err.split('\n');
             const auto seedLine =
@@ -624,6 +638,25 @@ private Q_SLOTS:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
                  QStringList{QStringLiteral("seeds.txt")});
         QVERIFY(!QDir(out).exists());
+    }
+
+    // A library file that cannot be made (its folder would be a file) keeps nothing: the batch
+    // runs all the same, says so once, and ends with 4 instead of 0.
+    void libraryNotWrittenEndsWithItsOwnStatus()
+    {
+        QTemporaryDir dir;
+        const QString seeds = SeedFile(dir, "手机\n汽车\n");
+        const QString out = dir.filePath(QStringLiteral("out"));
+        QByteArray err;
+        QCOMPARE(RunBatch(m_site.SitesServed(),
+                          Arguments(seeds, out,
+                                    {QStringLiteral("--library"),
+                                     seeds + QStringLiteral("/library.sqlite")}),
+                          &err),
+                 kBatchNotInLibraryStatus);
+        QCOMPARE(QString::fromUtf8(err).count(kLibraryCannotWrite), 1);
+        QVERIFY2(err.contains("seed 2 of 2: 汽车: "), err.constData());
+        QVERIFY(QFileInfo::exists(out + QStringLiteral("/002_baidu_result.txt")));
     }
 
     void stopSignalEndsWithinASecondWhileTheLibraryIsHeld()

@@ -180,10 +180,11 @@ private Q_SLOTS:
         QCOMPARE(runs.front().kind, RunKind::Refresh);
         QCOMPARE(runs.front().mode, RunMode::Batch);
         if (status == 3) {
-            // Three refusals in a row, and the site is asked no more.
+            // Three refusals in a row, and the site is asked no more; a keyword whose index
+            // lookup was refused has its page count not looked up.
             QCOMPARE(runs.front().outcome, RunOutcome::Refused);
             QCOMPARE(site.RequestsServed("index"), 3);
-            QCOMPARE(site.RequestsServed("search"), 3);
+            QCOMPARE(site.RequestsServed("search"), 0);
         } else {
             QCOMPARE(runs.front().outcome, RunOutcome::Completed);
             // A keyword whose index lookup failed has its page count not looked up, as in a crawl.

@@ -250,7 +250,7 @@ TEST_F(BaiduCrawl, FailureOutsideThePassesEndsTheRunWithTheErrorStep)
 
 // A redirect to another host is followed and the page it reaches is judged: a page that shows
 // the value is read as any other, a page without it counts as the site's refusal when it lies on
-// another domain, and as an unexpected page after a hop within the host. The lines stay as they
+// another domain, and as a page without data after a hop within the host. The lines stay as they
 // always were; only the records tell.
 TEST_F(BaiduCrawl, RedirectsAreFollowedAndThePageReachedIsJudged)
 {
@@ -295,6 +295,7 @@ TEST_F(BaiduCrawl, RedirectsAreFollowedAndThePageReachedIsJudged)
     ASSERT_TRUE(kd.cause);
     EXPECT_EQ(kd.cause->kind, FailureKind::UnexpectedPage);
     EXPECT_EQ(kd.cause->site, SearchSite::BaiduIndex);
+    EXPECT_FALSE(IsBlocked(*kd.cause)) << "a page of the domain asked is no refusal";
     EXPECT_TRUE(m_control->Refusals(Engine::Baidu).empty());
     EXPECT_EQ(EventCount("error"), 0);
 }

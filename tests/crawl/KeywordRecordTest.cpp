@@ -53,7 +53,8 @@ TEST_F(KeywordRecords, EveryBaiduKeywordFoundHasARecordInCrawlOrder)
                    {"low", RecordStatus::Filtered, {}, {}},
                    {"lost", RecordStatus::Skipped, FailureKind::HttpStatus, Lookup::Index},
                    {"nocount", RecordStatus::Skipped, FailureKind::HttpStatus, Lookup::PageCount},
-                   {"login", RecordStatus::Skipped, FailureKind::UnexpectedPage, Lookup::Index}});
+                   // The index site's page without data: its stand-in 1 is filtered as a low value.
+                   {"login", RecordStatus::Filtered, FailureKind::UnexpectedPage, {}}});
     // The lines stay as they were: only the seed and the one keyword that got through.
     EXPECT_EQ(ResultLines(Engine::Baidu), std::vector<std::string>{" > kept - 1000 - 1057"});
     EXPECT_EQ(m_control->AllRecords(Engine::Baidu)[2].indexValue, 100);

@@ -74,16 +74,24 @@ TEST(RunTally, CountsByStatusAndNamesWhatWentWrong)
     }
 }
 
-TEST(RunTally, ASeedReadOffALoginPageIsARefusalThoughNoKeywordIsCounted)
+// The seed's index page refused: a refusal, though the seed is no keyword found. Its index page
+// without data is no refusal, and nothing to count.
+TEST(RunTally, ASeedThatWasRefusedIsARefusalThoughNoKeywordIsCounted)
 {
     RunTally tally;
     ResultRecord seed = Found(RecordStatus::Listed,
-                              FailureCause{FailureKind::UnexpectedPage, 0, "index.baidu.com", {}});
+                              FailureCause{FailureKind::HttpStatus, 403, "index.baidu.com", {}});
     seed.level = 0;
     tally.Add(Engine::Baidu, seed);
     EXPECT_EQ(tally.Of(Engine::Baidu).listed, 0);
     EXPECT_EQ(TallyNotice(Engine::Baidu, tally.Of(Engine::Baidu)),
-              QStringLiteral("百度拒绝了请求（返回了验证页面），请加大间隔后再试"));
+              QStringLiteral("百度拒绝了请求（HTTP 403），请加大间隔后再试"));
+
+    RunTally noData;
+    seed.cause = FailureCause{FailureKind::UnexpectedPage, 0, "index.baidu.com", {}};
+    noData.Add(Engine::Baidu, seed);
+    EXPECT_FALSE(noData.AnyRefused());
+    EXPECT_EQ(TallyNotice(Engine::Baidu, noData.Of(Engine::Baidu)), QString());
 }
 
 // A site asked nothing more after it refused names itself in the notice, in place of the refusal,
@@ -91,7 +99,7 @@ TEST(RunTally, ASeedReadOffALoginPageIsARefusalThoughNoKeywordIsCounted)
 TEST(RunTally, ASiteNoLongerAskedSaysSoAndWhenToTryAgain)
 {
     RunTally tally;
-    const FailureCause refusal{FailureKind::UnexpectedPage, 0, "index.baidu.com", {}};
+    const FailureCause refusal{FailureKind::HttpStatus, 429, "index.baidu.com", {}};
     FailureCause notAsked{FailureKind::NotAsked};
     notAsked.site = SearchSite::BaiduIndex;
     tally.Add(Engine::Baidu, Found(RecordStatus::Skipped, refusal));
@@ -178,3 +186,53 @@ TEST(RunTally, WordsKeepPercentSignsOfAddressesAndHosts)
 }
 
 }  // namespace
+
+// The status bar's narrower forms, fullest first: the first is the bar's usual line, and each
+// shorter one keeps what went wrong and where.
+TEST(RunTally, NarrowerFormsDropTheLeastFirst)
+{
+    FailureCause timedOut{FailureKind::TimedOut, 0, "127.0.0.1:8080", {}};
+    timedOut.site = SearchSite::BaiduIndex;
+    timedOut.siteHost = "127.0.0.1:8080";
+    FailureCause refusal{FailureKind::HttpStatus, 403, "index.baidu.com", {}};
+    refusal.site = SearchSite::BaiduIndex;
+    RunTally tally;
+    for (int i = 0; i < 4; ++i)
+        tally.CountRequest(Engine::Baidu);
+    tally.Add(Engine::Baidu, Found(RecordStatus::Listed));
+    tally.Add(Engine::Baidu, Found(RecordStatus::Skipped, timedOut));
+    tally.Add(Engine::Baidu, Found(RecordStatus::Skipped, timedOut));
+    tally.Add(Engine::Sogou, Found(RecordStatus::Skipped, refusal));
+    const EngineTally &baidu = tally.Of(Engine::Baidu);
+    EXPECT_EQ(TallyCountsForms(Engine::Baidu, baidu),
+              (QStringList{QStringLiteral("百度：列出 1 · 过滤 0 · 失败 2 · 请求 4"),
+                           QStringLiteral("百度：列出1 过滤0 失败2 请求4"),
+                           QStringLiteral("百度：列出1 过滤0 失败2")}));
+    EXPECT_EQ(
+        TallyNoticeForms(Engine::Baidu, baidu),
+        (QStringList{QStringLiteral("2个关键字查询失败，多为：百度指数（127.0.0.1:8080）超时"),
+                     QStringLiteral("2个关键字查询失败，多为：百度指数超时"),
+                     QStringLiteral("2个查询失败，多为百度指数超时")}));
+    EXPECT_EQ(TallyNoticeForms(Engine::Sogou, tally.Of(Engine::Sogou)),
+              (QStringList{QStringLiteral("百度指数拒绝了请求，请加大间隔后再试"),
+                           QStringLiteral("百度指数拒绝了请求")}));
+    EXPECT_EQ(TallyNoticeForms(Engine::Baidu, RunTally().Of(Engine::Baidu)), QStringList());
+}
+
+// The sites a seed list names when a seed met a refusal: each once, whichever engine met it.
+TEST(RunTally, RefusingSitesAreNamedOnce)
+{
+    FailureCause index{FailureKind::HttpStatus, 429, "index.baidu.com", {}};
+    index.site = SearchSite::BaiduIndex;
+    FailureCause hints{FailureKind::RedirectedAway, 0, "https://verify.example/", {}};
+    hints.site = SearchSite::Sogou;
+    RunTally tally;
+    EXPECT_EQ(RefusingSites(tally), QString());
+    tally.Add(Engine::Baidu, Found(RecordStatus::Skipped, index));
+    tally.Add(Engine::Sogou, Found(RecordStatus::Skipped, index));
+    EXPECT_EQ(RefusingSites(tally), QStringLiteral("百度指数"));
+    RunTally both;
+    both.Add(Engine::Baidu, Found(RecordStatus::Skipped, index));
+    both.Add(Engine::Sogou, Found(RecordStatus::Skipped, hints));
+    EXPECT_EQ(RefusingSites(both), QStringLiteral("百度指数、搜狗"));
+}

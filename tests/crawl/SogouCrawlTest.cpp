@@ -1,6 +1,9 @@
 #include "crawl/CrawlFixture.h"
+#include "crawl/RunTally.h"
 #include "crawl/SiteRefusals.h"
+#include "crawl/TallyText.h"
 #include "crawl/Tsogou.h"
+#include "results/ResultCsv.h"
 #include "web/FailureText.h"
 
 namespace {
@@ -106,7 +109,7 @@ TEST_F(SogouCrawl, RefusalsNameTheSiteThatRefused)
 {
     m_sites.SetHints("seed", {"h1", "h2"});
     m_sites.SetRedirect("/main/word.php?word=h1", "https://verify.example/check?id=1");
-    m_sites.SetPage("/main/word.php?word=h2", "<html>login</html>");
+    m_sites.FailTarget("/main/word.php?word=h2", 429);
     Run();
     const auto records = m_control->AllRecords(Engine::Sogou);
     ASSERT_EQ(records.size(), 2u);
@@ -198,10 +201,11 @@ TEST_F(SogouCrawl, ResultLinesCarryTheirRecordWithTheSeedAsOrigin)
         EXPECT_FALSE(records[row].has_value()) << lines[row];
 }
 
-// Three refusals in a row from one site, with no answer from it in between, and the run asks it
-// nothing more: what would have gone there fails as not asked, with no line and no request
-// counted, while the other sites are asked on. An answer between refusals starts the count
-// again, and a run that keeps asking never stops.
+// Three refusals in a row from one site, with no other answer from it in between, and the run
+// asks it nothing more: what would have gone there fails as not asked, with no line and no
+// request counted, while the other sites are asked on. Any answer between refusals (a page, a
+// 404) starts the count again; a silence is no answer and neither counts nor breaks the row. A
+// run that keeps asking never stops.
 TEST_F(SogouCrawl, ASiteThatRefusesThreeTimesInARowIsAskedNoMore)
 {
     struct Case
@@ -211,12 +215,17 @@ TEST_F(SogouCrawl, ASiteThatRefusesThreeTimesInARowIsAskedNoMore)
         std::vector<int> refused;  // the hints whose lookup there is refused
         bool keepAsking;
         int lastAsked;  // the last hint whose lookup still goes to the refusing site
+        std::vector<int> notFound = {};  // hints whose index lookup answers 404
+        std::vector<int> silent = {};  // hints whose index lookup gets no answer
     };
     const Case cases[] = {
         {"index refuses", SearchSite::BaiduIndex, {2, 3, 4}, false, 4},
         {"search refuses", SearchSite::BaiduSearch, {2, 3, 4}, false, 4},
         {"an answer between", SearchSite::BaiduIndex, {2, 3, 5, 6}, false, 8},
         {"keep asking", SearchSite::BaiduSearch, {2, 3, 4, 5}, true, 8},
+        {"503, 404, 503, 503", SearchSite::BaiduIndex, {1, 3, 4}, false, 8, {2}},
+        {"a 404 between each", SearchSite::BaiduIndex, {1, 2, 4, 5, 7}, false, 8, {3, 6}},
+        {"a silence between", SearchSite::BaiduIndex, {1, 2, 4}, false, 4, {}, {3}},
     };
     constexpr int kHints = 8;
     for (const Case &c : cases) {
@@ -225,16 +234,21 @@ TEST_F(SogouCrawl, ASiteThatRefusesThreeTimesInARowIsAskedNoMore)
         LoopbackServer server(sites.Handler());
         Sites endpoints = Endpoints();
         endpoints.baiduHost = endpoints.indexHost = endpoints.sogouHost = server.HostPort();
+        endpoints.limits.wait = std::chrono::milliseconds(300);
         m_control = std::make_shared<RecordingRunControl>();
         m_control->encodedKeyword = "seed";
         sites.SetHints("seed", Rows(kHints));
         for (const int i : c.refused) {
             const std::string hint = "r" + std::to_string(i);
             if (c.refusing == SearchSite::BaiduIndex)
-                sites.SetPage("/main/word.php?word=" + hint, "<html>login</html>");
+                sites.FailTarget("/main/word.php?word=" + hint, 503);
             else
                 sites.SetRedirect("/s?wd=" + hint, "https://verify.example/check");
         }
+        for (const int i : c.notFound)
+            sites.FailTarget("/main/word.php?word=r" + std::to_string(i));
+        for (const int i : c.silent)
+            sites.SilenceTarget("/main/word.php?word=r" + std::to_string(i));
         Tsogouthread(m_control, endpoints, std::make_shared<SiteRefusals>(c.keepAsking)).Execute();
 
         const auto requests = server.Requests();
@@ -264,6 +278,97 @@ TEST_F(SogouCrawl, ASiteThatRefusesThreeTimesInARowIsAskedNoMore)
         int lines = 0;
         for (const auto &record : m_control->Records(Engine::Sogou))
             lines += record.has_value();
-        EXPECT_EQ(lines, kHints - int(c.refused.size()) - (kHints - c.lastAsked));
+        EXPECT_EQ(lines,
+                  kHints - int(c.refused.size() + c.notFound.size() + c.silent.size()) -
+                      (kHints - c.lastAsked));
     }
+}
+
+// Index pages of the index site without today's row (what it shows for a keyword it does not
+// track) are no refusal: their keywords are listed with the stand-in 1, measured as nothing,
+// with a cause of their own, and the site is asked on.
+TEST_F(SogouCrawl, IndexPagesWithoutDataAreListedAndAskedOn)
+{
+    m_control->lowIndexFilter = false;
+    m_sites.SetHints("seed", Rows(10));
+    for (int i = 1; i <= 3; ++i)
+        m_sites.SetPage("/main/word.php?word=r" + std::to_string(i),
+                        "<html>\xd4\xdd\xce\xde\xca\xfd\xbe\xdd</html>");  // 暂无数据
+    for (int i = 4; i <= 10; ++i)
+        m_sites.SetIndex("r" + std::to_string(i), 700);
+    Run();
+
+    std::vector<std::string> expected;
+    for (int i = 1; i <= 10; ++i)
+        expected.push_back(" > r" + std::to_string(i) + (i <= 3 ? " - 1 - 1057" : " - 700 - 1057"));
+    EXPECT_EQ(ResultLines(Engine::Sogou), expected);
+    RunTally tally;
+    const auto records = m_control->AllRecords(Engine::Sogou);
+    ASSERT_EQ(records.size(), 10u);
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        tally.Add(Engine::Sogou, records[i]);
+        EXPECT_EQ(records[i].status, RecordStatus::Listed);
+        EXPECT_EQ(records[i].indexMeasured, i >= 3);
+        EXPECT_EQ(records[i].cause.has_value(), i < 3);
+        if (records[i].cause) {
+            EXPECT_EQ(records[i].cause->kind, FailureKind::UnexpectedPage);
+            EXPECT_EQ(records[i].cause->site, SearchSite::BaiduIndex);
+            EXPECT_EQ(FailureText(*records[i].cause), "无今日数据");
+            EXPECT_EQ(StatusText(records[i]), QStringLiteral("无今日数据"));
+        }
+    }
+    EXPECT_TRUE(m_control->Refusals(Engine::Sogou).empty());
+    EXPECT_FALSE(tally.AnyRefused());
+    // Nothing went wrong: no notice; the tooltip counts them.
+    EXPECT_EQ(TallyNotice(Engine::Sogou, tally.Of(Engine::Sogou)), QString());
+    EXPECT_EQ(TallyFailures(tally.Of(Engine::Sogou)),
+              QStringLiteral("百度指数（%1）无今日数据：3")
+                  .arg(QString::fromStdString(m_server.HostPort())));
+}
+
+// A worker that ends in error because its page could not be had counts that failure: the
+// status bar's counts agree with its notice.
+TEST_F(SogouCrawl, AFailedHintsPageCountsAsAFailure)
+{
+    m_sites.SilenceTarget(kHintsTarget);
+    Sites endpoints = Endpoints();
+    endpoints.limits.wait = std::chrono::milliseconds(300);
+    Tsogouthread(m_control, endpoints, std::make_shared<SiteRefusals>()).Execute();
+    const auto failures = m_control->PageFailures(Engine::Sogou);
+    ASSERT_EQ(failures.size(), 1u);
+    RunTally tally;
+    tally.NotePageFailure(Engine::Sogou, failures[0]);
+    tally.SetFailed(Engine::Sogou, m_control->RunError(Engine::Sogou));
+    EXPECT_EQ(TallyCounts(Engine::Sogou, tally.Of(Engine::Sogou)),
+              QStringLiteral("搜狗：列出 0 · 过滤 0 · 失败 1 · 请求 0"));
+    EXPECT_EQ(TallyNotice(Engine::Sogou, tally.Of(Engine::Sogou)),
+              QStringLiteral("搜狗出现错误：超时"));
+}
+
+// What a page said of its failure (a status line's reason, a text that is no number) is GBK on
+// the wire and text in the record, as the system's words are.
+TEST_F(SogouCrawl, FailureDetailsFromAPageAreKeptAsText)
+{
+    m_sites.SetHints("seed", {"h1", "h2"});
+    m_sites.SetIndexCell("h2", "12\xcd\xf2");  // 12万
+    LoopbackServer server([this](const RecordedRequest &request) {
+        if (request.target != "/main/word.php?word=h1")
+            return m_sites.Answer(request);
+        ScriptedAnswer answer;
+        answer.bytes =
+            "HTTP/1.1 404 \xd5\xd2\xb2\xbb\xb5\xbd\r\nContent-Length: 0\r\n\r\n";  // 找不到
+        return answer;
+    });
+    Sites endpoints = Endpoints();
+    endpoints.baiduHost = endpoints.indexHost = endpoints.sogouHost = server.HostPort();
+    Tsogouthread(m_control, endpoints, std::make_shared<SiteRefusals>()).Execute();
+    const auto records = m_control->AllRecords(Engine::Sogou);
+    ASSERT_EQ(records.size(), 2u);
+    ASSERT_TRUE(records[0].cause && records[1].cause);
+    EXPECT_EQ(records[0].cause->kind, FailureKind::HttpStatus);
+    EXPECT_EQ(records[0].cause->detail, "HTTP/1.1 404 找不到");
+    EXPECT_EQ(records[1].cause->kind, FailureKind::NotANumber);
+    EXPECT_EQ(records[1].cause->detail, "'12万' is not a valid integer value");
+    for (const ResultRecord &record : records)
+        EXPECT_FALSE(record.cause->detailInGbk);
 }

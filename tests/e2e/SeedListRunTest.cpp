@@ -12,6 +12,7 @@
 #include "app/SeedListDialog.h"
 #include "app/WindowFixture.h"
 #include "crawl/GbkText.h"
+#include "crawl/TallyText.h"
 #include "e2e/PracticeSiteProcess.h"
 #include "library/LibraryView.h"
 
@@ -160,8 +161,13 @@ private Q_SLOTS:
         QVERIFY(list);
         QTRY_VERIFY_WITH_TIMEOUT(!list->IsRunning(), kRunWait);
         const QString said = list->findChild<QLabel *>(QStringLiteral("seedProgress"))->text();
-        QVERIFY2(said.startsWith(QStringLiteral("种子 1 / 2：手机 遇到网站拒绝")),
-                 qPrintable(said));
+        // The note names the site itself, as the status bar does.
+        const QString site = RefusingSites(window.form->Tally());
+        QVERIFY(!site.isEmpty());
+        QVERIFY2(
+            said.startsWith(QStringLiteral("种子 1 / 2：手机 遇到%1拒绝，列表已停止").arg(site)),
+            qPrintable(said));
+        QVERIFY(!said.contains(QStringLiteral("状态栏")));
         QVERIFY(list->findChild<QPushButton *>(QStringLiteral("btn_seedResume"))->isEnabled());
         QVERIFY(window.Depth()->isEnabled());
         const std::map<QString, std::vector<RunOutcome>> expected = {

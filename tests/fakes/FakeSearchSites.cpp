@@ -39,10 +39,16 @@ void FakeSearchSites::SetHints(const std::string &query, const std::vector<std::
     m_hints[query] = hints;
 }
 
-void FakeSearchSites::FailTarget(const std::string &target)
+void FakeSearchSites::FailTarget(const std::string &target, int status)
 {
     std::lock_guard lock(m_mutex);
-    m_failing.insert(target);
+    m_failing[target] = status;
+}
+
+void FakeSearchSites::SilenceTarget(const std::string &target)
+{
+    std::lock_guard lock(m_mutex);
+    m_silent.insert(target);
 }
 
 void FakeSearchSites::FailTargetOnce(const std::string &target)
@@ -125,7 +131,11 @@ ScriptedAnswer FakeSearchSites::Answer(const RecordedRequest &request)
     const std::string query = searchPage ? target.substr(kSearchPath.size()) : std::string();
     const bool failingSearchPage = searchPage &&
         (m_failingSearchPages.count(query) > 0 || m_failingSearchPagesOnce.erase(query) > 0);
-    if (m_failing.count(target) || failingSearchPage || m_failingOnce.erase(target) > 0) {
+    if (m_silent.count(target)) {
+        answer.silent = true;
+    } else if (const auto failing = m_failing.find(target); failing != m_failing.end()) {
+        answer.bytes = HttpAnswer(failing->second, "not here");
+    } else if (failingSearchPage || m_failingOnce.erase(target) > 0) {
         answer.bytes = HttpAnswer(404, "not here");
     } else if (const auto to = m_redirects.find(target); to != m_redirects.end()) {
         answer.bytes =

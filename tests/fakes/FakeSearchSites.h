@@ -25,10 +25,12 @@ public:
     }
     // The hints page of `query` holds one row per hint.
     void SetHints(const std::string &query, const std::vector<std::string> &hints);
-    // Requests for exactly this target answer 404.
-    void FailTarget(const std::string &target);
+    // Requests for exactly this target answer with this status (404 unless told).
+    void FailTarget(const std::string &target, int status = 404);
     // The first request for exactly this target answers 404, later ones as scripted.
     void FailTargetOnce(const std::string &target);
+    // Requests for exactly this target get no answer at all.
+    void SilenceTarget(const std::string &target);
     // The search page of `query` answers 404; its page-count lookup (Referer ending in "/")
     // still succeeds.
     void FailSearchPage(const std::string &query);
@@ -53,8 +55,9 @@ private:
     std::map<std::string, std::vector<std::string>> m_related;
     std::map<std::string, std::string> m_indexCells;
     std::map<std::string, std::vector<std::string>> m_hints;
-    std::set<std::string> m_failing;
+    std::map<std::string, int> m_failing;  // target -> status
     std::set<std::string> m_failingOnce;
+    std::set<std::string> m_silent;
     std::set<std::string> m_failingSearchPages;
     std::set<std::string> m_failingSearchPagesOnce;
     std::map<std::string, std::string> m_pages;

@@ -1,6 +1,7 @@
 // Runs under pg_virtualenv (ThrowawayServer.h). The program's data folder, where the writer keeps
 // a run that the server does not take, is a temporary one (XDG_DATA_HOME).
 #include <arpa/inet.h>
+#include <functional>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -17,8 +18,12 @@
 #include "library/BatchedInsert.h"
 #include "library/LibraryConnection.h"
 #include "library/LibraryCopy.h"
+#include "library/LibraryFile.h"
 #include "library/LibraryLocation.h"
 #include "library/LibraryPath.h"
+#include "library/LibrarySchema.h"
+#include "library/LibraryTexts.h"
+#include "library/LibraryView.h"
 #include "library/LibraryWriter.h"
 #include "library/RawLibraryFile.h"
 #include "library/ThrowawayServerTest.h"
@@ -261,6 +266,188 @@ TEST_F(LibraryCopyServer, UpgradeHeldBackKeepsTheRunLocally)
     const LibraryCopyResult copied = CopyLibrary(LocalLibraryPath(), Address());
     EXPECT_FALSE(copied.problem) << copied.problem.value_or(QString()).toStdString();
     EXPECT_EQ(copied.recordsCopied, 1);
+}
+
+// What a writer of `library` said while `write` used it, and in `reached` whether it all went
+// into that library.
+QStringList Saying(const QString &library, bool &reached,
+                   const std::function<void(LibraryWriter &)> &write)
+{
+    QStringList said;
+    LibraryWriter writer(library);
+    QObject::connect(&writer, &LibraryWriter::ProblemFound,
+                     [&said](const QString &text) { said << text; });
+    write(writer);
+    writer.Flush();
+    reached = writer.ReachedLibrary();
+    QCoreApplication::processEvents();
+    return said;
+}
+
+// One sentence that the library refused the writing, naming `why` and the local library the
+// runs went to instead.
+void ExpectKeptLocally(const QStringList &said, const QString &why)
+{
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_TRUE(said.first().startsWith(kLibraryCannotWrite)) << said.first().toStdString();
+    EXPECT_TRUE(said.first().contains(why)) << said.first().toStdString();
+    EXPECT_TRUE(said.first().contains(QDir::toNativeSeparators(LocalLibraryPath())));
+}
+
+struct RoleCase
+{
+    const char *grants;  // on the library's tables
+    const char *cannotWrite;  // what the writer says is missing, "" when nothing
+    const char *cannotDelete;
+};
+
+// A library this user may not write costs no run: the writer finds so before it writes
+// anything, keeps the runs in the local library and says once why and where; a copy by one who
+// may brings them over. The window's view of the library reads as any, and says what is missing
+// for writing and for deleting runs.
+TEST_F(LibraryCopyServer, RefusedWritingKeepsTheRunsLocally)
+{
+    const RoleCase cases[] = {
+        {"SELECT", "runs INSERT, UPDATE; records INSERT, UPDATE; keywords INSERT, UPDATE",
+         "runs INSERT, UPDATE, DELETE; records INSERT, UPDATE, DELETE; "
+         "keywords INSERT, UPDATE, DELETE"},
+        {"SELECT, INSERT", "runs UPDATE; records UPDATE; keywords UPDATE",
+         "runs UPDATE, DELETE; records UPDATE, DELETE; keywords UPDATE, DELETE"},
+        {"SELECT, INSERT, UPDATE", "", "runs DELETE; records DELETE; keywords DELETE"},
+    };
+    LibraryWriter(Address()).Flush();
+    const QString role = QStringLiteral("vornix_member");
+    const QString address = ThrowawayAddressAs(role);
+    RawFile owner(Address());
+    for (const RoleCase &c : cases) {
+        SCOPED_TRACE(c.grants);
+        QFile::remove(LocalLibraryPath());
+        ASSERT_EQ(RunOnThrowaway(RoleStatements(role, QString::fromUtf8(c.grants))), QString());
+        bool reached = false;
+        const QStringList said = Saying(address, reached, [](LibraryWriter &writer) {
+            Kept(writer, Started("手机"),
+                 {Found(Engine::Baidu, 1, "手机壳", 800, 40),
+                  Found(Engine::Baidu, 1, "手机膜", 90, 3)});
+        });
+        const QString cannotWrite = QString::fromUtf8(c.cannotWrite);
+        const int runsHere = cannotWrite.isEmpty() ? 1 : 0;
+        EXPECT_EQ(reached, cannotWrite.isEmpty());
+        EXPECT_EQ(owner.Rows(QStringLiteral("SELECT count(*) FROM runs")),
+                  QStringList{QString::number(runsHere)});
+        if (!cannotWrite.isEmpty()) {
+            ExpectKeptLocally(said, cannotWrite);
+            EXPECT_EQ(RawFile(LocalLibraryPath())
+                          .Rows(QStringLiteral("SELECT r.seed, r.outcome, count(x.id) FROM runs "
+                                               "r JOIN records x ON x.run = r.id GROUP BY r.id")),
+                      QStringList{QStringLiteral("手机|completed|2")});
+        } else {
+            EXPECT_EQ(said, QStringList());
+            EXPECT_FALSE(QFileInfo::exists(LocalLibraryPath()));
+        }
+
+        const LibraryView view(address);
+        EXPECT_TRUE(view.Usable()) << view.Problem().value_or(QString()).toStdString();
+        EXPECT_EQ(view.Runs().size(), std::size_t(runsHere));
+        const auto missing = [](const char *privileges) {
+            return *privileges
+                ? std::optional(kLibraryMissingRights.arg(QStringLiteral("vornix_member"),
+                                                          QString::fromUtf8(privileges)))
+                : std::nullopt;
+        };
+        EXPECT_EQ(view.MissingRights(LibraryNeed::Write), missing(c.cannotWrite));
+        EXPECT_EQ(view.MissingRights(LibraryNeed::Delete), missing(c.cannotDelete));
+
+        if (!cannotWrite.isEmpty()) {
+            // A copy by the role itself is refused before it copies anything.
+            const LibraryCopyResult refused = CopyLibrary(LocalLibraryPath(), address);
+            EXPECT_EQ(refused.problem, CannotWriteLibrary(*missing(c.cannotWrite)));
+            EXPECT_EQ(refused.runsCopied, 0);
+            const LibraryCopyResult copied = CopyLibrary(LocalLibraryPath(), Address());
+            EXPECT_FALSE(copied.problem) << copied.problem.value_or(QString()).toStdString();
+            EXPECT_EQ(copied.recordsCopied, 2);
+        }
+        owner.Exec(QStringLiteral("DELETE FROM records"));
+        owner.Exec(QStringLiteral("DELETE FROM runs"));
+        owner.Exec(QStringLiteral("DELETE FROM keywords"));
+    }
+}
+
+// Tables that need an upgrade which only their owner may make cost no run of another role: it
+// goes into the local library, said once with the server's reason, until the owner has run.
+TEST_F(LibraryCopyServer, UpgradeByAnotherThanTheOwnerKeepsTheRunLocally)
+{
+    LibraryWriter(Address()).Flush();
+    const QString role = QStringLiteral("vornix_member");
+    ASSERT_EQ(RunOnThrowaway(RoleStatements(role, QStringLiteral("ALL")) +
+                             QStringList{QStringLiteral("UPDATE library_version SET version = 5")}),
+              QString());
+    bool reached = true;
+    const QStringList said = Saying(ThrowawayAddressAs(role), reached, [](LibraryWriter &writer) {
+        Kept(writer, Started("手机"), {Found(Engine::Baidu, 1, "手机壳", 800, 40)});
+    });
+    EXPECT_FALSE(reached);
+    ExpectKeptLocally(said,
+                      kLibraryUpgradeByOwner.arg(QString::number(kLibraryVersion),
+                                                 qEnvironmentVariable("PGUSER")));
+    EXPECT_EQ(RawFile(LocalLibraryPath()).Rows(QStringLiteral("SELECT count(*) FROM records")),
+              QStringList{QStringLiteral("1")});
+    EXPECT_EQ(RawFile(Address()).Rows(QStringLiteral("SELECT version FROM library_version")),
+              QStringList{QStringLiteral("5")});
+}
+
+// A write that a constraint of the server refuses goes where an outage's goes: the rest of the
+// run is begun again in the local library, said once with the server's reason.
+TEST_F(LibraryCopyServer, WriteRefusedByAConstraintKeepsTheRestLocally)
+{
+    LibraryWriter(Address()).Flush();
+    RawFile owner(Address());
+    ASSERT_TRUE(owner.Exec(QStringLiteral(
+        "ALTER TABLE records ADD CONSTRAINT no_bad_words CHECK (keyword <> '坏词')")));
+    bool reached = true;
+    const QStringList said = Saying(Address(), reached, [](LibraryWriter &writer) {
+        const RunId run = writer.BeginRun(Started("手机"));
+        writer.AddRecord(run, Found(Engine::Baidu, 1, "手机壳", 800, 40));
+        writer.Flush();
+        writer.AddRecord(run, Found(Engine::Baidu, 1, "坏词", 90, 3));
+        writer.EndRun(run, RunOutcome::Completed, {2, 0, 0, 4});
+    });
+    EXPECT_FALSE(reached);
+    ExpectKeptLocally(said, QStringLiteral("no_bad_words"));
+    EXPECT_EQ(RawFile(LocalLibraryPath())
+                  .Rows(QStringLiteral("SELECT r.seed, r.outcome, x.keyword FROM runs r "
+                                       "JOIN records x ON x.run = r.id")),
+              QStringList{QStringLiteral("手机|completed|坏词")});
+    EXPECT_EQ(owner.Rows(QStringLiteral("SELECT count(*) FROM records")),
+              QStringList{QStringLiteral("1")});
+}
+
+// A run whose program lost the server midway shows on the server, once the next writer marks it
+// interrupted, the counts of the records it kept there, not none.
+TEST_F(LibraryCopyServer, RunCutOffShowsTheCountsOfItsRecords)
+{
+    {
+        LibraryWriter writer(Address());
+        const RunId run = writer.BeginRun(Started("手机"));
+        ResultRecord failed =
+            Found(Engine::Baidu, 1, "手机套", 0, std::nullopt, RecordStatus::Skipped);
+        failed.cause = FailureCause{FailureKind::TimedOut, 0, "127.0.0.1", {}};
+        ResultRecord failedPage = failed;
+        failedPage.keyword = "page";
+        failedPage.failedLookup = Lookup::Page;
+        for (const ResultRecord &record :
+             {Found(Engine::Baidu, 1, "手机壳", 800, 40), Found(Engine::Baidu, 1, "手机膜", 900, 3),
+              Found(Engine::Baidu, 1, "手机链", 9, 1, RecordStatus::Filtered), failed, failedPage})
+            writer.AddRecord(run, record);
+        writer.Flush();
+        EXPECT_EQ(RawFile(Address()).Rows(
+                      QStringLiteral("SELECT count(pg_terminate_backend(pid)) FROM pg_locks "
+                                     "WHERE locktype = 'advisory'")),
+                  QStringList{QStringLiteral("1")});
+    }
+    LibraryWriter(Address()).Flush();
+    EXPECT_EQ(RawFile(Address()).Rows(
+                  QStringLiteral("SELECT outcome, listed, filtered, skipped FROM runs")),
+              QStringList{QStringLiteral("interrupted|2|1|1")});
 }
 
 // A password in the address is refused as it is, never a reason to keep the run locally.

@@ -134,15 +134,16 @@ TEST(LibraryLocation, ReadsFilesAndAddresses)
          Parameters{{QStringLiteral("sslmode"), QStringLiteral("verify-full")},
                     {QStringLiteral("sslrootcert"), QStringLiteral("/etc/ssl/team.crt")}},
          "postgresql://kw@h/k?sslmode=verify-full&sslrootcert=/etc/ssl/team.crt"},
-        {"postgresql:///k?host=/run/postgresql",
+        {"postgresql://h/k?connect_timeout=3&application_name=vornix",
          Kind::Server,
          "",
-         "",
+         "h",
          {},
          "",
          "k",
-         Parameters{{QStringLiteral("host"), QStringLiteral("/run/postgresql")}},
-         "postgresql:///k?host=/run/postgresql"},
+         Parameters{{QStringLiteral("connect_timeout"), QStringLiteral("3")},
+                    {QStringLiteral("application_name"), QStringLiteral("vornix")}},
+         "postgresql://h/k?connect_timeout=3&application_name=vornix"},
     };
     for (const AddressCase &c : cases) {
         const LocationReading reading = ReadLibraryLocation(QString::fromUtf8(c.text));
@@ -163,11 +164,17 @@ TEST(LibraryLocation, ReadsFilesAndAddresses)
 struct RefusedCase
 {
     const char *text;
-    const QString &problem;
+    QString problem;
 };
 
-TEST(LibraryLocation, RefusesPasswordsAndWhatItCannotRead)
+QString OverriddenBy(const char *name)
 {
+    return kLibraryAddressOverridden.arg(QLatin1String(name));
+}
+
+TEST(LibraryLocation, RefusesSecretsOverridesAndWhatItCannotRead)
+{
+    const QString sslpassword = kLibraryAddressWithSecret.arg(QStringLiteral("sslpassword"));
     const RefusedCase cases[] = {
         {"postgresql://kw:s3cret@db.example/keywords", kLibraryAddressWithPassword},
         {"postgres://kw:@db.example/keywords", kLibraryAddressWithPassword},
@@ -175,6 +182,22 @@ TEST(LibraryLocation, RefusesPasswordsAndWhatItCannotRead)
         {"postgresql://db.example/k?sslmode=require&PassWord=s3cret", kLibraryAddressWithPassword},
         // Malformed as well: refused for its password all the same, never quoted.
         {"postgresql://kw:s3cret@db.example:port/k", kLibraryAddressWithPassword},
+        {"postgresql://db.example/k?pass%77ord=s3cret", kLibraryAddressWithPassword},
+        // A client key's passphrase is a secret as well, first of all that an address holds.
+        {"postgresql://db.example/k?sslpassword=s3cret", sslpassword},
+        {"postgresql://db.example/k?host=s3cret&SSLPassword=s3cret", sslpassword},
+        {"postgresql://db.example:port/k?sslpassword=s3cret", sslpassword},
+        // What would connect elsewhere than the address shows: another host, port, user or
+        // database, or a file or service that names them.
+        {"postgresql://kw@127.0.0.1:5432/off?host=/var/run/postgresql&user=postgres",
+         OverriddenBy("host")},
+        {"postgresql://db.example/k?hostaddr=10.0.0.9", OverriddenBy("hostaddr")},
+        {"postgresql://db.example/k?port=6000", OverriddenBy("port")},
+        {"postgresql://db.example/k?sslmode=require&USER=s3cret", OverriddenBy("user")},
+        {"postgresql://db.example/k?dbname=s3cret", OverriddenBy("dbname")},
+        {"postgresql://db.example/k?passfile=/tmp/s3cret", OverriddenBy("passfile")},
+        {"postgresql://db.example/k?service=s3cret", OverriddenBy("service")},
+        {"postgresql://db.example/k?servicefile=/tmp/s3cret", OverriddenBy("servicefile")},
         {"postgresql://db.example:port/k", kLibraryAddressUnreadable},
         {"postgresql://db.example/a/b", kLibraryAddressUnreadable},
         {"postgresql://db.example/k#s3cret", kLibraryAddressUnreadable},

@@ -138,12 +138,13 @@ QStringList Sorted(QSqlDatabase db, const QString &sql)
     return rows;
 }
 
-// Every table's columns as "table.column", then the indexes the library makes itself.
+// Every table's and view's columns as "table.column", then the indexes the library makes itself.
 QStringList FileCatalogue(QSqlDatabase db)
 {
-    return Sorted(db,
-                  QStringLiteral("SELECT m.name || '.' || c.name FROM sqlite_master m, "
-                                 "pragma_table_xinfo(m.name) c WHERE m.type = 'table'")) +
+    return Sorted(
+               db,
+               QStringLiteral("SELECT m.name || '.' || c.name FROM sqlite_master m, "
+                              "pragma_table_xinfo(m.name) c WHERE m.type IN ('table', 'view')")) +
         Sorted(db,
                QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' "
                               "AND sql IS NOT NULL"));
@@ -502,7 +503,10 @@ TEST_F(ServerSchema, VersionFourLibraryOpensAsTheCurrentVersion)
         QStringLiteral("SELECT count(*) FROM pg_indexes WHERE tablename = 'keywords' "
                        "AND indexdef LIKE '%NULLS FIRST%'");
     EXPECT_EQ(Sorted(db, emptyFirst), QStringList{QStringLiteral("9")});
-    ASSERT_TRUE(query.exec(QStringLiteral("DROP INDEX keywords_index_value")) &&
+    ASSERT_TRUE(query.exec(QStringLiteral("DROP VIEW readable_runs, readable_records, "
+                                          "readable_keywords")) &&
+                query.exec(QStringLiteral("DROP FUNCTION readable_text")) &&
+                query.exec(QStringLiteral("DROP INDEX keywords_index_value")) &&
                 query.exec(QStringLiteral("CREATE INDEX keywords_index_value "
                                           "ON keywords(index_value)")) &&
                 query.exec(QStringLiteral("ALTER TABLE runs DROP COLUMN machine, "

@@ -63,7 +63,7 @@ protected:
 
 TEST_F(LibraryWriting, OnlyMeasuredValuesAreStored)
 {
-    // A refused index lookup: the line shows the stand-in 1, the record keeps the cause.
+    // An index page without data: the line shows the stand-in 1, the record keeps the cause.
     ResultRecord refused = Found(Engine::Baidu, 1, "手机壳", 1, 40);
     refused.indexMeasured = false;
     refused.cause = FailureCause{FailureKind::UnexpectedPage, 200, "index.example/login", "login"};

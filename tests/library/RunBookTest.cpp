@@ -41,7 +41,7 @@ TEST(RunBook, EndsARunAsItsRecordsSay)
         {"refused and stopped", true, false, true, RunOutcome::Refused},
         {"refused and failed", true, true, false, RunOutcome::Refused},
     };
-    const FailureCause loginPage{FailureKind::UnexpectedPage, 0, "index.example", {}};
+    const FailureCause refusal{FailureKind::HttpStatus, 403, "index.example", {}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir dir;
@@ -56,7 +56,7 @@ TEST(RunBook, EndsARunAsItsRecordsSay)
             book.CountRequest(Engine::Baidu);
             book.Add(Engine::Baidu, Found(RecordStatus::Listed));
             if (c.refused)
-                book.Add(Engine::Baidu, Found(RecordStatus::Skipped, loginPage));
+                book.Add(Engine::Baidu, Found(RecordStatus::Skipped, refusal));
             if (c.failed)
                 book.Fail(Engine::Baidu, std::nullopt);
             EXPECT_EQ(book.End(c.stopped), c.outcome);

@@ -179,7 +179,7 @@ TEST(PracticeRoute, BlockedSitesSendToHttpsOrShowTheLoginPage)
     EXPECT_EQ(hints.location, "https://verify.www.sogou.com/check?from=%2Fx");
 
     const RoutedAnswer index = BlockedAnswer(PracticeSite::Index, "127.0.0.1:8080", "/main/x");
-    EXPECT_EQ(index.status, 200);
+    EXPECT_EQ(index.status, 403);
     EXPECT_TRUE(index.location.empty());
     // Neither of the rows a reader of the index page looks for.
     for (const std::string &row : {std::string("<td>") + "\xBD\xF1\xC8\xD5" + "</td>",

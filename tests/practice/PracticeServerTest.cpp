@@ -252,7 +252,7 @@ TEST(PracticeServer, EachKindOfPageIsRefusedAfterItsRequests)
         int blockedStatus;
     } cases[] = {
         {PracticeSite::Baidu, "/s?wd=a", 302},
-        {PracticeSite::Index, "/main/word.php?word=a", 200},
+        {PracticeSite::Index, "/main/word.php?word=a", 403},
         {PracticeSite::Sogou, "/websearch/morehint.jsp?query=a", 302},
     };
     for (const auto &[site, target, blockedStatus] : cases) {

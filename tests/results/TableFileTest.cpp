@@ -70,7 +70,7 @@ private Q_SLOTS:
                             "'=1+1,-5,,,\r\n"));
     }
 
-    void xlsxHasNumbersAsNumbersAndTextAsText()
+    void xlsxHasNumbersAndDatesAsDataAndAFilteredFrozenHeader()
     {
         const QString python = Python3();
         if (python.isEmpty())
@@ -88,22 +88,46 @@ private Q_SLOTS:
             return QStringList{c.value(QLatin1String("kind")).toString(),
                                c.value(QLatin1String("value")).toString(),
                                c.value(QLatin1String("bold")).toBool() ? QStringLiteral("bold")
-                                                                       : QString()};
+                                                                       : QString(),
+                               c.value(QLatin1String("format")).toString()};
         };
-        const auto expect = [](const char *kind, const char *value, bool bold = false) {
+        const auto expect = [](const char *kind, const char *value, bool bold = false,
+                               const char *format = "General") {
             return QStringList{QLatin1String(kind), QString::fromUtf8(value),
-                               bold ? QStringLiteral("bold") : QString()};
+                               bold ? QStringLiteral("bold") : QString(), QLatin1String(format)};
         };
         QCOMPARE(cell("A1"), expect("text", "关键字", true));
         QCOMPARE(cell("E1"), expect("text", "来源", true));
         QCOMPARE(cell("A2"), expect("text", "汽车报价"));
         QCOMPARE(cell("B2"), expect("number", "1200"));
-        QCOMPARE(cell("C2"), expect("number", "0.125"));
-        QCOMPARE(cell("D2"), expect("text", "2026-03-01 08:05"));
+        QCOMPARE(cell("C2"), expect("number", "0.125", false, "0.00"));
         QCOMPARE(cell("A3"), expect("text", "=1+1"));
         QCOMPARE(cell("B3"), expect("number", "-5"));
         for (const char *empty : {"C3", "D3", "E3"})
             QVERIFY2(!cells.contains(QLatin1String(empty)), empty);
+
+        // A date cell: days since 1899-12-30 in local time, the time of day as their fraction.
+        const QStringList moment = cell("D2");
+        QCOMPARE(moment.value(0), QStringLiteral("number"));
+        QCOMPARE(moment.value(3), QStringLiteral("yyyy-mm-dd hh:mm"));
+        const double day = double(QDate(1899, 12, 30).daysTo(QDate(2026, 3, 1))) +
+            (8 * 3600 + 5 * 60 + 59) / 86400.0;
+        QVERIFY2(qAbs(moment.value(1).toDouble() - day) < 1e-6, qPrintable(moment.value(1)));
+
+        QCOMPARE(cells.value(QLatin1String("autoFilter")).toString(), QStringLiteral("A1:E3"));
+        const QJsonObject pane = cells.value(QLatin1String("pane")).toObject();
+        QCOMPARE(pane.value(QLatin1String("ySplit")).toString(), QStringLiteral("1"));
+        QCOMPARE(pane.value(QLatin1String("state")).toString(), QStringLiteral("frozen"));
+        QCOMPARE(pane.value(QLatin1String("topLeftCell")).toString(), QStringLiteral("A2"));
+        // Each column as wide as its widest cell, a Chinese character counting two.
+        const QJsonObject widths = cells.value(QLatin1String("widths")).toObject();
+        const auto width = [&widths](int column) {
+            return widths.value(QString::number(column)).toDouble();
+        };
+        QCOMPARE(widths.size(), 5);
+        QVERIFY2(width(1) >= 8 && width(1) < width(5), qPrintable(QString::number(width(1))));
+        QVERIFY2(width(4) >= 16, qPrintable(QString::number(width(4))));
+        QVERIFY2(width(5) >= 15, qPrintable(QString::number(width(5))));
     }
 
     void failureKeepsTheOldFileWholeAndLeavesNothingBehind_data()

@@ -7,7 +7,10 @@
 #include <QString>
 
 // Reads an .xlsx file's first sheet back with python3, since Qt reads no zip files: each cell by
-// its reference ("A1") as {"kind": "number" or "text", "value", "bold"}.
+// its reference ("A1") as {"kind": "number" or "text", "value", "bold", "format"} (the number
+// format's code, "General" for none), and beside the cells "autoFilter" (the filter's range, as
+// "A1:K3"), "pane" (the frozen pane's {"ySplit", "state", "topLeftCell"}) and "widths" (each
+// column's width by its first column's number, from 1).
 
 // python3, or empty where it is missing; tests then skip.
 inline QString Python3()
@@ -30,8 +33,19 @@ if 'xl/sharedStrings.xml' in book.namelist():
 styles = ET.fromstring(book.read('xl/styles.xml'))
 fonts = list(styles.find(m + 'fonts'))
 formats = list(styles.find(m + 'cellXfs'))
+codes = {'0': 'General', '1': '0', '2': '0.00'}  # the built-in formats used
+if styles.find(m + 'numFmts') is not None:
+    codes.update({f.get('numFmtId'): f.get('formatCode') for f in styles.find(m + 'numFmts')})
+sheet = ET.fromstring(book.read('xl/worksheets/sheet1.xml'))
 cells = {}
-for c in ET.fromstring(book.read('xl/worksheets/sheet1.xml')).iter(m + 'c'):
+fltr = sheet.find(m + 'autoFilter')
+if fltr is not None:
+    cells['autoFilter'] = fltr.get('ref')
+pane = sheet.find('.//' + m + 'pane')
+if pane is not None:
+    cells['pane'] = {k: pane.get(k) for k in ('ySplit', 'state', 'topLeftCell')}
+cells['widths'] = {c.get('min'): float(c.get('width')) for c in sheet.iter(m + 'col')}
+for c in sheet.iter(m + 'c'):
     kind, v = c.get('t', 'n'), c.find(m + 'v')
     if kind == 's':
         kind, value = 'text', shared[int(v.text)]
@@ -41,8 +55,11 @@ for c in ET.fromstring(book.read('xl/worksheets/sheet1.xml')).iter(m + 'c'):
         kind, value = 'number', v.text
     else:
         value = v.text if v is not None else ''
-    font = fonts[int(formats[int(c.get('s', '0'))].get('fontId', '0'))]
-    cells[c.get('r')] = {'kind': kind, 'value': value, 'bold': font.find(m + 'b') is not None}
+    xf = formats[int(c.get('s', '0'))]
+    font = fonts[int(xf.get('fontId', '0'))]
+    code = codes.get(xf.get('numFmtId', '0'), xf.get('numFmtId'))
+    cells[c.get('r')] = {'kind': kind, 'value': value, 'bold': font.find(m + 'b') is not None,
+                         'format': code}
 print(json.dumps(cells))
 )";
     QProcess read;

@@ -9,6 +9,8 @@
 
 #include "support/LoopbackServer.h"
 #include "web/BrowserClient.h"
+#include "web/FailureText.h"
+#include "web/HttpProxy.h"
 #include "web/PageError.h"
 
 using namespace std::chrono_literals;
@@ -525,6 +527,101 @@ TEST(BrowserClient, RefusedConnectionFails)
     EXPECT_THROW(
         NewBrowserClient("http://127.0.0.1")->Get("http://127.0.0.1:" + std::to_string(port) + "/"),
         PageError);
+}
+
+// Through a proxy the request goes to it with the whole address as its target; everything else
+// is the profile's, byte for byte, and the proxy's credentials go last, to the proxy alone.
+TEST(BrowserClient, AProxyGetsTheWholeAddressAndTheProfile)
+{
+    LoopbackServer proxy([](const RecordedRequest &) { return Reply(HttpAnswer(200, "page")); });
+    const auto withCredentials = ParseProxy(("http://user:pass@" + proxy.HostPort()).c_str(), "");
+    const auto without = ParseProxy(proxy.HostPort().c_str(), "");
+    ASSERT_TRUE(withCredentials && without);
+    const std::string referer = "http://www.baidu.com/";
+    EXPECT_EQ(NewBrowserClient(referer, {}, withCredentials)
+                  ->Get("http://www.baidu.com/s?wd=\xca\xd6\xbb\xfa+a b#top"),
+              "page");
+    EXPECT_EQ(NewBrowserClient(referer, {}, without)->Get("http://index.example:8080/main?x=1"),
+              "page");
+    const std::vector<RecordedRequest> requests = proxy.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    std::string expected =
+        ExpectedRequest("http://www.baidu.com/s?wd=\xca\xd6\xbb\xfa+a b", "www.baidu.com", referer);
+    expected.insert(expected.size() - 2, "Proxy-Authorization: Basic dXNlcjpwYXNz\r\n");
+    EXPECT_EQ(requests[0].raw, expected);
+    EXPECT_EQ(requests[1].raw,
+              ExpectedRequest("http://index.example:8080/main?x=1", "index.example:8080", referer));
+}
+
+// A host that no_proxy names is asked directly, with the request as without a proxy.
+TEST(BrowserClient, HostsThatNoProxyNamesAreAskedDirectly)
+{
+    LoopbackServer proxy([](const RecordedRequest &) { return Reply(HttpAnswer(200, "proxy")); });
+    LoopbackServer site([](const RecordedRequest &) { return Reply(HttpAnswer(200, "site")); });
+    const auto viaProxy = ParseProxy(proxy.HostPort().c_str(), "localhost, 127.0.0.1");
+    EXPECT_EQ(NewBrowserClient("http://127.0.0.1/", {}, viaProxy)
+                  ->Get("http://" + site.HostPort() + "/s?wd=a"),
+              "site");
+    EXPECT_TRUE(proxy.Requests().empty());
+    ASSERT_EQ(site.Requests().size(), 1u);
+    EXPECT_EQ(site.Requests()[0].raw,
+              ExpectedRequest("/s?wd=a", site.HostPort(), "http://127.0.0.1/"));
+}
+
+// The proxy's own failures name the proxy, never the site: no connection to it, its demand for
+// credentials, its gateway errors and what its Proxy-Status calls an error. A status the site
+// gave passes through as the site's.
+TEST(BrowserClient, TheProxysOwnFailuresNameTheProxy)
+{
+    std::uint16_t gonePort = 0;
+    {
+        LoopbackServer gone([](const RecordedRequest &) { return Reply(HttpAnswer(200, "")); });
+        gonePort = gone.Port();
+    }
+    struct
+    {
+        const char *name;
+        std::string answer;  // empty: no proxy listens
+        FailureKind kind;
+        int status;
+        std::string text;  // %s stands for the proxy's host:port
+    } const cases[] = {
+        {"NoConnection", "", FailureKind::ProxyFailed, 0, "无法连接代理 %s：连接被拒绝"},
+        {"Credentials", HttpAnswer(407, "who?"), FailureKind::ProxyFailed, 407,
+         "代理 %s 要求认证（HTTP 407）"},
+        {"BadGateway", HttpAnswer(502, ""), FailureKind::ProxyFailed, 502,
+         "代理 %s 出错（HTTP 502）"},
+        {"GatewayTimeOut", HttpAnswer(504, ""), FailureKind::ProxyFailed, 504,
+         "代理 %s 出错（HTTP 504）"},
+        {"ProxyStatusError",
+         HttpAnswer(403, "", {"Proxy-Status: squid; error=http_request_denied"}),
+         FailureKind::ProxyFailed, 403, "代理 %s 出错（HTTP 403）"},
+        {"SitesStatus", HttpAnswer(404, ""), FailureKind::HttpStatus, 404, "HTTP 404"},
+        {"SitesRefusal", HttpAnswer(403, ""), FailureKind::HttpStatus, 403, "被拦截（HTTP 403）"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string answer = c.answer;
+        LoopbackServer proxy([answer](const RecordedRequest &) { return Reply(answer); });
+        const std::string at =
+            c.answer.empty() ? "127.0.0.1:" + std::to_string(gonePort) : proxy.HostPort();
+        try {
+            NewBrowserClient("http://www.baidu.com/", {}, ParseProxy(at.c_str(), nullptr))
+                ->Get("http://www.baidu.com/s?wd=a");
+            ADD_FAILURE() << "no failure";
+        } catch (const PageError &error) {
+            const FailureCause &cause = error.Cause();
+            EXPECT_EQ(cause.kind, c.kind);
+            EXPECT_EQ(cause.status, c.status);
+            EXPECT_EQ(cause.address, c.kind == FailureKind::ProxyFailed ? at : "www.baidu.com:80");
+            std::string text = c.text;
+            if (const auto mark = text.find("%s"); mark != std::string::npos)
+                text.replace(mark, 2, at);
+            EXPECT_EQ(FailureText(cause), text);
+            EXPECT_FALSE(IsAnswer(cause) && c.kind == FailureKind::ProxyFailed)
+                << "the proxy's failure says nothing of the site";
+        }
+    }
 }
 
 }  // namespace

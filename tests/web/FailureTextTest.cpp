@@ -58,9 +58,12 @@ INSTANTIATE_TEST_SUITE_P(
                  "被拦截（跳转到 https://a.example/login）"},
         TextCase{"UnexpectedPage",
                  {FailureKind::UnexpectedPage, 0, "index.baidu.com", {}},
-                 "被拦截（不是预期的页面）"},
+                 "无今日数据"},
         TextCase{"NotANumber", {FailureKind::NotANumber, 0, "a.example", "'x' is not"}, "不是数字"},
         TextCase{"TooLarge", {FailureKind::TooLarge, 0, "a.example", {}}, "页面过大"},
+        TextCase{"NumberTooLarge",
+                 {FailureKind::TooLarge, 0, "a.example", "outside the 32-bit range: 2147483648"},
+                 "数字过大"},
         TextCase{"BadSetting", {FailureKind::BadSetting, 0, {}, {}}, "设置不是整数"},
         TextCase{
             "NotAsked", {FailureKind::NotAsked, 0, "index.baidu.com", {}}, "未请求：网站拒绝"}),

@@ -4,6 +4,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -120,27 +121,76 @@ INSTANTIATE_TEST_SUITE_P(
                    42}),
     [](const auto &info) { return std::string(info.param.name); });
 
-// A page with neither today's nor the week's row has no data table: a login or verification page.
-// Its value stays 1, as for a page without today's row, and the reading says what it was.
-TEST(Metrics, IndexPageWithoutItsTableIsTold)
+// A page of the site asked without the marker its value is read at keeps the stand-in (1 for
+// the index, 0 for the page count), is no measurement and says why: no data, and no refusal,
+// whatever else the page holds (the week's row, a login form, nothing at all).
+TEST(Metrics, APageWithoutItsDataKeepsTheStandInAndSaysSo)
 {
     struct
     {
         std::string page;
-        std::int32_t value;
-        bool indexPage;
-    } const cases[] = {{"<table>" + kWeekRow + "</table>", 1, true},
-                       {kTodayRow + "1234</td></tr>" + kWeekRow, 1234, true},
-                       {"<html><form>login</form></html>", 1, false},
-                       {"", 1, false}};
+        bool measured;
+    } const cases[] = {{"<table>" + kWeekRow + "</table>", false},
+                       {"<html>\xd4\xdd\xce\xde\xca\xfd\xbe\xdd</html>" /* 暂无数据 */, false},
+                       {"<html><form>login</form></html>", false},
+                       {"", false},
+                       {kTodayRow + "1234</td></tr>" + kWeekRow, true},
+                       {kFound + "57" + kPagesEnd, true}};
     for (const auto &c : cases) {
         LoopbackServer server([&c](const RecordedRequest &) { return Page(c.page); });
-        const IndexReading reading = ReadBaiduIndex(SitesAt(server), "kw");
-        EXPECT_EQ(reading.value, c.value) << c.page;
-        ASSERT_EQ(!reading.notAnIndexPage, c.indexPage) << c.page;
-        if (reading.notAnIndexPage) {
-            EXPECT_EQ(reading.notAnIndexPage->kind, FailureKind::UnexpectedPage);
-            EXPECT_EQ(reading.notAnIndexPage->address, server.HostPort());
+        const Sites sites = SitesAt(server);
+        const IndexReading index = ReadBaiduIndex(sites, "kw");
+        const PageCountReading count = ReadBaiduPageCount(sites, "kw");
+        const bool isIndexPage = c.page.find(kToday) != std::string::npos;
+        const bool isCountPage = c.page.find(kFound) != std::string::npos;
+        for (const auto &[measured, value, standIn, site, cause] :
+             {std::tuple(index.measured, index.value, 1, SearchSite::BaiduIndex, index.cause),
+              std::tuple(count.measured, count.value, 0, SearchSite::BaiduSearch, count.cause)}) {
+            const bool shown = site == SearchSite::BaiduIndex ? isIndexPage : isCountPage;
+            EXPECT_EQ(measured, shown) << c.page;
+            ASSERT_EQ(cause.has_value(), !shown) << c.page;
+            if (shown)
+                continue;
+            EXPECT_EQ(value, standIn) << c.page;
+            EXPECT_EQ(cause->kind, FailureKind::UnexpectedPage);
+            EXPECT_FALSE(IsBlocked(*cause));
+            EXPECT_EQ(cause->address, server.HostPort());
+            EXPECT_EQ(cause->site, site);
+        }
+    }
+}
+
+// A number outside the 32 bits is too large, not "not a number"; a text with any other byte
+// is not a number however long it is.
+TEST(Metrics, ANumberAboveTheRangeIsTooLarge)
+{
+    struct
+    {
+        std::string page;
+        FailureKind kind;
+    } const cases[] = {
+        {kFound + "2,147,483,648" + kPagesEnd, FailureKind::TooLarge},
+        {kFound + kAbout + "99,999,999,999" + kPagesEnd, FailureKind::TooLarge},
+        {kTodayRow + "4294967296</td></tr>" + kWeekRow, FailureKind::TooLarge},
+        {kTodayRow + "0x100000000</td></tr>" + kWeekRow, FailureKind::TooLarge},
+        {kTodayRow + "-2147483649</td></tr>" + kWeekRow, FailureKind::TooLarge},
+        {kFound + "99999999999x" + kPagesEnd, FailureKind::NotANumber},
+        {kTodayRow + "12\xcd\xf2</td></tr>" + kWeekRow, FailureKind::NotANumber},
+    };
+    for (const auto &c : cases) {
+        LoopbackServer server([&c](const RecordedRequest &) { return Page(c.page); });
+        const Sites sites = SitesAt(server);
+        try {
+            if (c.page.find(kFound) != std::string::npos)
+                GetBaiduPageCount(sites, "kw");
+            else
+                GetBaiduIndex(sites, "kw");
+            ADD_FAILURE() << c.page << " was read";
+        } catch (const ConversionError &error) {
+            EXPECT_EQ(error.Cause().kind, c.kind) << c.page;
+            EXPECT_EQ(error.Cause().address, server.HostPort()) << c.page;
+            // A quoted page text is GBK until the crawl makes it text; digits need nothing.
+            EXPECT_EQ(error.Cause().detailInGbk, c.kind == FailureKind::NotANumber) << c.page;
         }
     }
 }

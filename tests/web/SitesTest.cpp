@@ -66,20 +66,31 @@ class SitesFromEnvironmentTest : public testing::Test
 protected:
     static constexpr const char *kNames[] = {"VORNIX_BAIDU_HOST", "VORNIX_INDEX_HOST",
                                              "VORNIX_SOGOU_HOST"};
+    // Windows has one variable for both spellings.
+    static constexpr const char *kProxyNames[] = {"http_proxy", "HTTP_PROXY", "no_proxy",
+                                                  "NO_PROXY"};
+    static constexpr int kAll = 7;
+
+    static const char *NameAt(int i) { return i < 3 ? kNames[i] : kProxyNames[i - 3]; }
 
     void SetUp() override
     {
-        for (int i = 0; i < 3; ++i) {
-            const char *value = std::getenv(kNames[i]);
+        for (int i = 0; i < kAll; ++i) {
+            const char *value = std::getenv(NameAt(i));
             m_saved[i] = value ? std::optional<std::string>(value) : std::nullopt;
-            Set(kNames[i], std::nullopt);
         }
+        for (int i = 0; i < kAll; ++i)
+            Set(NameAt(i), std::nullopt);
     }
 
     void TearDown() override
     {
-        for (int i = 0; i < 3; ++i)
-            Set(kNames[i], m_saved[i]);
+        for (int i = 0; i < kAll; ++i)
+            Set(NameAt(i), std::nullopt);
+        for (int i = 0; i < kAll; ++i) {
+            if (m_saved[i])
+                Set(NameAt(i), m_saved[i]);
+        }
     }
 
     static void Set(const char *name, const std::optional<std::string> &value)
@@ -95,7 +106,7 @@ protected:
     }
 
 private:
-    std::optional<std::string> m_saved[3];
+    std::optional<std::string> m_saved[kAll];
 };
 
 TEST_F(SitesFromEnvironmentTest, UnsetOrEmptyKeepsTheDefaults)
@@ -134,6 +145,32 @@ TEST_F(SitesFromEnvironmentTest, MalformedValueNamesVariableAndValue)
         }
         Set(name, std::nullopt);
     }
+}
+
+// The proxy is read as curl reads it: lower case first, and no_proxy beside it; without either
+// variable there is none.
+TEST_F(SitesFromEnvironmentTest, TheProxyIsReadBesideTheSites)
+{
+    EXPECT_FALSE(SitesFromEnvironment().proxy);
+    Set("HTTP_PROXY", "http://upper.example:3128");
+    Set("NO_PROXY", "baidu.com");
+    Sites sites = SitesFromEnvironment();
+    ASSERT_TRUE(sites.proxy);
+    EXPECT_EQ(sites.proxy->Name(), "upper.example:3128");
+    EXPECT_FALSE(sites.proxy->Carries("www.baidu.com", 80));
+    EXPECT_TRUE(sites.proxy->Carries("www.sogou.com", 80));
+#ifndef _WIN32
+    Set("http_proxy", "http://lower.example:8080");
+    Set("no_proxy", "sogou.com");
+    sites = SitesFromEnvironment();
+    ASSERT_TRUE(sites.proxy);
+    EXPECT_EQ(sites.proxy->Name(), "lower.example:8080");
+    EXPECT_TRUE(sites.proxy->Carries("www.baidu.com", 80));
+    EXPECT_FALSE(sites.proxy->Carries("www.sogou.com", 80));
+#endif
+    Set("http_proxy", std::nullopt);
+    Set("HTTP_PROXY", "socks5://upper.example");
+    EXPECT_THROW(SitesFromEnvironment(), SiteConfigError);
 }
 
 }  // namespace

@@ -118,7 +118,7 @@ std::string PracticeUsage()
            "of the sites and is served from then on, so a retry recovers it (default 0.0).\n"
            "With --block-after N, each kind of page (search, index, hints) is served N times and\n"
            "then refused as a blocking site refuses: the search and hints pages with a 302 to an\n"
-           "https verification address, the index page with a login page without its data.\n"
+           "https verification address, the index page with status 403 and a login page.\n"
            "On SIGINT or SIGTERM it prints how many requests each kind of page had:\n"
            "\"requests search N\", \"requests index N\", \"requests hints N\".\n";
 }

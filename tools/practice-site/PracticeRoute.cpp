@@ -43,7 +43,7 @@ RoutedAnswer RouteRequest(const PracticeGraph &graph, const FailurePlan &plan, P
 RoutedAnswer BlockedAnswer(PracticeSite kind, std::string_view host, std::string_view target)
 {
     if (kind == PracticeSite::Index)
-        return {AnswerFate::Serve, 200, LoginPage(), {}};
+        return {AnswerFate::Serve, 403, LoginPage(), {}};
     const std::string_view name = host.substr(0, host.rfind(':'));
     return {AnswerFate::Serve,
             302,
