@@ -14,6 +14,7 @@
 #include "app/KeywordExport.h"
 #include "app/ListingMode.h"
 #include "crawl/GbkText.h"
+#include "library/FoundRecord.h"
 #include "library/KeywordWords.h"
 #include "library/LibraryWriter.h"
 #include "library/ThrowawayServer.h"
@@ -27,27 +28,6 @@ void PrintTo(const QString &text, std::ostream *out)
 }
 
 namespace {
-
-std::string Gbk(const QString &text)
-{
-    return *ToGbk(text);
-}
-
-ResultRecord Found(Engine engine, int level, const QString &keyword, std::optional<int> index,
-                   RecordStatus status = RecordStatus::Listed)
-{
-    ResultRecord record;
-    record.engine = engine;
-    record.level = level;
-    record.keyword = record.query = Gbk(keyword);
-    record.indexValue = index.value_or(0);
-    record.indexMeasured = index.has_value();
-    record.pageCount = 1000 + level;
-    record.pageCountMeasured = true;
-    record.origin = {Gbk(QStringLiteral("手机")), Gbk(keyword)};
-    record.status = status;
-    return record;
-}
 
 QByteArray FileBytes(const QString &path)
 {
@@ -131,19 +111,19 @@ protected:
         }
         LibraryWriter writer(m_library);
         const std::vector<std::vector<ResultRecord>> runs = {
-            {Found(Engine::Baidu, 0, QStringLiteral("手机"), 900),
-             Found(Engine::Baidu, 1, QStringLiteral("华为手机怎么截屏"), 300),
-             Found(Engine::Baidu, 1, QStringLiteral("华为手机壳"), 120),
-             Found(Engine::Baidu, 2, QStringLiteral("二手笔记本电脑"), 80),
-             Found(Engine::Baidu, 2, QStringLiteral("手机膜"), 5, RecordStatus::Filtered)},
-            {Found(Engine::Sogou, 1, QStringLiteral("华为手机壳"), 150),
-             Found(Engine::Sogou, 1, QStringLiteral("iPhone15ProMax手机壳"), std::nullopt),
-             Found(Engine::Baidu, 1, QStringLiteral("笔记本电脑和手机的区别"), 40),
-             Found(Engine::Baidu, 2, QStringLiteral("苹果手机价格多少钱"), 700)},
+            {Found(Engine::Baidu, 0, "手机", 900, 1000),
+             Found(Engine::Baidu, 1, "华为手机怎么截屏", 300, 1001),
+             Found(Engine::Baidu, 1, "华为手机壳", 120, 1001),
+             Found(Engine::Baidu, 2, "二手笔记本电脑", 80, 1002),
+             Found(Engine::Baidu, 2, "手机膜", 5, 1002, RecordStatus::Filtered)},
+            {Found(Engine::Sogou, 1, "华为手机壳", 150, 1001),
+             Found(Engine::Sogou, 1, "iPhone15ProMax手机壳", std::nullopt, 1001),
+             Found(Engine::Baidu, 1, "笔记本电脑和手机的区别", 40, 1001),
+             Found(Engine::Baidu, 2, "苹果手机价格多少钱", 700, 1002)},
         };
         for (const std::vector<ResultRecord> &records : runs) {
             RunInfo info;
-            info.seed = Gbk(QStringLiteral("手机"));
+            info.seed = Gbk("手机");
             info.engines = {Engine::Baidu, Engine::Sogou};
             const RunId run = writer.BeginRun(info);
             for (const ResultRecord &record : records)
@@ -302,9 +282,9 @@ TEST(ListingModeFaults, MissingLibraryAndUnwritableFile)
     {
         LibraryWriter writer(options.library);
         RunInfo info;
-        info.seed = Gbk(QStringLiteral("手机"));
+        info.seed = Gbk("手机");
         const RunId run = writer.BeginRun(info);
-        writer.AddRecord(run, Found(Engine::Baidu, 0, QStringLiteral("手机"), 9));
+        writer.AddRecord(run, Found(Engine::Baidu, 0, "手机", 9, 1000));
         writer.EndRun(run, RunOutcome::Completed, {});
         writer.Flush();
     }
