@@ -13,6 +13,8 @@ packages=(
     clang libclang-rt-14-dev
     # Tests that read files with a short script.
     python3
+    # The reference that bench/jieba_agreement.py measures the keywords' split against.
+    python3-jieba
     # A compiler cache that several work trees share.
     ccache
     # The formatting check of CI.

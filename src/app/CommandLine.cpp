@@ -25,13 +25,13 @@ const QString kEnvironmentAndStatusHelp = QStringLiteral(
     "\n"
     "\n"
     "Messages and a line per seed go to standard error, with a progress line on a terminal;\n"
-    "data (--refresh's keyword lines) to standard output.\n"
+    "data (--refresh's keyword lines, --export's CSV, --groups's words) to standard output.\n"
     "\n"
     "Exit status:\n"
-    "  0    the window closed, every seed of the batch ran (or --limit seeds did), or the\n"
-    "       library copy ended\n"
+    "  0    the window closed, every seed of the batch ran (or --limit seeds did), the\n"
+    "       library copy ended, or the export or the words were written\n"
     "  1    a seed was skipped, a crawl failed or a file was not written; a retry failed again;\n"
-    "       a library copy stopped midway (what it copied stays)\n"
+    "       a library copy stopped midway (what it copied stays); an export was cut off\n"
     "  2    unusable arguments, seeds, sites, output folder or library; nothing written\n"
     "  3    three seeds in a row were blocked; the last line says where to resume\n"
     "  4    in place of 0 for a batch, --retry-failed or --refresh: records did not reach\n"
@@ -157,8 +157,10 @@ CommandLine::CommandLine(QtOptions qtOptions)
                                    "--library, --overwrite, --block-pause, --keep-asking, "
                                    "--limit and --quiet apply."))
     , m_out(QStringLiteral("out"),
-            QStringLiteral("Batch: folder for the result files (the working directory)."),
-            QStringLiteral("DIR"))
+            QStringLiteral("Batch: folder for the result files (the working directory); "
+                           "export: the file, .csv, .xlsx or .txt (one keyword a line), by its "
+                           "name (CSV to standard output)."),
+            QStringLiteral("DIR|FILE"))
     , m_depth(QStringLiteral("depth"), QStringLiteral("Batch: Baidu depth 1, 2 or 3 (1)."),
               QStringLiteral("1|2|3"))
     , m_interval(QStringLiteral("interval"),
@@ -186,12 +188,14 @@ CommandLine::CommandLine(QtOptions qtOptions)
              QStringLiteral("N"))
     , m_overwrite(QStringLiteral("overwrite"),
                   QStringLiteral("Batch: remove an earlier batch's result files from DIR first."))
-    , m_library(QStringLiteral("library"),
-                QStringLiteral("Batch: keep every seed's run in this keyword library, a file "
-                               "or a postgresql:// address (the window's: VORNIX_LIBRARY, else "
-                               "the one chosen in the library window, else library.sqlite in "
-                               "the program's data folder)."),
-                QStringLiteral("PATH"))
+    , m_library(
+          QStringLiteral("library"),
+          QStringLiteral(
+              "Batch: keep every seed's run in this keyword library, a file "
+              "or a postgresql:// address (the window's: VORNIX_LIBRARY, else "
+              "the one chosen in the library window, else library.sqlite in "
+              "the program's data folder); refresh, export and groups: the library they read."),
+          QStringLiteral("PATH"))
     , m_noLibrary(QStringLiteral("no-library"),
                   QStringLiteral("Batch: keep nothing in the keyword library."))
     , m_refresh(QStringLiteral("refresh"),
@@ -202,25 +206,34 @@ CommandLine::CommandLine(QtOptions qtOptions)
                                  "or never."),
                   QStringLiteral("DAYS"))
     , m_filter(QStringLiteral("filter"),
-               QStringLiteral("Refresh: only keywords with these words (one of a|b) and without "
-                              "the -words, as the library window's filter reads them."),
+               QStringLiteral("Refresh, export and groups: only keywords with these words (one "
+                              "of a|b) and without the -words, as the library window's filter "
+                              "reads them."),
                QStringLiteral("WORDS"))
     , m_limit(QStringLiteral("limit"),
               QStringLiteral("Batch: at most N seeds, from the first one run on; retry: at most "
                              "N runs, the oldest first; refresh: at most N keywords, the oldest "
-                             "first."),
+                             "first; groups: at most N words, the most used first."),
               QStringLiteral("N"))
     , m_quiet({QStringLiteral("q"), QStringLiteral("quiet")},
               QStringLiteral("Batch, retry and refresh: print no progress and no line for a seed "
                              "that went well, nor the summary of a re-check that measured "
                              "every keyword; errors, and refresh's lines of keywords, are still "
-                             "printed."))
+                             "printed. Export: no line saying what the file holds."))
     , m_libraryCopy(QStringLiteral("library-copy"),
                     QStringLiteral("Copies the runs of the library FROM (a file or a "
                                    "postgresql:// address) that the library TO, given after it, "
                                    "lacks, with their records, without a window; runs still "
                                    "running are left for later."),
                     QStringLiteral("FROM"))
+    , m_export(QStringLiteral("export"),
+               QStringLiteral("Writes the merged keywords of the library (--library) as the "
+                              "library window shows them and exports them, without a window: "
+                              "CSV to standard output, or the file of --out."))
+    , m_groups(QStringLiteral("groups"),
+               QStringLiteral("Prints the root words of the library's keywords (--library) as "
+                              "CSV, 词根,关键字数,指数合计: how many keywords hold each word and "
+                              "their summed index value, most keywords first."))
 {
     m_parser.setApplicationDescription(
         QStringLiteral("Keyword research on Baidu and Sogou. Without options, opens the window, "
@@ -234,9 +247,10 @@ CommandLine::CommandLine(QtOptions qtOptions)
     m_parser.addOption(m_help);
     m_parser.addOption(m_version);
     for (const QCommandLineOption *option :
-         {&m_batch, &m_retryFailed, &m_out, &m_depth, &m_interval, &m_engines, &m_keepLowIndex,
-          &m_blockPause, &m_keepAsking, &m_from, &m_overwrite, &m_library, &m_noLibrary, &m_refresh,
-          &m_olderThan, &m_filter, &m_limit, &m_quiet, &m_libraryCopy})
+         {&m_batch,        &m_retryFailed, &m_out,        &m_depth,  &m_interval,  &m_engines,
+          &m_keepLowIndex, &m_blockPause,  &m_keepAsking, &m_from,   &m_overwrite, &m_library,
+          &m_noLibrary,    &m_refresh,     &m_olderThan,  &m_filter, &m_limit,     &m_quiet,
+          &m_libraryCopy,  &m_export,      &m_groups})
         m_parser.addOption(*option);
     if (qtOptions == QtOptions::Accepted) {
         for (const QtOption &qt : kQtOptions)
@@ -265,7 +279,8 @@ CommandLineRequest CommandLine::Read(const QStringList &arguments)
         return ReadLibraryCopy();
     // Files are the window's: seed files it opens in the seed list.
     if (!m_parser.positionalArguments().isEmpty() &&
-        (m_parser.isSet(m_batch) || m_parser.isSet(m_retryFailed) || m_parser.isSet(m_refresh))) {
+        (m_parser.isSet(m_batch) || m_parser.isSet(m_retryFailed) || m_parser.isSet(m_refresh) ||
+         m_parser.isSet(m_export) || m_parser.isSet(m_groups))) {
         return Refused(QStringLiteral("Unexpected argument '%1'.")
                            .arg(m_parser.positionalArguments().first()));
     }
@@ -273,6 +288,10 @@ CommandLineRequest CommandLine::Read(const QStringList &arguments)
         return WithMode(CommandLineRequest::Mode::Help);
     if (m_parser.isSet(m_version))
         return WithMode(CommandLineRequest::Mode::Version);
+    if (m_parser.isSet(m_export) || m_parser.isSet(m_groups)) {
+        return ReadListing(m_parser.isSet(m_export) ? CommandLineRequest::Mode::Export
+                                                    : CommandLineRequest::Mode::Groups);
+    }
     if (m_parser.isSet(m_refresh) && (m_parser.isSet(m_batch) || m_parser.isSet(m_retryFailed))) {
         return Refused(
             QStringLiteral("'--batch' researches seeds, '--retry-failed' retries failed "
@@ -305,15 +324,18 @@ CommandLineRequest CommandLine::Read(const QStringList &arguments)
     }
     for (const QCommandLineOption *option : {&m_olderThan, &m_filter}) {
         if (m_parser.isSet(*option))
-            return Refused(
-                QStringLiteral("'--%1' needs '--refresh'.").arg(option->names().first()));
+            return Refused(QStringLiteral("'--%1' needs '--refresh'%2.")
+                               .arg(option->names().first(),
+                                    option == &m_filter
+                                        ? QStringLiteral(", '--export' or '--groups'")
+                                        : QString()));
     }
-    for (const QCommandLineOption *option : {&m_limit, &m_quiet}) {
-        if (m_parser.isSet(*option))
-            return Refused(QStringLiteral("'--%1' needs '--batch', '--retry-failed' or "
-                                          "'--refresh'.")
-                               .arg(option->names().last()));
-    }
+    if (m_parser.isSet(m_limit))
+        return Refused(QStringLiteral("'--limit' needs '--batch', '--retry-failed', '--refresh' or "
+                                      "'--groups'."));
+    if (m_parser.isSet(m_quiet))
+        return Refused(QStringLiteral("'--quiet' needs '--batch', '--retry-failed', '--refresh', "
+                                      "'--export' or '--groups'."));
     for (const QCommandLineOption *option :
          {&m_out, &m_depth, &m_interval, &m_engines, &m_keepLowIndex, &m_blockPause, &m_keepAsking,
           &m_from, &m_overwrite, &m_library, &m_noLibrary}) {
@@ -330,11 +352,10 @@ CommandLineRequest CommandLine::ReadBatch() const
 {
     CommandLineRequest request = WithMode(CommandLineRequest::Mode::Batch);
     BatchOptions &batch = request.batch;
-    for (const QCommandLineOption *option : {&m_olderThan, &m_filter}) {
-        if (m_parser.isSet(*option))
-            return Refused(
-                QStringLiteral("'--%1' is for '--refresh'.").arg(option->names().first()));
-    }
+    if (m_parser.isSet(m_olderThan))
+        return Refused(QStringLiteral("'--older-than' is for '--refresh'."));
+    if (m_parser.isSet(m_filter))
+        return Refused(QStringLiteral("'--filter' is for '--refresh', '--export' or '--groups'."));
     batch.seedsFile = m_parser.value(m_batch);
     batch.quiet = m_parser.isSet(m_quiet);
     if (const auto refusal = ReadCount(m_limit, 1, batch.limit))
@@ -463,6 +484,44 @@ CommandLineRequest CommandLine::ReadLibraryCopy() const
     return request;
 }
 
+CommandLineRequest CommandLine::ReadListing(CommandLineRequest::Mode mode) const
+{
+    const bool exporting = mode == CommandLineRequest::Mode::Export;
+    const QString name = exporting ? QStringLiteral("export") : QStringLiteral("groups");
+    if (m_parser.isSet(m_export) && m_parser.isSet(m_groups))
+        return Refused(QStringLiteral("'--export' writes the keywords, '--groups' their words: "
+                                      "give one of them."));
+    for (const QCommandLineOption *other : {&m_batch, &m_retryFailed, &m_refresh}) {
+        if (m_parser.isSet(*other))
+            return Refused(QStringLiteral("'--%1' does not go with '--%2'.")
+                               .arg(other->names().first(), name));
+    }
+    for (const QCommandLineOption &qt : m_qtOptions) {
+        if (m_parser.isSet(qt))
+            return Refused(QStringLiteral("'-%1' is for the window, not for '--%2'.")
+                               .arg(qt.names().first(), name));
+    }
+    for (const QCommandLineOption *option :
+         {&m_depth, &m_interval, &m_engines, &m_keepLowIndex, &m_blockPause, &m_keepAsking, &m_from,
+          &m_overwrite, &m_noLibrary, &m_olderThan, exporting ? &m_limit : &m_out}) {
+        if (m_parser.isSet(*option))
+            return Refused(
+                QStringLiteral("'--%1' is not for '--%2'.").arg(option->names().first(), name));
+    }
+    CommandLineRequest request = WithMode(mode);
+    ListingOptions &listing = request.listing;
+    if (const auto refusal = ReadCount(m_limit, 1, listing.limit))
+        return Refused(*refusal);
+    listing.out = m_parser.value(m_out);
+    if (!listing.out.isEmpty() && !TableSaveFor(listing.out))
+        return Refused(QStringLiteral("'--out' must name a .csv, .xlsx or .txt file, not '%1'.")
+                           .arg(listing.out));
+    listing.library = m_parser.value(m_library);
+    listing.filter = m_parser.value(m_filter);
+    listing.quiet = m_parser.isSet(m_quiet);
+    return request;
+}
+
 QString CommandLine::HelpText() const
 {
     // The usage line names the installed command, as the manual page does, rather than
@@ -499,6 +558,8 @@ int CommandLine::Answer(const CommandLineRequest &request, QTextStream &out, QTe
     case CommandLineRequest::Mode::Batch:
     case CommandLineRequest::Mode::Refresh:
     case CommandLineRequest::Mode::LibraryCopy:
+    case CommandLineRequest::Mode::Export:
+    case CommandLineRequest::Mode::Groups:
         break;  // they print nothing here
     }
     return 0;

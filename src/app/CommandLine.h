@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "app/ListingMode.h"
 #include "batch/BatchOptions.h"
 #include "batch/RefreshOptions.h"
 
@@ -24,6 +25,8 @@ struct CommandLineRequest
         Batch,
         Refresh,
         LibraryCopy,
+        Export,
+        Groups,
         UsageError
     };
 
@@ -32,6 +35,7 @@ struct CommandLineRequest
     QStringList seedFiles;  // Window only: to open in the seed list
     BatchOptions batch;  // Batch only
     RefreshOptions refresh;  // Refresh only
+    ListingOptions listing;  // Export and Groups only
     // LibraryCopy only: the library whose runs are copied, and the one they go to.
     QString copyFrom;
     QString copyTo;
@@ -73,6 +77,8 @@ private:
     CommandLineRequest ReadBatch() const;
     CommandLineRequest ReadRefresh() const;
     CommandLineRequest ReadLibraryCopy() const;
+    // --export and --groups, `mode` the one given.
+    CommandLineRequest ReadListing(CommandLineRequest::Mode mode) const;
     // A whole number option, `least` or more, into `value` when it is given; else why not.
     std::optional<QString> ReadCount(const QCommandLineOption &option, int least,
                                      std::optional<int> &value) const;
@@ -99,5 +105,7 @@ private:
     QCommandLineOption m_limit;
     QCommandLineOption m_quiet;
     QCommandLineOption m_libraryCopy;
+    QCommandLineOption m_export;
+    QCommandLineOption m_groups;
     QList<QCommandLineOption> m_qtOptions;  // empty when refused
 };

@@ -5,17 +5,9 @@
 #include <QTimer>
 
 #include "app/KeywordCell.h"
+#include "app/KeywordTableSource.h"
 #include "app/LibraryWindowTexts.h"
 #include "library/LibraryView.h"
-
-namespace {
-
-QStringList ColumnNames()
-{
-    return QStringList(kKeywordColumnNames.begin(), kKeywordColumnNames.end());
-}
-
-}  // namespace
 
 KeywordExport::KeywordExport(QWidget *owner, Save save, QString path,
                              std::vector<QVariantList> rows)
@@ -27,7 +19,7 @@ KeywordExport::KeywordExport(QWidget *owner, Save save, QString path,
     Begin(owner, count);
     m_thread = std::thread([this, rows = std::move(rows)] {
         std::size_t at = 0;
-        TableSource table{ColumnNames(), [&](std::vector<TableCell> &row) {
+        TableSource table{KeywordColumnNames(), [&](std::vector<TableCell> &row) {
                               if (at == rows.size() || m_cancel)
                                   return false;
                               row = KeywordCells(rows[at++]);
@@ -50,24 +42,14 @@ KeywordExport::KeywordExport(QWidget *owner, Save save, QString path, QString li
         std::thread([this, libraryPath = std::move(libraryPath), choice = std::move(choice)] {
             const LibraryView view(libraryPath);
             KeywordRows rows = view.Keywords(choice.runs, choice.filter, choice.order);
-            TableSource table{ColumnNames(), [&](std::vector<TableCell> &row) {
-                                  if (m_cancel || !rows.Next())
+            const TableSource all = KeywordTableSource(view, rows);
+            TableSource table{all.header, [&](std::vector<TableCell> &row) {
+                                  if (m_cancel || !all.next(row))
                                       return false;
-                                  QVariantList values;
-                                  values.reserve(kKeywordQueryColumnCount);
-                                  for (int column = 0; column < kKeywordQueryColumnCount; ++column)
-                                      values << rows.Value(column);
-                                  row = KeywordCells(values);
                                   ++m_written;
                                   return true;
                               }};
-            table.problem = [&] {
-                if (m_cancel)
-                    return kExportCancelledText;
-                if (!view.Usable())
-                    return view.Problem().value_or(QString());
-                return rows.Problem().value_or(QString());
-            };
+            table.problem = [&] { return m_cancel ? kExportCancelledText : all.problem(); };
             Write(table);
         });
 }

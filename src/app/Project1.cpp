@@ -33,6 +33,22 @@ int main(int argc, char *argv[])
         QTextStream err(stderr);
         return RunLibraryCopy(request.copyFrom, request.copyTo, err);
     }
+    if (request.mode == CommandLineRequest::Mode::Export ||
+        request.mode == CommandLineRequest::Mode::Groups) {
+        QCoreApplication app(argc, argv);
+        QTextStream err(stderr);
+        const ByteSink out = [](std::string_view bytes) {
+            std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+        };
+        int status = request.mode == CommandLineRequest::Mode::Export
+            ? RunExport(request.listing, out, err)
+            : RunGroups(request.listing, out, err);
+        if ((std::fflush(stdout) != 0 || std::ferror(stdout)) && status == 0) {
+            err << "vornix: standard output could not be written\n";
+            status = 1;
+        }
+        return status;
+    }
     if (request.mode == CommandLineRequest::Mode::Batch ||
         request.mode == CommandLineRequest::Mode::Refresh) {
         // No window system at all: a batch runs on a server or from a schedule.

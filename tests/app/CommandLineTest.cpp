@@ -207,19 +207,73 @@ void CommandLineTest::readsArguments_data()
         << QStringLiteral("'--limit' must be a whole number, 1 or more, not '0'.");
     QTest::newRow("batch older than") << batchWith({"--older-than", "3"}) << Mode::UsageError
                                       << QStringLiteral("'--older-than' is for '--refresh'.");
-    QTest::newRow("batch filter") << batchWith({"--filter", "a"}) << Mode::UsageError
-                                  << QStringLiteral("'--filter' is for '--refresh'.");
+    QTest::newRow("batch filter")
+        << batchWith({"--filter", "a"}) << Mode::UsageError
+        << QStringLiteral("'--filter' is for '--refresh', '--export' or '--groups'.");
     QTest::newRow("retry limit") << QStringList{QStringLiteral("--retry-failed"),
                                                 QStringLiteral("--limit"), QStringLiteral("2")}
                                  << Mode::Batch << QString();
     QTest::newRow("limit alone")
         << QStringList{QStringLiteral("--limit"), QStringLiteral("2")} << Mode::UsageError
-        << QStringLiteral("'--limit' needs '--batch', '--retry-failed' or '--refresh'.");
+        << QStringLiteral(
+               "'--limit' needs '--batch', '--retry-failed', '--refresh' or '--groups'.");
     QTest::newRow("quiet batch") << batchWith({"--quiet"}) << Mode::Batch << QString();
     QTest::newRow("-q batch") << batchWith({"-q"}) << Mode::Batch << QString();
     QTest::newRow("quiet alone")
         << QStringList{QStringLiteral("--quiet")} << Mode::UsageError
-        << QStringLiteral("'--quiet' needs '--batch', '--retry-failed' or '--refresh'.");
+        << QStringLiteral("'--quiet' needs '--batch', '--retry-failed', '--refresh', '--export' "
+                          "or '--groups'.");
+    // --export and --groups read the library: the window's filter, --out for the export's file
+    // by its name, --limit for the words.
+    const auto listing = [](const char *mode, std::initializer_list<const char *> rest) {
+        QStringList arguments{QString::fromLatin1(mode), QStringLiteral("--library"),
+                              QStringLiteral("l.sqlite")};
+        for (const char *argument : rest)
+            arguments << QString::fromUtf8(argument);
+        return arguments;
+    };
+    QTest::newRow("export") << listing("--export", {"--filter", "手机 -壳"}) << Mode::Export
+                            << QString();
+    QTest::newRow("export to a workbook")
+        << listing("--export", {"--out", "k.XLSX", "-q"}) << Mode::Export << QString();
+    QTest::newRow("export to a text file")
+        << listing("--export", {"--out=k.txt"}) << Mode::Export << QString();
+    QTest::newRow("export to a strange file")
+        << listing("--export", {"--out", "k.doc"}) << Mode::UsageError
+        << QStringLiteral("'--out' must name a .csv, .xlsx or .txt file, not 'k.doc'.");
+    QTest::newRow("export limit") << listing("--export", {"--limit", "3"}) << Mode::UsageError
+                                  << QStringLiteral("'--limit' is not for '--export'.");
+    QTest::newRow("export depth") << listing("--export", {"--depth", "3"}) << Mode::UsageError
+                                  << QStringLiteral("'--depth' is not for '--export'.");
+    QTest::newRow("groups") << listing("--groups", {"--limit", "20", "--filter", "手机 -壳"})
+                            << Mode::Groups << QString();
+    QTest::newRow("groups out") << listing("--groups", {"--out", "g.csv"}) << Mode::UsageError
+                                << QStringLiteral("'--out' is not for '--groups'.");
+    QTest::newRow("groups limit 0")
+        << listing("--groups", {"--limit", "0"}) << Mode::UsageError
+        << QStringLiteral("'--limit' must be a whole number, 1 or more, not '0'.");
+    QTest::newRow("groups empty filter") << listing("--groups", {"--filter="}) << Mode::UsageError
+                                         << QStringLiteral("Empty value after '--filter'.");
+    QTest::newRow("groups filter twice")
+        << listing("--groups", {"--filter", "a", "--filter", "b"}) << Mode::UsageError
+        << QStringLiteral("'--filter' is given more than once.");
+    QTest::newRow("export and groups")
+        << listing("--export", {"--groups"}) << Mode::UsageError
+        << QStringLiteral("'--export' writes the keywords, '--groups' their words: give one of "
+                          "them.");
+    QTest::newRow("export and refresh")
+        << listing("--export", {"--refresh"}) << Mode::UsageError
+        << QStringLiteral("'--refresh' does not go with '--export'.");
+    QTest::newRow("groups with Qt's option")
+        << listing("--groups", {"-style", "fusion"}) << Mode::UsageError
+        << QStringLiteral("'-style' is for the window, not for '--groups'.");
+    QTest::newRow("export with a file argument")
+        << listing("--export", {"k.csv"}) << Mode::UsageError
+        << QStringLiteral("Unexpected argument 'k.csv'.");
+    QTest::newRow("filter alone") << QStringList{QStringLiteral("--filter"), QStringLiteral("a")}
+                                  << Mode::UsageError
+                                  << QStringLiteral(
+                                         "'--filter' needs '--refresh', '--export' or '--groups'.");
     QTest::newRow("quiet library copy")
         << QStringList{QStringLiteral("--library-copy"), QStringLiteral("a.sqlite"),
                        QStringLiteral("b.sqlite"), QStringLiteral("--quiet")}
@@ -251,6 +305,19 @@ void CommandLineTest::readsArguments()
         QCOMPARE(batch.quiet,
                  arguments.contains(QStringLiteral("--quiet")) ||
                      arguments.contains(QStringLiteral("-q")));
+    }
+    if (mode == CommandLineRequest::Mode::Export || mode == CommandLineRequest::Mode::Groups) {
+        const ListingOptions &listing = request.listing;
+        const auto valueOf = [&arguments](const QString &name) {
+            const qsizetype at = arguments.indexOf(name);
+            return at < 0 ? QString() : arguments.at(at + 1);
+        };
+        QCOMPARE(listing.library, QStringLiteral("l.sqlite"));
+        QCOMPARE(listing.filter, valueOf(QStringLiteral("--filter")));
+        QCOMPARE(listing.limit.value_or(0), valueOf(QStringLiteral("--limit")).toInt());
+        QCOMPARE(listing.quiet, arguments.contains(QStringLiteral("-q")));
+        if (!arguments.contains(QStringLiteral("--out=k.txt")))
+            QCOMPARE(listing.out, valueOf(QStringLiteral("--out")));
     }
     if (mode == CommandLineRequest::Mode::Window) {
         // The seed files row holds nothing else; Qt's options and their values are none.
@@ -305,6 +372,14 @@ void CommandLineTest::answersWithoutDisplay_data()
                        QStringLiteral("--depth"), QStringLiteral("2"), QStringLiteral("--depth=3")}
         << 2 << QStringLiteral("^$")
         << QStringLiteral("^vornix: '--depth' is given more than once.\n%1").arg(tryHelp);
+    // Listing a library that is not there makes none.
+    QTest::newRow("export without a library")
+        << QStringList{QStringLiteral("--export")} << 2 << QStringLiteral("^$")
+        << QStringLiteral("^vornix: No keyword library at '[^']*library.sqlite'.\n$");
+    QTest::newRow("groups without a library")
+        << QStringList{QStringLiteral("--groups"), QStringLiteral("--limit"), QStringLiteral("5")}
+        << 2 << QStringLiteral("^$")
+        << QStringLiteral("^vornix: No keyword library at '[^']*library.sqlite'.\n$");
     // The offscreen platform does not take X11's -display, so it is left over once Qt has run;
     // Qt may warn first.
     QTest::newRow("Qt's option that Qt left")

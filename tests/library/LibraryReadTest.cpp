@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "crawl/GbkText.h"
+#include "library/FoundRecord.h"
 #include "library/LibraryReader.h"
 #include "library/LibraryView.h"
 #include "library/LibraryWriter.h"
@@ -20,31 +21,6 @@ void PrintTo(const QString &text, std::ostream *out)
 }
 
 namespace {
-
-std::string Gbk(const char *utf8)
-{
-    return *ToGbk(QString::fromUtf8(utf8));
-}
-
-ResultRecord Found(Engine engine, int level, const char *keyword, std::optional<std::int32_t> index,
-                   std::optional<std::int32_t> pages, RecordStatus status = RecordStatus::Listed)
-{
-    ResultRecord record;
-    record.engine = engine;
-    record.level = level;
-    record.keyword = record.query = Gbk(keyword);
-    record.indexValue = index.value_or(0);
-    record.indexMeasured = index.has_value();
-    record.pageCount = pages.value_or(0);
-    record.pageCountMeasured = pages.has_value();
-    record.origin = {Gbk("种子"), Gbk(keyword)};
-    record.status = status;
-    if (status == RecordStatus::Skipped) {
-        record.cause = FailureCause{FailureKind::TimedOut, 0, "127.0.0.1", {}};
-        record.failedLookup = index ? Lookup::PageCount : Lookup::Index;
-    }
-    return record;
-}
 
 // Every row the query gives, each as its cells joined, without the count that may come last.
 QStringList Rows(KeywordRows keywords)
