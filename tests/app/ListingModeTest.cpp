@@ -121,16 +121,7 @@ protected:
              Found(Engine::Baidu, 1, "笔记本电脑和手机的区别", 40, 1001),
              Found(Engine::Baidu, 2, "苹果手机价格多少钱", 700, 1002)},
         };
-        for (const std::vector<ResultRecord> &records : runs) {
-            RunInfo info;
-            info.seed = Gbk("手机");
-            info.engines = {Engine::Baidu, Engine::Sogou};
-            const RunId run = writer.BeginRun(info);
-            for (const ResultRecord &record : records)
-                writer.AddRecord(run, record);
-            writer.EndRun(run, RunOutcome::Completed, {});
-            writer.Flush();
-        }
+        KeepRuns(writer, runs);
         ASSERT_FALSE(writer.Problem()) << writer.Problem().value_or(QString()).toStdString();
     }
 

@@ -3,11 +3,13 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <QString>
 
 #include "crawl/GbkText.h"
 #include "crawl/ResultRecord.h"
+#include "library/LibraryWriter.h"
 
 // Records as a crawl hands them to the library, for tests that fill one.
 
@@ -37,4 +39,24 @@ inline ResultRecord Found(Engine engine, int level, const char *keyword,
         record.failedLookup = index ? Lookup::PageCount : Lookup::Index;
     }
     return record;
+}
+
+// Each list of records as a completed run of the seed 手机 on both engines, written before it
+// returns; the runs' ids in order.
+inline std::vector<RunId> KeepRuns(LibraryWriter &writer,
+                                   const std::vector<std::vector<ResultRecord>> &runs)
+{
+    std::vector<RunId> ids;
+    for (const std::vector<ResultRecord> &records : runs) {
+        RunInfo info;
+        info.seed = Gbk("手机");
+        info.engines = {Engine::Baidu, Engine::Sogou};
+        const RunId run = writer.BeginRun(info);
+        for (const ResultRecord &record : records)
+            writer.AddRecord(run, record);
+        writer.EndRun(run, RunOutcome::Completed, {});
+        writer.Flush();
+        ids.push_back(run);
+    }
+    return ids;
 }

@@ -62,17 +62,7 @@ TEST_F(LibraryRead, ChosenRunsMergeAsTheMergedTable)
             {Found(Engine::Baidu, 1, "手机膜", 7, 3, RecordStatus::Filtered),
              Found(Engine::Baidu, 1, "新手机", 1200, 30)},
         };
-        for (const std::vector<ResultRecord> &records : kept) {
-            RunInfo info;
-            info.seed = Gbk("手机");
-            info.engines = {Engine::Baidu, Engine::Sogou};
-            const RunId run = writer.BeginRun(info);
-            for (const ResultRecord &record : records)
-                writer.AddRecord(run, record);
-            writer.EndRun(run, RunOutcome::Completed, {});
-            writer.Flush();
-            runs.push_back(run);
-        }
+        runs = KeepRuns(writer, kept);
         ASSERT_FALSE(writer.Problem()) << writer.Problem().value_or(QString()).toStdString();
     }
     LibraryView view(m_path);
