@@ -186,8 +186,10 @@ bool LibraryWriter::Close(Clock::time_point deadline, const std::function<bool()
     const bool finished = m_queue.Finish(deadline);
     if (!finished)
         m_queue.GiveUp();
-    // What the library has not taken is on disk in the journal before the program goes on.
-    m_journal.Close(std::max(deadline, Clock::now()) + kJournalWait);
+    // What the library has not taken is on disk in the journal before the program goes on: the
+    // wait for the queue is over by now (`deadline` may be the clock's end, past which nothing
+    // adds).
+    m_journal.Close(Clock::now() + kJournalWait);
     // The session ends here, written or not: the lock file says so, for the runs left running.
     if (m_lock.isLocked())
         m_lock.unlock();
