@@ -49,7 +49,7 @@ const char16_t *const kFixedUsageLines[] = {
 
 // The fixed lines, what the window, its library, its seed list and the retry offer (15 lines),
 // the filter's syntax and the intents with their table (16 lines), then six closing lines.
-constexpr int kUsageLineCount = 66;
+constexpr int kUsageLineCount = 70;
 
 QStringList MemoLines(const QPlainTextEdit &memo)
 {
