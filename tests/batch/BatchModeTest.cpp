@@ -915,7 +915,8 @@ private Q_SLOTS:
         const QString out = dir.filePath(QStringLiteral("out"));
         QByteArray err;
         QCOMPARE(RunBatch(m_site.SitesServed(), Arguments(seeds, out), &err, firstSeedEnd + 10), 1);
-        QCOMPARE(FileBytes(out + QStringLiteral("/results.csv")), csv.substr(0, firstSeedEnd));
+        QCOMPARE(WithoutTimes(FileBytes(out + QStringLiteral("/results.csv"))),
+                 WithoutTimes(csv.substr(0, firstSeedEnd)));
         const QString expected = QStringLiteral("%1/results.csv: File too large").arg(out);
         const QStringList lines = QString::fromUtf8(err).split(QLatin1Char('\n'));
         const auto seedEnd = std::find_if(lines.begin(), lines.end(), [](const QString &line) {

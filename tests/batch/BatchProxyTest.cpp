@@ -44,12 +44,13 @@ private:
 class ForwardingProxy
 {
 public:
+    // All set before the server's thread starts, which reads them.
     ForwardingProxy(const Sites &practice, std::string wantedAuthorization = {})
-        : m_wanted(std::move(wantedAuthorization))
+        : m_hosts{{"www.baidu.com", practice.baiduHost},
+                  {"index.baidu.com", practice.indexHost},
+                  {"www.sogou.com", practice.sogouHost}}
+        , m_wanted(std::move(wantedAuthorization))
     {
-        m_hosts = {{"www.baidu.com", practice.baiduHost},
-                   {"index.baidu.com", practice.indexHost},
-                   {"www.sogou.com", practice.sogouHost}};
     }
 
     std::string HostPort() const { return m_server.HostPort(); }
