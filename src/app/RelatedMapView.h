@@ -1,0 +1,68 @@
+#pragma once
+
+#include <vector>
+
+#include <QByteArray>
+#include <QGraphicsView>
+#include <QTimer>
+
+#include "library/RelatedMap.h"
+
+class QGraphicsEllipseItem;
+class MapLabel;
+
+// How the map colours its nodes.
+enum class MapColouring
+{
+    Intent,  // by the first intent a keyword shows, grey for none
+    Engine,  // Baidu, Sogou, both
+};
+
+// The related-search map drawn in a graphics scene: each keyword a circle sized by its index
+// value, joined to the keyword whose page listed it, Sogou's hints on a ring of their own, the
+// figures on hover. The wheel and +/- zoom, a drag pans. A label shows where it fits: larger
+// nodes first, none over a label shown, more as the view zooms in; labels keep their size.
+class RelatedMapView : public QGraphicsView
+{
+    Q_OBJECT
+
+public:
+    explicit RelatedMapView(QWidget *parent = nullptr);
+
+    void Show(const RelatedMap &map);
+    void SetColouring(MapColouring colouring);
+    void Zoom(double factor);
+    // The whole map in view.
+    void FitAll();
+    const RelatedMap &Map() const { return m_map; }
+    // Where the node stands in the viewport, for its nodes' tests.
+    QPoint ViewPointOf(std::size_t node) const;
+    bool LabelShown(std::size_t node) const;
+    // The whole map as an image, or drawn as SVG into the file; false where it cannot be written.
+    bool SavePng(const QString &path);
+    bool SaveSvg(const QString &path, const QString &title);
+
+Q_SIGNALS:
+    // A node was clicked: its keyword's GBK bytes.
+    void KeywordClicked(const QByteArray &gbk);
+
+protected:
+    void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    void Recolour();
+    void PlaceLabelsSoon();
+    void PlaceLabels();
+    // The scene's rectangle to draw an export from, with a margin.
+    QRectF ExportRect() const;
+
+    RelatedMap m_map;
+    MapColouring m_colouring = MapColouring::Intent;
+    std::vector<QGraphicsEllipseItem *> m_nodes;
+    std::vector<MapLabel *> m_labels;
+    std::vector<std::size_t> m_bySize;  // the nodes, largest first
+    QTimer m_placeLabels;
+};

@@ -1,0 +1,199 @@
+#include <memory>
+
+#include <QFileInfo>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QSettings>
+#include <QSvgRenderer>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "NextFileDialog.h"
+#include "TestSettings.h"
+#include "app/LibraryWindow.h"
+#include "app/RelatedMapView.h"
+#include "app/RelatedMapWindow.h"
+#include "crawl/GbkText.h"
+#include "library/LibraryWriter.h"
+
+namespace {
+
+std::string Gbk(const char *utf8)
+{
+    return *ToGbk(QString::fromUtf8(utf8));
+}
+
+ResultRecord Found(Engine engine, int level, const char *keyword, std::int32_t index,
+                   std::vector<const char *> origin)
+{
+    ResultRecord record;
+    record.engine = engine;
+    record.level = level;
+    record.keyword = record.query = Gbk(keyword);
+    record.indexValue = index;
+    record.pageCount = index * 3;
+    record.indexMeasured = record.pageCountMeasured = true;
+    for (const char *above : origin)
+        record.origin.push_back(Gbk(above));
+    return record;
+}
+
+// One run for 手机 on both engines, three levels deep; 手机壳 found by both.
+void FillLibrary(const QString &path)
+{
+    LibraryWriter writer(path);
+    const RunId run = writer.BeginRun({.started = QDateTime(QDate(2026, 3, 5), QTime(10, 0)),
+                                       .seed = Gbk("手机"),
+                                       .engines = {Engine::Baidu, Engine::Sogou},
+                                       .depth = 3});
+    for (const ResultRecord &record :
+         {Found(Engine::Baidu, 0, "手机", 3000, {}),
+          Found(Engine::Baidu, 1, "手机壳", 700, {"手机"}),
+          Found(Engine::Baidu, 2, "手机壳定制", 400, {"手机", "手机壳"}),
+          Found(Engine::Baidu, 3, "手机壳定制价格", 350, {"手机", "手机壳", "手机壳定制"}),
+          Found(Engine::Baidu, 1, "华为手机", 2000, {"手机"}),
+          Found(Engine::Sogou, 1, "手机壳", 700, {"手机"}),
+          Found(Engine::Sogou, 1, "手机怎么截屏", 900, {"手机"})})
+        writer.AddRecord(run, record);
+    writer.EndRun(run, RunOutcome::Completed, {6, 0, 0, 12});
+    writer.Flush();
+    QVERIFY2(!writer.Problem(), qPrintable(writer.Problem().value_or(QString())));
+}
+
+}  // namespace
+
+class RelatedMapWindowTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTableView *Table() const
+    {
+        return m_window->findChild<QTableView *>(QStringLiteral("keywords"));
+    }
+    QTableView *Runs() const { return m_window->findChild<QTableView *>(QStringLiteral("runs")); }
+    RelatedMapWindow *Map() const { return m_window->findChild<RelatedMapWindow *>(); }
+
+    QStringList ChosenKeywords() const
+    {
+        QStringList keywords;
+        for (const QModelIndex &index : Table()->selectionModel()->selectedRows())
+            keywords << index.data().toString();
+        return keywords;
+    }
+
+    std::size_t NodeOf(const QString &keyword) const
+    {
+        const RelatedMap &map = Map()->View()->Map();
+        for (std::size_t i = 0; i < map.nodes.size(); ++i) {
+            if (map.nodes[i].keyword == keyword)
+                return i;
+        }
+        return map.nodes.size();
+    }
+
+private Q_SLOTS:
+    void initTestCase() { KeepSettingsIn(m_settings.path()); }
+
+    void init()
+    {
+        QSettings(QCoreApplication::applicationName()).clear();
+        m_path = m_dir.filePath(QString::fromLatin1(QTest::currentTestFunction()) +
+                                QStringLiteral(".sqlite"));
+        FillLibrary(m_path);
+        m_window = std::make_unique<LibraryWindow>(m_path);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QTRY_VERIFY(Runs() && Runs()->model()->rowCount() == 2);
+        // Row 0 is 全部, which has no map.
+        auto *button = m_window->findChild<QPushButton *>(QStringLiteral("relatedMap"));
+        QVERIFY(!button->isEnabled());
+        Runs()->selectionModel()->select(Runs()->model()->index(1, 0),
+                                         QItemSelectionModel::ClearAndSelect |
+                                             QItemSelectionModel::Rows);
+        QTRY_VERIFY(button->isEnabled());
+        QTRY_COMPARE(Table()->model()->rowCount(), 6);
+        button->click();
+        QTRY_VERIFY(Map() && Map()->isVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(Map()));
+    }
+
+    void cleanup()
+    {
+        m_window.reset();
+        QSettings(QCoreApplication::applicationName()).clear();
+    }
+
+    void holdsTheRunsKeywordsOnceEachWithTheirLevels()
+    {
+        const RelatedMap &map = Map()->View()->Map();
+        QStringList keywords;
+        for (const MapNode &node : map.nodes)
+            keywords << node.keyword + QLatin1Char(' ') + QString::number(node.level);
+        QCOMPARE(keywords,
+                 QString::fromUtf8(
+                     "手机 0|手机壳 1|手机壳定制 2|手机壳定制价格 3|华为手机 1|手机怎么截屏 1")
+                     .split(QLatin1Char('|')));
+        QCOMPARE(map.nodes[NodeOf(QStringLiteral("手机怎么截屏"))].place, MapPlace::Ring);
+        QCOMPARE(map.nodes[NodeOf(QStringLiteral("手机壳"))].engines, EngineMask(3));
+        // A handful of keywords fit with every label.
+        for (std::size_t i = 0; i < map.nodes.size(); ++i)
+            QVERIFY(Map()->View()->LabelShown(i));
+    }
+
+    void aClickChoosesTheKeywordInTheTable()
+    {
+        RelatedMapView *view = Map()->View();
+        const std::size_t node = NodeOf(QStringLiteral("手机壳定制"));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->ViewPointOf(node));
+        QTRY_COMPARE(ChosenKeywords(), QStringList({QStringLiteral("手机壳定制")}));
+        QVERIFY(Map()
+                    ->findChild<QLabel *>(QStringLiteral("mapStatus"))
+                    ->text()
+                    .contains(QStringLiteral("手机壳定制")));
+    }
+
+    void plusAndMinusZoomInAndOut()
+    {
+        RelatedMapView *view = Map()->View();
+        const double before = view->transform().m11();
+        QTest::keyClick(view, Qt::Key_Plus);
+        QCOMPARE(view->transform().m11(), before * 1.25);
+        QTest::keyClick(view, Qt::Key_Minus);
+        QCOMPARE(view->transform().m11(), before);
+    }
+
+    void exportsPngAndSvgThatLoad()
+    {
+        const QString png = m_dir.filePath(QStringLiteral("map.png"));
+        const QString svg = m_dir.filePath(QStringLiteral("map.svg"));
+        bool answered = false;
+        ChooseInNextFileDialog(png, answered);
+        Map()->findChild<QPushButton *>(QStringLiteral("exportPng"))->click();
+        QVERIFY(answered);
+        const QImage image(png);
+        QVERIFY(!image.isNull());
+        QVERIFY(image.width() > 200 && image.height() > 200);
+        answered = false;
+        ChooseInNextFileDialog(svg, answered);
+        Map()->findChild<QPushButton *>(QStringLiteral("exportSvg"))->click();
+        QVERIFY(answered);
+        QSvgRenderer renderer(svg);
+        QVERIFY(renderer.isValid());
+        QFile file(svg);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        // The keywords go into the drawing as text, not as outlines.
+        QVERIFY(QString::fromUtf8(file.readAll()).contains(QStringLiteral("手机壳定制价格")));
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QTemporaryDir m_settings;
+    QString m_path;
+    std::unique_ptr<LibraryWindow> m_window;
+};
+
+QTEST_MAIN(RelatedMapWindowTest)
+#include "RelatedMapWindowTest.moc"
