@@ -22,6 +22,7 @@ constexpr double kZoomStep = 1.25;
 constexpr double kLeastScale = 0.01;
 constexpr double kMostScale = 40;
 constexpr double kExportMargin = 40;
+constexpr double kLabelMargin = 160;
 // An exported image's longer side, at the most.
 constexpr int kMostExportSide = 8000;
 constexpr int kLabelGridCell = 64;
@@ -187,12 +188,14 @@ void RelatedMapView::Zoom(double factor)
     const double now = transform().m11();
     factor = std::clamp(now * factor, kLeastScale, kMostScale) / now;
     scale(factor, factor);
+    m_wholeInView = false;
     PlaceLabelsSoon();
 }
 
 void RelatedMapView::FitAll()
 {
     fitInView(sceneRect(), Qt::KeepAspectRatio);
+    m_wholeInView = true;
     PlaceLabelsSoon();
 }
 
@@ -233,7 +236,10 @@ void RelatedMapView::keyPressEvent(QKeyEvent *event)
 void RelatedMapView::resizeEvent(QResizeEvent *event)
 {
     QGraphicsView::resizeEvent(event);
-    PlaceLabelsSoon();
+    if (m_wholeInView)
+        FitAll();
+    else
+        PlaceLabelsSoon();
 }
 
 void RelatedMapView::scrollContentsBy(int dx, int dy)
@@ -292,8 +298,9 @@ QRectF RelatedMapView::ExportRect() const
     QRectF bounds;
     for (const QGraphicsEllipseItem *node : m_nodes)
         bounds |= node->sceneBoundingRect();
-    // Room on the right for the outer labels at the scene's own scale.
-    return bounds.adjusted(-kExportMargin, -kExportMargin, 6 * kExportMargin, kExportMargin);
+    // Room for the outer labels at the scene's own scale, the same on each side: the seed stays
+    // in the middle.
+    return bounds.adjusted(-kLabelMargin, -kExportMargin, kLabelMargin, kExportMargin);
 }
 
 bool RelatedMapView::SavePng(const QString &path)

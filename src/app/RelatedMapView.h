@@ -32,7 +32,7 @@ public:
     void Show(const RelatedMap &map);
     void SetColouring(MapColouring colouring);
     void Zoom(double factor);
-    // The whole map in view.
+    // The whole map in view, also as the view is sized until the next zoom.
     void FitAll();
     const RelatedMap &Map() const { return m_map; }
     // Where the node stands in the viewport, for its nodes' tests.
@@ -65,4 +65,6 @@ private:
     std::vector<MapLabel *> m_labels;
     std::vector<std::size_t> m_bySize;  // the nodes, largest first
     QTimer m_placeLabels;
+    // The whole map stays in view as the window is sized, until the user zooms.
+    bool m_wholeInView = true;
 };
