@@ -553,22 +553,23 @@ void LibraryWindow::OpenRelatedMap()
         std::optional<QString> problem;
         const std::vector<MapRecord> records = RunMapRecords(view, id, &problem);
         RelatedMap map = problem ? RelatedMap() : LayOutRelatedMap(seed, records);
-        return std::function<void()>([this, map = std::move(map), problem, title] {
+        return std::function<void()>([this, map = std::move(map), problem, title, id] {
             if (problem) {
                 MessageBox::Critical(this, *problem);
                 return;
             }
             auto *window = new RelatedMapWindow(title, map, this);
             connect(window, &RelatedMapWindow::KeywordClicked, this,
-                    [this, window](const QByteArray &gbk) { SelectFromMap(gbk, window); });
+                    [this, window, id](const QByteArray &gbk) { SelectFromMap(gbk, id, window); });
             window->show();
         });
     });
 }
 
-void LibraryWindow::SelectFromMap(const QByteArray &gbk, RelatedMapWindow *map)
+void LibraryWindow::SelectFromMap(const QByteArray &gbk, RunId run, RelatedMapWindow *map)
 {
     m_mapKeyword = gbk;
+    m_mapRun = run;
     m_mapAsking = map;
     SelectMapKeyword();
 }
@@ -579,7 +580,8 @@ void LibraryWindow::SelectMapKeyword()
     if (m_table->Select(*m_mapKeyword)) {
         if (m_mapAsking)
             m_mapAsking->Say(kMapKeywordChosenText.arg(keyword));
-    } else if (m_moreKeywords) {
+    } else if (m_moreKeywords && ChosenRuns() == std::vector<RunId>{m_mapRun}) {
+        // The run's keywords are a few thousand at most; all runs' could be a million.
         m_reader->ReadMoreKeywords(m_keywordsRead);
         return;
     } else if (m_mapAsking) {

@@ -104,9 +104,9 @@ private:
     // 关系图: reads the chosen run's records and lays out their map off the window's thread, then
     // opens it in a window of its own.
     void OpenRelatedMap();
-    // A keyword clicked on a map: chosen in the table, which reads on until it has it or has
-    // read every row; the map says which.
-    void SelectFromMap(const QByteArray &gbk, RelatedMapWindow *map);
+    // A keyword clicked on the map of `run`: chosen in the table, which reads on while it shows
+    // that run alone, until it has the keyword or has read every row; the map says which.
+    void SelectFromMap(const QByteArray &gbk, RunId run, RelatedMapWindow *map);
     void SelectMapKeyword();
     // 重试失败 is enabled once the library says the retryable run left something to retry.
     void UpdateRunButtons();
@@ -136,6 +136,7 @@ private:
     QPushButton *m_relatedMap = nullptr;
     // The keyword a map asked for that the table has not read yet, and the map that asked.
     std::optional<QByteArray> m_mapKeyword;
+    RunId m_mapRun = 0;
     QPointer<RelatedMapWindow> m_mapAsking;
     bool m_moreKeywords = false;  // the table has rows left to read
     QPushButton *m_sync = nullptr;

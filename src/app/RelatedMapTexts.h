@@ -29,5 +29,7 @@ inline const QString kMapSavedText = QStringLiteral("已保存到 %1");
 inline const QString kMapNotSavedText = QStringLiteral("无法保存 %1");
 inline const QString kMapKeywordChosenText = QStringLiteral("已在词库表中选中“%1”");
 inline const QString kMapKeywordNotShownText =
-    QStringLiteral("“%1”不在词库表中：表中显示的是另选的运行或筛选之外的关键字");
+    QStringLiteral("“%"
+                   "1”不在词库表现在显示的关键字中：表中是另选的运行，或它在筛选之外，或它是被过滤"
+                   "、查询失败的关键字");
 inline const QString kMapChooseOneRunText = QStringLiteral("请只选择一次抓取运行");

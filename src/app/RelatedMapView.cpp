@@ -76,6 +76,8 @@ public:
     {
         setFlag(ItemIgnoresTransformations);
         setAcceptedMouseButtons(Qt::NoButton);
+        // Until the view has placed it among the others.
+        hide();
         const QFontMetricsF metrics(m_font);
         m_size = {metrics.horizontalAdvance(m_text) + 2, metrics.height()};
     }
@@ -209,6 +211,11 @@ bool RelatedMapView::LabelShown(std::size_t node) const
     return m_labels[node]->isVisible();
 }
 
+QRectF RelatedMapView::LabelRect(std::size_t node) const
+{
+    return m_labels[node]->boundingRect().translated(ViewPointOf(node));
+}
+
 void RelatedMapView::wheelEvent(QWheelEvent *event)
 {
     const double steps = event->angleDelta().y() / 120.0;
@@ -273,7 +280,7 @@ void RelatedMapView::PlaceLabels()
     for (const std::size_t i : m_bySize) {
         MapLabel *label = m_labels[i];
         label->SetScale(scale);
-        const QRectF rect = label->boundingRect().translated(ViewPointOf(i));
+        const QRectF rect = LabelRect(i);
         bool fits = room.intersects(rect);
         if (fits) {
             fits = !cellsOf(rect, [&](qint64 cell) {

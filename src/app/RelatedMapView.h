@@ -38,6 +38,8 @@ public:
     // Where the node stands in the viewport, for its nodes' tests.
     QPoint ViewPointOf(std::size_t node) const;
     bool LabelShown(std::size_t node) const;
+    // Where its label stands in the viewport, shown or not.
+    QRectF LabelRect(std::size_t node) const;
     // The whole map as an image, or drawn as SVG into the file; false where it cannot be written.
     bool SavePng(const QString &path);
     bool SaveSvg(const QString &path, const QString &title);

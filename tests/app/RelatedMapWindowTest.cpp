@@ -188,6 +188,67 @@ private Q_SLOTS:
         QVERIFY(QString::fromUtf8(file.readAll()).contains(QStringLiteral("手机壳定制价格")));
     }
 
+    // 1,210 keywords: ten of level 1, each with ten of level 2, each with ten of level 3, and a
+    // hundred hints of Sogou's.
+    void labelsOfADenseMapNeverOverlapAndAHiddenOneShowsZoomedIn()
+    {
+        std::vector<MapRecord> records;
+        const auto add = [&](Engine engine, int level, const QString &keyword, QStringList origin) {
+            MapRecord record;
+            record.engine = engine;
+            record.level = level;
+            record.keyword = keyword;
+            record.indexValue = qint64(keyword.size()) * 97 % 5000;
+            record.origin = origin;
+            records.push_back(record);
+        };
+        const QString seed = QStringLiteral("手机");
+        add(Engine::Baidu, 0, seed, {});
+        for (int a = 0; a < 10; ++a) {
+            const QString one = seed + QStringLiteral("款%1").arg(a);
+            add(Engine::Baidu, 1, one, {seed});
+            for (int b = 0; b < 10; ++b) {
+                const QString two = one + QStringLiteral("型%1").arg(b);
+                add(Engine::Baidu, 2, two, {seed, one});
+                for (int c = 0; c < 10; ++c)
+                    add(Engine::Baidu, 3, two + QStringLiteral("色%1").arg(c), {seed, one, two});
+            }
+        }
+        for (int h = 0; h < 100; ++h)
+            add(Engine::Sogou, 1, seed + QStringLiteral("提示%1").arg(h), {seed});
+        RelatedMapView view;
+        view.resize(1000, 800);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.Show(LayOutRelatedMap(seed, records));
+        QCOMPARE(view.Map().nodes.size(), 1211U);
+        const auto shownLabels = [&] {
+            std::vector<QRectF> shown;
+            for (std::size_t i = 0; i < view.Map().nodes.size(); ++i) {
+                if (view.LabelShown(i))
+                    shown.push_back(view.LabelRect(i));
+            }
+            return shown;
+        };
+        QTRY_VERIFY(view.LabelShown(0));
+        const std::vector<QRectF> whole = shownLabels();
+        QVERIFY2(whole.size() > 20 && whole.size() < 600,
+                 qPrintable(QString::number(whole.size())));
+        for (std::size_t i = 0; i < whole.size(); ++i) {
+            for (std::size_t j = i + 1; j < whole.size(); ++j)
+                QVERIFY(!whole[i].intersects(whole[j]));
+        }
+        // A level-3 keyword without a label in the whole map gets one close up.
+        std::size_t hidden = 0;
+        while (view.Map().nodes[hidden].level != 3 || view.LabelShown(hidden))
+            ++hidden;
+        view.centerOn(view.Map().nodes[hidden].position);
+        for (int i = 0; i < 20; ++i)
+            view.Zoom(1.25);
+        view.centerOn(view.Map().nodes[hidden].position);
+        QTRY_VERIFY(view.LabelShown(hidden));
+    }
+
 private:
     QTemporaryDir m_dir;
     QTemporaryDir m_settings;
