@@ -25,8 +25,6 @@ inline const QString kExportSvgText = QStringLiteral("导出SVG");
 inline const QString kMapFileName = QStringLiteral("关系图");
 inline const QString kMapSummaryText =
     QStringLiteral("%1 个关键字。滚轮或 +/- 缩放，拖动平移；点击关键字在词库表中选中它。");
-inline const QString kMapSavedText = QStringLiteral("已保存到 %1");
-inline const QString kMapNotSavedText = QStringLiteral("无法保存 %1");
 inline const QString kMapKeywordChosenText = QStringLiteral("已在词库表中选中“%1”");
 inline const QString kMapKeywordNotShownText =
     QStringLiteral("“%"

@@ -7,8 +7,10 @@
 #include <QGraphicsEllipseItem>
 #include <QGraphicsScene>
 #include <QImage>
+#include <QImageWriter>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QSaveFile>
 #include <QScrollBar>
 #include <QStyleOptionGraphicsItem>
 #include <QSvgGenerator>
@@ -310,7 +312,7 @@ QRectF RelatedMapView::ExportRect() const
     return bounds.adjusted(-kLabelMargin, -kExportMargin, kLabelMargin, kExportMargin);
 }
 
-bool RelatedMapView::SavePng(const QString &path)
+std::optional<QString> RelatedMapView::SavePng(const QString &path)
 {
     const QRectF source = ExportRect();
     const double longer = std::max(source.width(), source.height());
@@ -322,21 +324,29 @@ bool RelatedMapView::SavePng(const QString &path)
         painter.setRenderHint(QPainter::Antialiasing);
         scene()->render(&painter, QRectF(image.rect()), source);
     }
-    return image.save(path, "PNG");
+    QImageWriter writer(path, "png");
+    if (!writer.write(image))
+        return writer.errorString();
+    return std::nullopt;
 }
 
-bool RelatedMapView::SaveSvg(const QString &path, const QString &title)
+std::optional<QString> RelatedMapView::SaveSvg(const QString &path, const QString &title)
 {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return file.errorString();
     const QRectF source = ExportRect();
-    QSvgGenerator svg;
-    svg.setFileName(path);
-    svg.setTitle(title);
-    svg.setSize(source.size().toSize());
-    svg.setViewBox(QRectF(QPointF(0, 0), source.size()));
-    QPainter painter;
-    if (!painter.begin(&svg))
-        return false;
-    painter.setRenderHint(QPainter::Antialiasing);
-    scene()->render(&painter, QRectF(QPointF(0, 0), source.size()), source);
-    return painter.end();
+    {
+        QSvgGenerator svg;
+        svg.setOutputDevice(&file);
+        svg.setTitle(title);
+        svg.setSize(source.size().toSize());
+        svg.setViewBox(QRectF(QPointF(0, 0), source.size()));
+        QPainter painter(&svg);
+        painter.setRenderHint(QPainter::Antialiasing);
+        scene()->render(&painter, QRectF(QPointF(0, 0), source.size()), source);
+    }
+    if (!file.commit())
+        return file.errorString();
+    return std::nullopt;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include <QByteArray>
@@ -40,9 +41,10 @@ public:
     bool LabelShown(std::size_t node) const;
     // Where its label stands in the viewport, shown or not.
     QRectF LabelRect(std::size_t node) const;
-    // The whole map as an image, or drawn as SVG into the file; false where it cannot be written.
-    bool SavePng(const QString &path);
-    bool SaveSvg(const QString &path, const QString &title);
+    // The whole map as an image, or drawn as SVG into the file; why not, where it cannot be
+    // written.
+    std::optional<QString> SavePng(const QString &path);
+    std::optional<QString> SaveSvg(const QString &path, const QString &title);
 
 Q_SIGNALS:
     // A node was clicked: its keyword's GBK bytes.

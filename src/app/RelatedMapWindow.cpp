@@ -8,8 +8,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/LibraryWindowTexts.h"
 #include "app/RelatedMapTexts.h"
 #include "app/RelatedMapView.h"
+#include "app/SavedToText.h"
+#include "dialogs/MessageBox.h"
 
 namespace {
 
@@ -94,8 +97,11 @@ void RelatedMapWindow::Export(const QString &caption, const char *filter, const 
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const QString path = dialog.selectedFiles().constFirst();
-    const bool written = QLatin1String(suffix) == QLatin1String("svg")
+    const std::optional<QString> problem = QLatin1String(suffix) == QLatin1String("svg")
         ? m_view->SaveSvg(path, windowTitle())
         : m_view->SavePng(path);
-    Say((written ? kMapSavedText : kMapNotSavedText).arg(QDir::toNativeSeparators(path)));
+    if (problem)
+        MessageBox::Critical(this, kCannotSaveText.arg(QDir::toNativeSeparators(path), *problem));
+    else
+        Say(SavedToText({path}));
 }

@@ -186,6 +186,12 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::ReadOnly));
         // The keywords go into the drawing as text, not as outlines.
         QVERIFY(QString::fromUtf8(file.readAll()).contains(QStringLiteral("手机壳定制价格")));
+        QVERIFY(Map()->findChild<QLabel *>(QStringLiteral("mapStatus"))->text().contains(svg));
+        // A folder that is not there: a reason, and no file.
+        const QString missing = m_dir.filePath(QStringLiteral("missing/map"));
+        QVERIFY(Map()->View()->SavePng(missing + QStringLiteral(".png")));
+        QVERIFY(Map()->View()->SaveSvg(missing + QStringLiteral(".svg"), {}));
+        QVERIFY(!QFileInfo::exists(m_dir.filePath(QStringLiteral("missing"))));
     }
 
     // 1,210 keywords: ten of level 1, each with ten of level 2, each with ten of level 3, and a
