@@ -59,7 +59,8 @@ QString TooltipOf(const MapNode &node)
     QString text = QStringLiteral("%1\n百度指数：%2\n百度收录量：%3\n层级：%4\n引擎：%5\n意图：%6")
                        .arg(node.keyword, FigureText(node.indexValue), FigureText(node.pageCount))
                        .arg(node.level)
-                       .arg(EnginesText(node.engines), IntentsText(node.intents));
+                       .arg(EnginesText(node.engines),
+                            node.intents ? IntentsText(node.intents) : QStringLiteral("—"));
     if (!node.originFound)
         text += QStringLiteral("\n列出它的关键字不在本次运行中");
     return text;

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "DenseMapRun.h"
 #include "NextFileDialog.h"
 #include "TestSettings.h"
 #include "app/LibraryWindow.h"
@@ -198,30 +199,8 @@ private Q_SLOTS:
     // hundred hints of Sogou's.
     void labelsOfADenseMapNeverOverlapAndAHiddenOneShowsZoomedIn()
     {
-        std::vector<MapRecord> records;
-        const auto add = [&](Engine engine, int level, const QString &keyword, QStringList origin) {
-            MapRecord record;
-            record.engine = engine;
-            record.level = level;
-            record.keyword = keyword;
-            record.indexValue = qint64(keyword.size()) * 97 % 5000;
-            record.origin = origin;
-            records.push_back(record);
-        };
         const QString seed = QStringLiteral("手机");
-        add(Engine::Baidu, 0, seed, {});
-        for (int a = 0; a < 10; ++a) {
-            const QString one = seed + QStringLiteral("款%1").arg(a);
-            add(Engine::Baidu, 1, one, {seed});
-            for (int b = 0; b < 10; ++b) {
-                const QString two = one + QStringLiteral("型%1").arg(b);
-                add(Engine::Baidu, 2, two, {seed, one});
-                for (int c = 0; c < 10; ++c)
-                    add(Engine::Baidu, 3, two + QStringLiteral("色%1").arg(c), {seed, one, two});
-            }
-        }
-        for (int h = 0; h < 100; ++h)
-            add(Engine::Sogou, 1, seed + QStringLiteral("提示%1").arg(h), {seed});
+        const std::vector<MapRecord> records = DenseMapRun(10, 100);
         RelatedMapView view;
         view.resize(1000, 800);
         view.show();
