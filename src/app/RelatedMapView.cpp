@@ -265,8 +265,12 @@ void RelatedMapView::PlaceLabelsSoon()
 
 void RelatedMapView::PlaceLabels()
 {
-    const double scale = transform().m11();
-    const QRectF room = viewport()->rect();
+    PlaceLabelsFor(viewportTransform(), viewport()->rect());
+}
+
+void RelatedMapView::PlaceLabelsFor(const QTransform &sceneToDevice, const QRectF &room)
+{
+    const double scale = sceneToDevice.m11();
     // The labels shown so far, by the cells of a grid they touch.
     std::unordered_map<qint64, std::vector<QRectF>> shown;
     const auto cellsOf = [](const QRectF &rect, auto &&each) {
@@ -283,7 +287,8 @@ void RelatedMapView::PlaceLabels()
     for (const std::size_t i : m_bySize) {
         MapLabel *label = m_labels[i];
         label->SetScale(scale);
-        const QRectF rect = LabelRect(i);
+        const QRectF rect =
+            label->boundingRect().translated(sceneToDevice.map(m_map.nodes[i].position));
         bool fits = room.intersects(rect);
         if (fits) {
             fits = !cellsOf(rect, [&](qint64 cell) {
@@ -313,6 +318,17 @@ QRectF RelatedMapView::ExportRect() const
     return bounds.adjusted(-kLabelMargin, -kExportMargin, kLabelMargin, kExportMargin);
 }
 
+void RelatedMapView::ExportFrom(const QRectF &source, double factor, const QRectF &target,
+                                const std::function<void(const QRectF &)> &draw)
+{
+    // The labels that fit at the export's own scale, then the view's again.
+    PlaceLabelsFor(QTransform::fromTranslate(-source.left(), -source.top()) *
+                       QTransform::fromScale(factor, factor),
+                   target);
+    draw(target);
+    PlaceLabels();
+}
+
 std::optional<QString> RelatedMapView::SavePng(const QString &path)
 {
     const QRectF source = ExportRect();
@@ -320,11 +336,11 @@ std::optional<QString> RelatedMapView::SavePng(const QString &path)
     const double factor = std::min(2.0, kMostExportSide / longer);
     QImage image((source.size() * factor).toSize(), QImage::Format_ARGB32);
     image.fill(Qt::white);
-    {
+    ExportFrom(source, factor, QRectF(image.rect()), [&](const QRectF &target) {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
-        scene()->render(&painter, QRectF(image.rect()), source);
-    }
+        scene()->render(&painter, target, source);
+    });
     QImageWriter writer(path, "png");
     if (!writer.write(image))
         return writer.errorString();
@@ -343,9 +359,11 @@ std::optional<QString> RelatedMapView::SaveSvg(const QString &path, const QStrin
         svg.setTitle(title);
         svg.setSize(source.size().toSize());
         svg.setViewBox(QRectF(QPointF(0, 0), source.size()));
-        QPainter painter(&svg);
-        painter.setRenderHint(QPainter::Antialiasing);
-        scene()->render(&painter, QRectF(QPointF(0, 0), source.size()), source);
+        ExportFrom(source, 1, QRectF(QPointF(0, 0), source.size()), [&](const QRectF &target) {
+            QPainter painter(&svg);
+            painter.setRenderHint(QPainter::Antialiasing);
+            scene()->render(&painter, target, source);
+        });
     }
     if (!file.commit())
         return file.errorString();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -60,6 +61,12 @@ private:
     void Recolour();
     void PlaceLabelsSoon();
     void PlaceLabels();
+    // Shows the labels that fit, larger nodes first, where the transform puts the map in `room`.
+    void PlaceLabelsFor(const QTransform &sceneToDevice, const QRectF &room);
+    // Draws the map from the scene's `source` into `target`, `factor` times its size, with
+    // the labels that fit there.
+    void ExportFrom(const QRectF &source, double factor, const QRectF &target,
+                    const std::function<void(const QRectF &)> &draw);
     // The scene's rectangle to draw an export from, with a margin.
     QRectF ExportRect() const;
 
