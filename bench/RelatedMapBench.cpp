@@ -20,36 +20,42 @@ void LayOut(benchmark::State &state)
 }
 BENCHMARK(LayOut)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond);
 
+// The benchmark's run, `fanOut` keywords a page, in a view of a window's size, shown once.
+struct ShownMap
+{
+    explicit ShownMap(int fanOut)
+        : map(LayOutRelatedMap(QStringLiteral("手机"), DenseMapRun(fanOut, 100)))
+    {
+        view.resize(1100, 760);
+        view.show();
+        view.Show(map);
+        QCoreApplication::processEvents();
+    }
+
+    RelatedMap map;
+    RelatedMapView view;
+};
+
 // Showing the map lays out its items and fits it in view; the labels are placed once the view
 // has its size.
 void ShowInView(benchmark::State &state)
 {
-    const RelatedMap map =
-        LayOutRelatedMap(QStringLiteral("手机"), DenseMapRun(int(state.range(0)), 100));
-    RelatedMapView view;
-    view.resize(1100, 760);
-    view.show();
+    ShownMap shown(int(state.range(0)));
     for (auto _ : state) {
-        view.Show(map);
+        shown.view.Show(shown.map);
         QCoreApplication::processEvents();
     }
-    state.counters["keywords"] = double(map.nodes.size());
+    state.counters["keywords"] = double(shown.map.nodes.size());
 }
 BENCHMARK(ShowInView)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond);
 
 // One step of the wheel: the scale, and every label placed again.
 void ZoomStep(benchmark::State &state)
 {
-    const RelatedMap map =
-        LayOutRelatedMap(QStringLiteral("手机"), DenseMapRun(int(state.range(0)), 100));
-    RelatedMapView view;
-    view.resize(1100, 760);
-    view.show();
-    view.Show(map);
-    QCoreApplication::processEvents();
+    ShownMap shown(int(state.range(0)));
     bool in = true;
     for (auto _ : state) {
-        view.Zoom(in ? 1.25 : 0.8);
+        shown.view.Zoom(in ? 1.25 : 0.8);
         in = !in;
         QCoreApplication::processEvents();
     }
