@@ -1,6 +1,8 @@
 #include <memory>
 
+#include <QAction>
 #include <QFileInfo>
+#include <QGraphicsItem>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -58,6 +60,10 @@ void FillLibrary(const QString &path)
           Found(Engine::Sogou, 1, "手机壳", 700, {"手机"}),
           Found(Engine::Sogou, 1, "手机怎么截屏", 900, {"手机"})})
         writer.AddRecord(run, record);
+    // Below the low-index line: on the map, not in the table as it opens.
+    ResultRecord low = Found(Engine::Baidu, 2, "手机壳便宜", 90, {"手机", "手机壳"});
+    low.status = RecordStatus::Filtered;
+    writer.AddRecord(run, low);
     writer.EndRun(run, RunOutcome::Completed, {6, 0, 0, 12});
     writer.Flush();
     QVERIFY2(!writer.Problem(), qPrintable(writer.Problem().value_or(QString())));
@@ -134,11 +140,19 @@ private Q_SLOTS:
         for (const MapNode &node : map.nodes)
             keywords << node.keyword + QLatin1Char(' ') + QString::number(node.level);
         QCOMPARE(keywords,
-                 QString::fromUtf8(
-                     "手机 0|手机壳 1|手机壳定制 2|手机壳定制价格 3|华为手机 1|手机怎么截屏 1")
+                 QString::fromUtf8("手机 0|手机壳 1|手机壳定制 2|手机壳定制价格 3|华为手机 "
+                                   "1|手机怎么截屏 1|手机壳便宜 2")
                      .split(QLatin1Char('|')));
         QCOMPARE(map.nodes[NodeOf(QStringLiteral("手机怎么截屏"))].place, MapPlace::Ring);
         QCOMPARE(map.nodes[NodeOf(QStringLiteral("手机壳"))].engines, EngineMask(3));
+        // Hovering tells a keyword's figures.
+        RelatedMapView *view = Map()->View();
+        const QGraphicsItem *huawei =
+            view->itemAt(view->ViewPointOf(NodeOf(QStringLiteral("华为手机"))));
+        QVERIFY(huawei);
+        QCOMPARE(huawei->toolTip(),
+                 QStringLiteral("华为手机\n百度指数：2000\n百度收录量：6000\n"
+                                "层级：1\n引擎：百度\n意图：—"));
         // A handful of keywords fit with every label.
         for (std::size_t i = 0; i < map.nodes.size(); ++i)
             QVERIFY(Map()->View()->LabelShown(i));
@@ -154,6 +168,28 @@ private Q_SLOTS:
                     ->findChild<QLabel *>(QStringLiteral("mapStatus"))
                     ->text()
                     .contains(QStringLiteral("手机壳定制")));
+    }
+
+    void aKeywordTheTableDoesNotShowIsSaidToBeOutsideIt()
+    {
+        RelatedMapView *view = Map()->View();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                          view->ViewPointOf(NodeOf(QStringLiteral("手机壳便宜"))));
+        QTRY_VERIFY(Map()
+                        ->findChild<QLabel *>(QStringLiteral("mapStatus"))
+                        ->text()
+                        .startsWith(QStringLiteral("“手机壳便宜”不在词库表")));
+        QVERIFY(ChosenKeywords().isEmpty());
+    }
+
+    void theRunsContextMenuOpensAMapToo()
+    {
+        const QList<QAction *> actions = Runs()->actions();
+        QCOMPARE(actions.size(), 1);
+        QCOMPARE(actions.front()->text(), QStringLiteral("关系图"));
+        QVERIFY(actions.front()->isEnabled());
+        actions.front()->trigger();
+        QTRY_COMPARE(m_window->findChildren<RelatedMapWindow *>().size(), 2);
     }
 
     void plusAndMinusZoomInAndOut()
