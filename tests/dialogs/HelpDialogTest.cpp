@@ -47,9 +47,10 @@ const char16_t *const kFixedUsageLines[] = {
     u"",
 };
 
-// The fixed lines, what the window, its library, its seed list and the retry offer (15 lines),
-// the filter's syntax and the intents with their table (16 lines), then six closing lines.
-constexpr int kUsageLineCount = 66;
+// The fixed lines, what the window, its library, its seed list, the retry offer and a run's
+// related-search map (20 lines), the filter's syntax and the intents with their table (16
+// lines), then six closing lines.
+constexpr int kUsageLineCount = 71;
 
 QStringList MemoLines(const QPlainTextEdit &memo)
 {
