@@ -20,6 +20,8 @@ packages=(
     # A team's library on a PostgreSQL server: Qt's PostgreSQL driver, and libpq's headers (the
     # window's reader cancels an overtaken read on the server).
     libqt6sql6-psql libpq-dev
+    # A run's related-search map is exported as SVG through Qt SVG.
+    qt6-svg-dev
     # The keyword library's collation keys come from ICU, as QCollator's order does.
     libicu-dev
 )

@@ -93,6 +93,22 @@ std::vector<int> KeywordTable::SelectedRows() const
     return rows;
 }
 
+bool KeywordTable::Select(const QByteArray &gbk)
+{
+    for (int row = 0; row < m_rows->rowCount(); ++row) {
+        if (m_rows->Row(row).value(kKeywordGbkColumn).toByteArray() != gbk)
+            continue;
+        m_view->selectionModel()->select(
+            QItemSelection(m_rows->index(row, 0), m_rows->index(row, kKeywordColumnCount - 1)),
+            QItemSelectionModel::ClearAndSelect);
+        m_view->selectionModel()->setCurrentIndex(m_rows->index(row, 0),
+                                                  QItemSelectionModel::NoUpdate);
+        m_view->scrollTo(m_rows->index(row, 0));
+        return true;
+    }
+    return false;
+}
+
 void KeywordTable::ShowLoading()
 {
     m_state->setText(kLoadingText);

@@ -30,6 +30,8 @@ public:
     ColumnFitter *Columns() const { return m_columns; }
     // In order, top to bottom.
     std::vector<int> SelectedRows() const;
+    // Chooses the keyword's row alone and scrolls to it, where it is among the rows read.
+    bool Select(const QByteArray &gbk);
 
     void ShowLoading();
     // A page of the read under way; the first replaces the rows, keeping chosen keywords chosen.

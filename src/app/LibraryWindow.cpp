@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -28,15 +29,19 @@
 #include "app/LibraryWindowLayout.h"
 #include "app/LibraryWindowTexts.h"
 #include "app/RefreshPanel.h"
+#include "app/RelatedMapTexts.h"
+#include "app/RelatedMapWindow.h"
 #include "app/RowTable.h"
 #include "app/RunDeleteQuestion.h"
 #include "app/RunListModel.h"
 #include "app/SavedToText.h"
+#include "crawl/GbkText.h"
 #include "dialogs/MessageBox.h"
 #include "library/LibraryCopy.h"
 #include "library/LibraryPath.h"
 #include "library/LibraryWriter.h"
 #include "library/RunMaker.h"
+#include "library/RunMapRecords.h"
 #include "results/TableCsv.h"
 #include "results/TableXlsx.h"
 
@@ -304,6 +309,14 @@ QWidget *LibraryWindow::MakeRunsPane()
             });
         }
     });
+    m_relatedMap = new QPushButton(kMapButtonText);
+    m_relatedMap->setObjectName(QStringLiteral("relatedMap"));
+    m_relatedMap->setEnabled(false);
+    connect(m_relatedMap, &QPushButton::clicked, this, &LibraryWindow::OpenRelatedMap);
+    auto *mapAction = new QAction(kMapButtonText, m_runs);
+    connect(mapAction, &QAction::triggered, this, &LibraryWindow::OpenRelatedMap);
+    m_runs->addAction(mapAction);
+    m_runs->setContextMenuPolicy(Qt::ActionsContextMenu);
     m_deleteRuns = new QPushButton(kDeleteRunsText);
     m_deleteRuns->setObjectName(QStringLiteral("deleteRuns"));
     m_deleteRuns->setEnabled(false);
@@ -320,6 +333,7 @@ QWidget *LibraryWindow::MakeRunsPane()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_runs, 1);
     layout->addWidget(m_retryRun);
+    layout->addWidget(m_relatedMap);
     layout->addWidget(m_deleteRuns);
     layout->addWidget(m_sync);
     layout->addWidget(m_syncStatus);
@@ -430,6 +444,9 @@ void LibraryWindow::ShowRuns(const RunsAnswer &answer)
 void LibraryWindow::UpdateRunButtons()
 {
     m_deleteRuns->setEnabled(!DeletableRuns().empty());
+    m_relatedMap->setEnabled(MappableRun() != nullptr);
+    for (QAction *action : m_runs->actions())
+        action->setEnabled(m_relatedMap->isEnabled());
     const std::optional<RunId> run = RetryableRun();
     // The same run again, as the run list is read anew, keeps its answer until the next one.
     if (run != m_retryFor)
@@ -465,8 +482,11 @@ void LibraryWindow::ShowKeywords(const KeywordPage &page)
     if (page.generation != m_keywordsRead)
         return;
     m_table->ShowPage(page);
+    m_moreKeywords = !page.problem && page.more;
     if (!page.first && !page.more && m_count)
         m_table->ShowCount(*m_count);
+    if (m_mapKeyword)
+        SelectMapKeyword();
 }
 
 void LibraryWindow::Requery()
@@ -511,6 +531,63 @@ std::vector<RunSummary> LibraryWindow::DeletableRuns() const
             runs.push_back(*run);
     }
     return runs;
+}
+
+const RunSummary *LibraryWindow::MappableRun() const
+{
+    const QModelIndexList rows = m_runs->selectionModel()->selectedRows();
+    const RunSummary *run = rows.size() == 1 ? m_runModel->RunAt(rows.front().row()) : nullptr;
+    return run && run->kind != RunKind::Refresh ? run : nullptr;
+}
+
+void LibraryWindow::OpenRelatedMap()
+{
+    const RunSummary *run = MappableRun();
+    if (!run) {
+        MessageBox::Information(this, kMapChooseOneRunText);
+        return;
+    }
+    const QString title =
+        run->started.toString(QStringLiteral("yyyy-MM-dd HH:mm")) + QLatin1Char(' ') + run->seed;
+    m_reader->ReadThen([this, id = run->id, seed = run->seed, title](LibraryView &view) {
+        std::optional<QString> problem;
+        const std::vector<MapRecord> records = RunMapRecords(view, id, &problem);
+        RelatedMap map = problem ? RelatedMap() : LayOutRelatedMap(seed, records);
+        return std::function<void()>([this, map = std::move(map), problem, title, id] {
+            if (problem) {
+                MessageBox::Critical(this, *problem);
+                return;
+            }
+            auto *window = new RelatedMapWindow(title, map, this);
+            connect(window, &RelatedMapWindow::KeywordClicked, this,
+                    [this, window, id](const QByteArray &gbk) { SelectFromMap(gbk, id, window); });
+            window->show();
+        });
+    });
+}
+
+void LibraryWindow::SelectFromMap(const QByteArray &gbk, RunId run, RelatedMapWindow *map)
+{
+    m_mapKeyword = gbk;
+    m_mapRun = run;
+    m_mapAsking = map;
+    SelectMapKeyword();
+}
+
+void LibraryWindow::SelectMapKeyword()
+{
+    const QString keyword = FromGbk(m_mapKeyword->toStdString());
+    if (m_table->Select(*m_mapKeyword)) {
+        if (m_mapAsking)
+            m_mapAsking->Say(kMapKeywordChosenText.arg(keyword));
+    } else if (m_moreKeywords && ChosenRuns() == std::vector<RunId>{m_mapRun}) {
+        // The run's keywords are a few thousand at most; all runs' could be a million.
+        m_reader->ReadMoreKeywords(m_keywordsRead);
+        return;
+    } else if (m_mapAsking) {
+        m_mapAsking->Say(kMapKeywordNotShownText.arg(keyword));
+    }
+    m_mapKeyword.reset();
 }
 
 void LibraryWindow::AskTrend()

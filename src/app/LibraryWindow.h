@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <QByteArray>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -30,6 +31,7 @@ class KeywordTable;
 class LibraryFilterBar;
 class LibraryWriter;
 class RefreshPanel;
+class RelatedMapWindow;
 class RunListModel;
 
 // The library window, 词库: the runs on the left, newest first, and on the right one row per
@@ -97,6 +99,15 @@ private:
     std::vector<RunSummary> DeletableRuns() const;
     // The one chosen run when it is an ended crawl or retry.
     std::optional<RunId> RetryableRun() const;
+    // The one chosen run when it is a crawl or retry, whose records make a map.
+    const RunSummary *MappableRun() const;
+    // 关系图: reads the chosen run's records and lays out their map off the window's thread, then
+    // opens it in a window of its own.
+    void OpenRelatedMap();
+    // A keyword clicked on the map of `run`: chosen in the table, which reads on while it shows
+    // that run alone, until it has the keyword or has read every row; the map says which.
+    void SelectFromMap(const QByteArray &gbk, RunId run, RelatedMapWindow *map);
+    void SelectMapKeyword();
     // 重试失败 is enabled once the library says the retryable run left something to retry.
     void UpdateRunButtons();
     void Export(const ExportFormat &format);
@@ -122,6 +133,12 @@ private:
     QPushButton *m_reload = nullptr;
     QPushButton *m_deleteRuns = nullptr;
     QPushButton *m_retryRun = nullptr;
+    QPushButton *m_relatedMap = nullptr;
+    // The keyword a map asked for that the table has not read yet, and the map that asked.
+    std::optional<QByteArray> m_mapKeyword;
+    RunId m_mapRun = 0;
+    QPointer<RelatedMapWindow> m_mapAsking;
+    bool m_moreKeywords = false;  // the table has rows left to read
     QPushButton *m_sync = nullptr;
     QLabel *m_syncStatus = nullptr;
     // Why this user may not write, or delete from, the library, once read after opening.

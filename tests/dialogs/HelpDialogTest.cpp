@@ -47,9 +47,10 @@ const char16_t *const kFixedUsageLines[] = {
     u"",
 };
 
-// The fixed lines, what the window, its library, its seed list and the retry offer (15 lines),
-// the filter's syntax and the intents with their table (16 lines), then six closing lines.
-constexpr int kUsageLineCount = 70;
+// The fixed lines, what the window, its library, its seed list, the retry, pages without data,
+// dropped seed files, the proxy and a run's related-search map offer (24 lines), the filter's
+// syntax and the intents with their table (16 lines), then six closing lines.
+constexpr int kUsageLineCount = 75;
 
 QStringList MemoLines(const QPlainTextEdit &memo)
 {
