@@ -12,6 +12,7 @@ namespace {
 // the column the table is about may take more.
 constexpr double kWidestShare = 0.45;
 constexpr double kWideColumnShare = 0.65;
+constexpr int kShortTextChars = 10;
 
 }  // namespace
 
@@ -60,8 +61,11 @@ void ColumnFitter::Fit()
         int needed = std::max(view->sizeHintForColumn(column), header->sectionSizeHint(column));
         if (column == m_wideColumn)
             needed = std::max(m_wideWidth, std::min(needed, int(room * kWideColumnShare)));
-        else
-            needed = std::min(needed, int(room * kWidestShare));
+        else  // A short text, such as a time, is never cut, however narrow the pane.
+            needed = std::min(
+                needed,
+                std::max(int(room * kWidestShare),
+                         m_view->fontMetrics().horizontalAdvance(QString(kShortTextChars, u'字'))));
         // Fitted once from the header's default width, then only widened.
         if (!m_fitted.contains(column) || needed > header->sectionSize(column))
             header->resizeSection(column, needed);

@@ -1,5 +1,7 @@
 #include "LibraryFilterBar.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -44,7 +46,10 @@ QLineEdit *BoundEdit(const char *name)
     edit->setPlaceholderText(kNoBoundPlaceholder);
     edit->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,15}")), edit));
-    edit->setMaximumWidth(90);
+    // Eight digits in view at any window size: squeezed, the bounds showed only "…".
+    const int width = edit->fontMetrics().horizontalAdvance(QString(8, u'0')) + 14;
+    edit->setMinimumWidth(width);
+    edit->setMaximumWidth(std::max(width, 90));
     return edit;
 }
 
@@ -66,6 +71,7 @@ LibraryFilterBar::LibraryFilterBar(QWidget *parent)
     m_lastWords->setMaxCount(kLastWordsKept);
     // Completing inline would filter by a last filter while a new one is typed.
     m_lastWords->setCompleter(nullptr);
+    m_lastWords->setMinimumWidth(m_lastWords->fontMetrics().horizontalAdvance(QString(6, u'字')));
     m_lastWords->addItems(Settings().value(kLastWordsKey).toStringList().mid(0, kLastWordsKept));
     m_lastWords->setCurrentIndex(-1);
     m_words = m_lastWords->lineEdit();
@@ -136,7 +142,7 @@ LibraryFilterBar::LibraryFilterBar(QWidget *parent)
         second->addWidget(from);
         second->addWidget(new QLabel(kRangeToText));
         second->addWidget(to);
-        second->addSpacing(16);
+        second->addSpacing(8);
     };
     range(kIndexRangeText, m_minIndex, m_maxIndex);
     range(kPageRangeText, m_minPages, m_maxPages);

@@ -123,9 +123,10 @@ LibraryWindow::LibraryWindow(const QString &libraryPath, QWidget *parent)
         connect(button, &QPushButton::clicked, this, [this, &format] { Export(format); });
         exports->addWidget(button);
     }
-    // Where the last export wrote.
+    // Where the last export wrote; hidden until then, so that a re-check's progress has the room.
     m_exported = new ElidingLabel;
     m_exported->setObjectName(QStringLiteral("exported"));
+    m_exported->hide();
     exports->addWidget(m_exported, 1);
 
     // The table over the trend; the trend keeps its height as the window grows.
@@ -661,6 +662,7 @@ void LibraryWindow::Export(const ExportFormat &format)
 void LibraryWindow::ShowExportedTo(const QString &path)
 {
     m_exported->SetWholeText(SavedToText({path}));
+    m_exported->show();
 }
 
 void LibraryWindow::DeleteChosenRuns()

@@ -1,5 +1,6 @@
 #include "LibraryFile.h"
 
+#include <atomic>
 #include <utility>
 
 #include <QDateTime>
@@ -204,13 +205,29 @@ LibraryOpening OpenOnServer(const QString &connection, const LibraryLocation &se
 // and does not start as an SQLite database does ("词库无法写入：..."); nothing when it may.
 std::optional<QString> ForeignLibraryFile(const QString &path)
 {
-    // Every SQLite database starts with these 16 bytes; an empty file becomes one when opened.
-    static const QByteArray kHeader("SQLite format 3", 16);
-    QFile file(path);
-    if (!file.exists() || file.size() == 0)
+    // An empty file becomes a database when opened.
+    if (const QFileInfo file(path); !file.exists() || file.size() == 0)
         return std::nullopt;
-    // One that cannot be read is for SQLite to say so.
-    if (!file.open(QIODevice::ReadOnly) || file.read(kHeader.size()) == kHeader)
+    // Asked of SQLite, not read through a descriptor of our own: closing that would drop every
+    // lock this program holds on the file, and a program closing the library then would delete
+    // its write-ahead log under this program's open connections, with what they write next.
+    static std::atomic<int> checks{0};
+    const QString name = QStringLiteral("vornix-file-check-%1").arg(++checks);
+    bool foreign = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        // One that cannot be read, or is busy, is for the opening to say so.
+        if (db.open()) {
+            QSqlQuery query(db);
+            foreign = !query.exec(QStringLiteral("PRAGMA schema_version")) &&
+                ResultCode(query.lastError()) == kSqliteNotADatabase;
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    if (!foreign)
         return std::nullopt;
     return CannotWriteLibrary(kLibraryNotADatabase.arg(QDir::toNativeSeparators(path)));
 }

@@ -114,6 +114,9 @@ private Q_SLOTS:
         // The progress shows in the room beside the buttons: the window keeps its size.
         QCOMPARE(m_window->size(), size);
         QVERIFY(m_window->minimumSizeHint().width() <= size.width());
+        // And whole, at the window's first size.
+        const auto *progress = m_window->findChild<QLabel *>(QStringLiteral("refreshProgress"));
+        QTRY_COMPARE(progress->text(), progress->toolTip());
         // The README's picture, when asked for: the window well into the re-check, its run
         // listed and the first keyword's trend shown; the test ends there.
         if (const QString shot = qEnvironmentVariable("VORNIX_REFRESH_SHOT"); !shot.isEmpty()) {

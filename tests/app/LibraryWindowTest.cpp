@@ -733,6 +733,48 @@ private Q_SLOTS:
         QVERIFY(trend->height() >= trend->minimumHeight());
     }
 
+    // At a small size as at a large one the filter bar's rows fit: the bounds show eight digits,
+    // the words field a short phrase, and no control is pressed beyond the bar.
+    void theFilterBarFitsAtEverySize_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("default") << QSize();
+        QTest::newRow("large") << QSize(1500, 900);
+        QTest::newRow("small") << QSize(1000, 650);
+    }
+    void theFilterBarFitsAtEverySize()
+    {
+        QFETCH(QSize, size);
+        if (size.isValid())
+            m_window->resize(size);
+        SelectRows({RowOf("汽车报价")});
+        QTRY_VERIFY(Control<QWidget>("trendView")->isVisible());
+        QCoreApplication::processEvents();
+        const auto *bar = Control<QWidget>("filterBar");
+        QVERIFY2(
+            bar->minimumSizeHint().width() <= bar->width(),
+            qPrintable(
+                QStringLiteral("%1 in %2").arg(bar->minimumSizeHint().width()).arg(bar->width())));
+        for (const char *name : {"minIndex", "maxIndex", "minPages", "maxPages"}) {
+            const auto *edit = Control<QLineEdit>(name);
+            QVERIFY2(edit->width() >= edit->fontMetrics().horizontalAdvance(QString(8, u'0')) + 8,
+                     name);
+        }
+        const auto *words = Control<QLineEdit>("words");
+        QVERIFY(words->width() >= words->fontMetrics().horizontalAdvance(QString(6, u'字')));
+        const QRect inside = bar->rect();
+        for (const QWidget *control : bar->findChildren<QWidget *>()) {
+            if (control->isVisible() && control->parentWidget() == bar)
+                QVERIFY2(inside.contains(control->geometry()), qPrintable(control->objectName()));
+        }
+        // The table keeps more of the height than the trend.
+        QVERIFY(Table()->height() > Control<QWidget>("trendView")->height());
+        // The runs' times are not cut where their pane gives way to the filter bar.
+        for (int row = 0; row < Runs()->model()->rowCount(); ++row)
+            QVERIFY(Runs()->horizontalHeader()->sectionSize(0) >=
+                    Runs()->fontMetrics().horizontalAdvance(RunCell(row, 0)));
+    }
+
     // Every column but the last is as wide as its header and its cells, and widens when a wider
     // keyword comes; the keyword column is wide from the start.
     void columnsFitTheirCells()

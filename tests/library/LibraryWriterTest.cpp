@@ -373,6 +373,27 @@ TEST_F(LibraryWriting, LockFilesOfEndedProgramsGoAtStart)
     EXPECT_EQ(LockFiles(), QStringList{});
 }
 
+// The window's writer and reader are two connections of one program; another program writing
+// and closing meanwhile leaves their write-ahead log in place, and what they write next is kept.
+TEST_F(LibraryWriting, AnotherProgramEndingLeavesTheLogOfAWriterAndReaderOfOneProgram)
+{
+    LibraryWriter writer(m_path);
+    Kept(writer, Started("手机"), {Found(Engine::Baidu, 1, "手机壳", 10, 5)});
+    const LibraryView reader(m_path);
+    ASSERT_TRUE(reader.Usable());
+    {
+        ChildProcess child(g_program, {"--write-and-quit", m_path.toStdString(), "close"});
+        ASSERT_TRUE(child.Started()) << child.StartError();
+        ASSERT_TRUE(child.WaitForExit(30s));
+        ASSERT_EQ(child.ExitCode(), 0) << child.TakeErrors();
+    }
+    EXPECT_TRUE(QFileInfo::exists(m_path + QStringLiteral("-wal")));
+    // Seen by every other reader at once, not only once the writer closes.
+    Kept(writer, Started("电脑"), {Found(Engine::Baidu, 1, "电脑包", 20, 5)});
+    EXPECT_EQ(RawFile(m_path).Rows(QStringLiteral("SELECT count(*) FROM runs")),
+              QStringList{QStringLiteral("3")});
+}
+
 TEST_F(LibraryWriting, AFileThatIsNoDatabaseIsRefusedAndLeftAsItIs)
 {
     const QByteArray seeds = QStringLiteral("手机\n手机壳\n").toUtf8();
