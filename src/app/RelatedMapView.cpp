@@ -129,6 +129,13 @@ RelatedMapView::RelatedMapView(QWidget *parent)
     });
 }
 
+RelatedMapView::~RelatedMapView()
+{
+    // The scene, a child, goes after this view's own part: its items' removal then must not reach
+    // the selection handler, which needs the view.
+    disconnect(scene(), nullptr, this, nullptr);
+}
+
 void RelatedMapView::Show(const RelatedMap &map)
 {
     scene()->clear();

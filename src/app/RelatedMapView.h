@@ -30,6 +30,7 @@ class RelatedMapView : public QGraphicsView
 
 public:
     explicit RelatedMapView(QWidget *parent = nullptr);
+    ~RelatedMapView() override;
 
     void Show(const RelatedMap &map);
     void SetColouring(MapColouring colouring);
