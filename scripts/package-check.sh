@@ -57,7 +57,7 @@ if [ "$actual" != "$expected" ]; then
 fi
 
 desktop-file-validate /usr/share/applications/com.example.vornix.desktop
-# One main category of the menu specification's, so that menus list the program once.
+# Exactly one of the desktop menus' main categories, so that menus list the program once.
 main=$(sed -n 's/^Categories=//p' /usr/share/applications/com.example.vornix.desktop | tr ';' '\n' |
     grep -cxE 'AudioVideo|Audio|Video|Development|Education|Game|Graphics|Network|Office|Science|Settings|System|Utility')
 if [ "$main" != 1 ]; then
