@@ -10,7 +10,6 @@
 #include <QScrollBar>
 #include <QSet>
 #include <QSignalBlocker>
-#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -19,7 +18,6 @@
 #include "app/KeywordRowModel.h"
 #include "app/LibraryWindowTexts.h"
 #include "app/RowTable.h"
-#include "library/KeywordIntent.h"
 
 namespace {
 
